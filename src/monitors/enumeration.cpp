@@ -1,0 +1,63 @@
+#include "monitors/enumeration.h"
+
+#include <cstring>
+#include <new>
+
+#include "monitors/multimon.h"
+#include "placement/arith.h"
+
+bool AddMonitorEntry(platform::Monitor monitor, platform::DeviceContext, platform::Rect*,
+                     intptr_t user) {
+    MonitorSet* set = reinterpret_cast<MonitorSet*>(user);
+    platform::MonitorInfo info;
+    info.cbSize = platform::kMonitorInfoExSize;
+    if (!QueryMonitorInfo(monitor, &info)) return false;
+    MonitorEntry entry;
+    SetMonitorName(&entry, info.szDevice, strnlen(info.szDevice, sizeof info.szDevice));
+    platform::DisplayMode mode;
+    if (!platform::EnumDisplaySettingsA(entry.name, platform::kEnumCurrentSettings, &mode)) {
+        return true;  // no entry for this monitor; the next one takes the next id
+    }
+    entry.primary = (info.dwFlags & platform::kMonitorInfoPrimary) != 0;
+    entry.x = info.rcMonitor.left;
+    entry.y = info.rcMonitor.top;
+    entry.width = Sub32(info.rcMonitor.right, info.rcMonitor.left);
+    entry.height = Sub32(info.rcMonitor.bottom, info.rcMonitor.top);
+    entry.colorBits = int32_t(mode.dmBitsPerPel);
+    entry.refreshRate = int32_t(mode.dmDisplayFrequency);
+    try {
+        set->monitors.push_back(entry);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool Update_Monitors(MonitorSet* set) {
+    set->monitors.clear();
+    MonitorEntry& screen = set->virtualScreen;
+    SetMonitorName(&screen, "<virtual screen>", std::strlen("<virtual screen>"));
+    screen.x = QuerySystemMetric(platform::kSmXVirtualScreen);
+    screen.y = QuerySystemMetric(platform::kSmYVirtualScreen);
+    screen.width = QuerySystemMetric(platform::kSmCxVirtualScreen);
+    screen.height = QuerySystemMetric(platform::kSmCyVirtualScreen);
+    screen.colorBits = 0;
+    screen.refreshRate = 0;
+    // A first capacity only, so that the common case moves no entry while filling.
+    uint32_t reported = uint32_t(QuerySystemMetric(platform::kSmCMonitors));
+    if (set->monitors.capacity() < reported) {
+        try {
+            set->monitors.reserve(reported);
+        } catch (const std::exception&) {
+            return false;  // bad_alloc, or length_error for a count no list can hold
+        }
+    }
+    return EnumerateMonitors(nullptr, nullptr, &AddMonitorEntry,
+                             reinterpret_cast<intptr_t>(set)) != 0;
+}
+
+MonitorSet BuildSystemMonitorSet() {
+    MonitorSet set;
+    if (!Update_Monitors(&set)) set.monitors.clear();
+    return set;
+}

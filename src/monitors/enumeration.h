@@ -1,0 +1,17 @@
+// The system's monitors, through the multi-monitor layer, as a MonitorSet.
+#pragma once
+
+#include <cstdint>
+
+#include "monitors/monitor_set.h"
+#include "platform/platform.h"
+
+// Refills set from the system; true when the enumeration succeeded.
+bool Update_Monitors(MonitorSet* set);
+
+// A set filled by Update_Monitors, its list emptied when that failed.
+MonitorSet BuildSystemMonitorSet();
+
+// The enumeration callback; user is the MonitorSet being filled. False stops the enumeration.
+bool AddMonitorEntry(platform::Monitor monitor, platform::DeviceContext dc, platform::Rect* rect,
+                     intptr_t user);

@@ -1,0 +1,45 @@
+#include "monitors/monitor_set.h"
+
+#include <cstring>
+
+#include "app/options.h"
+
+void SetMonitorName(MonitorEntry* entry, const char* text, size_t length) {
+    std::memset(entry->name, 0, sizeof entry->name);
+    if (length > kMonitorNameCapacity - 1) length = kMonitorNameCapacity - 1;
+    std::memcpy(entry->name, text, length);
+}
+
+bool ChooseTargetArea(const MonitorSet& set, int32_t runOn, TargetArea* area, FILE* err) {
+    if (runOn == kRunOnAll) {
+        const MonitorEntry& screen = set.virtualScreen;
+        *area = TargetArea{screen.x, screen.y, screen.width, screen.height};
+        return true;
+    }
+    if (runOn < 0 || size_t(runOn) >= set.monitors.size()) {
+        std::fprintf(err, "error: specified invalid monitor to run on: %d\n", runOn);
+        return false;
+    }
+    const MonitorEntry& monitor = set.monitors[size_t(runOn)];
+    *area = TargetArea{monitor.x, monitor.y, monitor.width, monitor.height};
+    return true;
+}
+
+void PrintMonitorReport(const MonitorSet& set, const char* monitorListPath, FILE* out) {
+    int count = int(set.monitors.size());
+    if (monitorListPath != nullptr) {
+        std::fprintf(out, "there are %d monitors in '%s'\n", count, monitorListPath);
+    } else {
+        std::fprintf(out, "there are %d monitors\n", count);
+    }
+    const MonitorEntry& screen = set.virtualScreen;
+    std::fprintf(out, "virtual-screen(size: %d x %d, position: (%d, %d))\n", screen.width,
+                 screen.height, screen.x, screen.y);
+    for (size_t id = 0; id < set.monitors.size(); ++id) {
+        const MonitorEntry& m = set.monitors[id];
+        std::fprintf(out,
+                     "monitor(id: %d, name: '%s', size: %d x %d, position: (%d, %d), colors: %d "
+                     "bit, refresh: %d Hz)\n",
+                     int(id), m.name, m.width, m.height, m.x, m.y, m.colorBits, m.refreshRate);
+    }
+}

@@ -1,0 +1,41 @@
+// Monitor entries, the monitor set of a run, and the choice of the area the movie is fitted into.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+constexpr int kMonitorNameCapacity = 128;  // a name holds at most 127 characters
+
+struct MonitorEntry {
+    bool primary = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t colorBits = 0;
+    int32_t refreshRate = 0;
+    char name[kMonitorNameCapacity] = {};
+};
+
+struct MonitorSet {
+    std::vector<MonitorEntry> monitors;  // index = monitor id
+    MonitorEntry virtualScreen;          // only its rectangle is used
+};
+
+struct TargetArea {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Copies text into name, cut to 127 characters and terminated; the rest of name is zero.
+void SetMonitorName(MonitorEntry* entry, const char* text, size_t length);
+
+// The virtual screen for kRunOnAll, else the monitor runOn names. An id outside the set writes
+// its error line to err and gives false.
+bool ChooseTargetArea(const MonitorSet& set, int32_t runOn, TargetArea* area, FILE* err);
+
+// The report that every run begins with; monitorListPath may be null.
+void PrintMonitorReport(const MonitorSet& set, const char* monitorListPath, FILE* out);

@@ -1,0 +1,31 @@
+// The black padding windows: their class, creation, raising, destruction and the message pump.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+constexpr const char* kPaddingWindowClass = "PaddingWndClass";
+
+// One handle per creation attempt, in order; null where the creation was refused.
+using PaddingList = std::vector<platform::Window>;
+
+// Registers "PaddingWndClass" (black background, default window procedure); never unregistered.
+bool Register_WndClass();
+
+// A hidden window of the padding class, then shown and painted; null when refused.
+platform::Window CreatePaddingWindow(int32_t x, int32_t y, int32_t width, int32_t height,
+                                     const char* title, bool overlapped, bool topmost);
+
+// A topmost popup with an empty title, appended to the list whether or not it was made.
+void AddPaddingWindow(PaddingList* list, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Serves the calling thread's pending messages; never waits for one.
+void PumpMessages();
+
+// Each window to the top of the topmost band, painted and made foreground, in list order.
+void RaisePaddingWindows(const PaddingList& list);
+
+// Each window is told that the displays power on, then destroyed.
+void DestroyPaddingWindows(const PaddingList& list);

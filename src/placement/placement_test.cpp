@@ -1,0 +1,87 @@
+#include "placement/placement.h"
+
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "platform/sim_desktop.h"
+#include "test_util.h"
+
+namespace {
+
+class PlacePlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim::Reset(); }
+};
+
+TEST_F(PlacePlayerTest, ThreePassesWithTheirLines) {
+    uintptr_t player = sim::AddPlayer("MPlayer - The Movie Player", 100, 100, 640, 480);
+    TargetArea area{0, 0, 1280, 1024};
+    Capture out;
+    PlacementResult result =
+        PlacePlayer(sim::HandleOf(player), area, PlayerBox{1280, 1024}, AlignCenter, out.file());
+    EXPECT_EQ(out.Text(),
+              "movie(size: 640 x 480, aspect: 1.33)\n"
+              "MPlayer has a new position (-4, 9, 1288, 986)\n"
+              "resized-movie(size: 1280 x 959, aspect: 1.33)\n"
+              "MPlayer has a new position (-4, 9, 1288, 986)\n"
+              "resized-movie(size: 1280 x 959, aspect: 1.33)\n"
+              "MPlayer has a new position (-4, 9, 1288, 986)\n");
+    EXPECT_EQ(sim::desktop().clockMs, 2000);
+    EXPECT_EQ(sim::CountCalls("Sleep(1000)"), 2);
+    EXPECT_EQ(sim::CountCalls("SetWindowPos(0x1, 0, "), 2);  // HWND_TOP, flags 0
+    EXPECT_EQ(sim::CountCalls("SetWindowPos(0x1, 0, -4, 9, 1288, 986, 0x0)"), 2);
+    EXPECT_EQ(result.measure.clientWidth, 1280);
+    EXPECT_EQ(result.measure.clientHeight, 959);
+    EXPECT_EQ(result.measure.outerTop, 9);
+    EXPECT_FALSE(result.raisePadding);  // y2 = 32
+}
+
+TEST_F(PlacePlayerTest, PassTwoWorksFromWhatThePlayerBecame) {
+    // A player that clamps its client to 1000 x 700 ends up centred at that size.
+    uintptr_t id = sim::AddPlayer("p", 0, 0, 1280, 720);
+    sim::SimWindow& player = sim::WindowOf(id);
+    player.response = sim::PlayerResponse::Clamps;
+    player.maxClientWidth = 1000;
+    player.maxClientHeight = 700;
+    Capture out;
+    PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{1920, 0, 1920, 1080},
+                                         PlayerBox{1920, 1080}, AlignCenter, out.file());
+    EXPECT_EQ(out.Text(),
+              "movie(size: 1280 x 720, aspect: 1.78)\n"
+              "MPlayer has a new position (1916, -23, 1928, 1106)\n"
+              "resized-movie(size: 1000 x 700, aspect: 1.43)\n"
+              "MPlayer has a new position (2376, 167, 1008, 727)\n"
+              "resized-movie(size: 1000 x 700, aspect: 1.43)\n"
+              "MPlayer has a new position (2376, 167, 1008, 727)\n");
+    EXPECT_EQ(result.measure.outerLeft, 2376);
+    EXPECT_FALSE(result.raisePadding);
+}
+
+TEST_F(PlacePlayerTest, AVanishedPlayerMeasuresZero) {
+    uintptr_t id = sim::AddPlayer("p", 0, 0, 640, 480);
+    sim::WindowOf(id).vanishAfterOperations = 2;  // gone after pass 1's measurement
+    Capture out;
+    PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
+                                         PlayerBox{1920, 1080}, AlignCenter, out.file());
+    EXPECT_FALSE(sim::WindowOf(id).exists);
+    std::string text = out.Text();
+    EXPECT_NE(text.find("resized-movie(size: 0 x 0, aspect: "), std::string::npos) << text;
+    EXPECT_NE(text.find("MPlayer has a new position (0, 0, 0, 0)\n"), std::string::npos) << text;
+    EXPECT_EQ(result.measure.outerWidth, 0);
+    EXPECT_EQ(result.measure.clientHeight, 0);
+    // y2 = (1080 - 0) / 2 = 540: no raise.
+    EXPECT_FALSE(result.raisePadding);
+}
+
+TEST_F(PlacePlayerTest, FullHeightMovieAtTheTopAsksForARaise) {
+    uintptr_t id = sim::AddPlayer("p", 0, 0, 640, 480);
+    Capture out;
+    PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
+                                         PlayerBox{1920, 1080}, AlignCenter, out.file());
+    EXPECT_TRUE(result.raisePadding);
+    EXPECT_EQ(result.measure.clientWidth, 1440);
+    EXPECT_EQ(result.measure.clientHeight, 1080);
+    EXPECT_EQ(result.measure.outerLeft, 236);
+}
+
+}  // namespace

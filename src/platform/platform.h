@@ -1,0 +1,188 @@
+// The window-manager, display and system services that Velmora uses, in one place.
+//
+// Two implementations exist and the build picks one by file: win32_platform.cpp forwards every
+// call to the real Windows API; sim_platform.cpp answers from a simulated desktop (sim_desktop.h)
+// for the unit tests. Nothing outside this folder includes <windows.h>: the types below are our
+// own, and records that cross into the system keep the system's layout where it matters.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Opaque handles; null means none.
+struct OpaqueWindow;
+struct OpaqueMonitor;
+struct OpaqueDeviceContext;
+struct OpaqueModule;
+struct OpaqueObject;
+struct OpaqueProc;
+using Window = OpaqueWindow*;
+using Monitor = OpaqueMonitor*;
+using DeviceContext = OpaqueDeviceContext*;
+using Module = OpaqueModule*;
+using Object = OpaqueObject*;  // icon, cursor or brush
+using Proc = OpaqueProc*;      // a function found by name, or a window procedure
+
+// Left, top, right, bottom; right and bottom exclusive.
+struct Rect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// MONITORINFO is the first 40 bytes of this record, MONITORINFOEXA all 72.
+struct MonitorInfo {
+    uint32_t cbSize = 0;
+    Rect rcMonitor;
+    Rect rcWork;
+    uint32_t dwFlags = 0;
+    char szDevice[32] = {};
+};
+static_assert(sizeof(MonitorInfo) == 72, "MonitorInfo must keep the layout of MONITORINFOEXA");
+
+constexpr uint32_t kMonitorInfoSize = 40;
+constexpr uint32_t kMonitorInfoExSize = 72;
+constexpr uint32_t kMonitorInfoPrimary = 1;
+
+// The part of DEVMODEA that Velmora reads; the Win32 side sets dmSize on the real record.
+struct DisplayMode {
+    uint32_t dmBitsPerPel = 0;
+    uint32_t dmDisplayFrequency = 0;
+};
+
+struct Message {
+    Window hwnd = nullptr;
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    uint32_t time = 0;
+    Point pt;
+};
+
+// Field for field WNDCLASSEXA, so that its size is the system record's size: 80 bytes in a
+// 64-bit program, 48 in a 32-bit one.
+struct WindowClass {
+    uint32_t cbSize = 0;
+    uint32_t style = 0;
+    Proc lpfnWndProc = nullptr;
+    int32_t cbClsExtra = 0;
+    int32_t cbWndExtra = 0;
+    Module hInstance = nullptr;
+    Object hIcon = nullptr;
+    Object hCursor = nullptr;
+    Object hbrBackground = nullptr;
+    const char* lpszMenuName = nullptr;
+    const char* lpszClassName = nullptr;
+    Object hIconSm = nullptr;
+};
+
+// Values of the system's constants that Velmora passes.
+constexpr int32_t kSwHide = 0;
+constexpr int32_t kSwShow = 5;
+constexpr uint32_t kSwpNoSize = 0x0001;
+constexpr uint32_t kSwpNoMove = 0x0002;
+constexpr uint32_t kSwpNoActivate = 0x0010;
+constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmSysCommand = 0x0112;
+constexpr uintptr_t kScMonitorPower = 0xF170;
+constexpr uint32_t kPmRemove = 1;
+constexpr uint32_t kCsVRedraw = 0x0001;
+constexpr uint32_t kCsHRedraw = 0x0002;
+constexpr uint32_t kWsExTopmost = 0x00000008;
+constexpr uint32_t kWsOverlappedWindow = 0x00CF0000;
+constexpr uint32_t kWsPopup = 0x80000000;
+constexpr uintptr_t kIdiApplication = 32512;
+constexpr uintptr_t kIdcArrow = 32512;
+constexpr int32_t kBlackBrush = 4;
+constexpr uint32_t kEnumCurrentSettings = 0xFFFFFFFF;
+constexpr uint32_t kSpiGetWorkArea = 48;
+constexpr int32_t kSmCxScreen = 0;
+constexpr int32_t kSmCyScreen = 1;
+constexpr int32_t kSmXVirtualScreen = 76;
+constexpr int32_t kSmYVirtualScreen = 77;
+constexpr int32_t kSmCxVirtualScreen = 78;
+constexpr int32_t kSmCyVirtualScreen = 79;
+constexpr int32_t kSmCMonitors = 80;
+constexpr int32_t kSmSameDisplayFormat = 81;
+constexpr int32_t kClipError = 0;
+constexpr int32_t kClipNullRegion = 1;
+constexpr int32_t kClipSimpleRegion = 2;
+constexpr int32_t kClipComplexRegion = 3;
+constexpr uint32_t kCtrlCEvent = 0;
+constexpr uint32_t kCtrlBreakEvent = 1;
+constexpr uint32_t kCtrlCloseEvent = 2;
+constexpr uint32_t kCtrlLogoffEvent = 5;
+constexpr uint32_t kCtrlShutdownEvent = 6;
+
+// HWND_TOP is the null window; HWND_TOPMOST is the value -1.
+inline Window TopmostInsertAfter() { return reinterpret_cast<Window>(static_cast<intptr_t>(-1)); }
+
+// Windows.
+Window FindWindowA(const char* className, const char* title);
+bool GetWindowRect(Window window, Rect* rect);
+bool GetClientRect(Window window, Rect* rect);
+bool SetWindowPos(Window window, Window insertAfter, int32_t x, int32_t y, int32_t width,
+                  int32_t height, uint32_t flags);
+bool ShowWindow(Window window, int32_t command);
+bool UpdateWindow(Window window);
+bool IsWindow(Window window);
+bool SetForegroundWindow(Window window);
+bool DestroyWindow(Window window);
+intptr_t SendMessageA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+Window CreateWindowExA(uint32_t exStyle, const char* className, const char* title, uint32_t style,
+                       int32_t x, int32_t y, int32_t width, int32_t height, Window parent,
+                       Object menu, Module instance, void* param);
+
+// Window classes.
+uint16_t RegisterClassExA(const WindowClass* windowClass);
+Proc DefaultWindowProcedure();  // DefWindowProcA, as a value for lpfnWndProc
+Object LoadIconA(Module module, uintptr_t resource);
+Object LoadCursorA(Module module, uintptr_t resource);
+Object GetStockObject(int32_t object);
+
+// The calling thread's messages.
+bool PeekMessageA(Message* message, Window window, uint32_t first, uint32_t last, uint32_t remove);
+bool TranslateMessage(const Message* message);
+intptr_t DispatchMessageA(const Message* message);
+
+// Cursor: the new display count.
+int32_t ShowCursor(bool show);
+
+// Modules and functions found by name.
+Module GetModuleHandleA(const char* name);
+Proc GetProcAddress(Module module, const char* name);
+
+// Calls through functions found by name. The callback gets the user value it was given.
+using MonitorEnumCallback = bool (*)(Monitor monitor, DeviceContext dc, Rect* rect,
+                                     intptr_t user);
+int32_t CallGetSystemMetrics(Proc function, int32_t index);
+bool CallGetMonitorInfoA(Proc function, Monitor monitor, MonitorInfo* info);
+int32_t CallEnumDisplayMonitors(Proc function, DeviceContext dc, const Rect* clip,
+                                MonitorEnumCallback callback, intptr_t user);
+
+// Display and system settings.
+int32_t GetSystemMetrics(int32_t index);
+bool EnumDisplaySettingsA(const char* device, uint32_t mode, DisplayMode* displayMode);
+bool SystemParametersInfoA(uint32_t action, uint32_t param, void* value, uint32_t winIni);
+
+// Device contexts and rectangles.
+int32_t GetClipBox(DeviceContext dc, Rect* rect);
+bool GetDCOrgEx(DeviceContext dc, Point* origin);
+bool OffsetRect(Rect* rect, int32_t dx, int32_t dy);
+bool IntersectRect(Rect* destination, const Rect* first, const Rect* second);
+char* lstrcpyA(char* destination, const char* source);
+
+// Time and the console.
+void Sleep(uint32_t milliseconds);
+// The handler runs on a thread of its own; true means the event was handled.
+using ConsoleHandler = bool (*)(uint32_t event);
+bool SetConsoleCtrlHandler(ConsoleHandler handler, bool add);
+
+}  // namespace platform

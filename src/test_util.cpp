@@ -1,0 +1,40 @@
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+Capture::Capture() : file_(std::tmpfile()) {
+    if (file_ == nullptr) ADD_FAILURE() << "no temporary file for the captured output";
+}
+
+Capture::~Capture() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+std::string Capture::Text() const {
+    if (file_ == nullptr) return {};
+    std::fflush(file_);
+    long end = std::ftell(file_);
+    std::rewind(file_);
+    std::string text(size_t(end), '\0');
+    size_t got = std::fread(text.data(), 1, text.size(), file_);
+    text.resize(got);
+    std::fseek(file_, 0, SEEK_END);
+    return text;
+}
+
+std::string WriteTestFile(const std::string& name, const std::string& bytes) {
+    std::string path = ::testing::TempDir() + "velmora_" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr) << path;
+    if (file != nullptr) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+Arguments::Arguments(std::initializer_list<const char*> words) {
+    words_.push_back("Velmora");
+    for (const char* word : words) words_.push_back(word);
+    for (const std::string& word : words_) pointers_.push_back(word.c_str());
+}

@@ -1,0 +1,126 @@
+/* A stand-in for the movie player: one top-level overlapped window with a given title and client
+ * size, painted one solid colour. It can keep its aspect ratio when resized, closes on WM_CLOSE
+ * or after a timeout, and logs its rectangles.
+ *
+ *   standin_player [--title T] [--client WxH] [--pos X,Y] [--color RRGGBB] [--keep-aspect]
+ *                  [--timeout SECONDS] [--log FILE]
+ */
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static COLORREF g_color = RGB(0, 255, 0);
+static int g_keepAspect = 0;
+static double g_aspect = 4.0 / 3.0;
+static FILE* g_log = NULL;
+static int g_frameWidth = 0, g_frameHeight = 0;
+
+static void LogRects(HWND window, const char* what) {
+    RECT outer, client;
+    if (g_log == NULL) return;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    fprintf(g_log, "%s outer %ld %ld %ld %ld client %ld %ld\n", what, outer.left, outer.top,
+            outer.right, outer.bottom, client.right - client.left, client.bottom - client.top);
+    fflush(g_log);
+}
+
+static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        HBRUSH brush = CreateSolidBrush(g_color);
+        GetClientRect(window, &client);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_WINDOWPOSCHANGING: {
+        WINDOWPOS* pos = (WINDOWPOS*)lParam;
+        if (g_keepAspect && !(pos->flags & SWP_NOSIZE)) {
+            /* Keep the movie's ratio: the client height follows the width. */
+            int clientWidth = pos->cx - g_frameWidth;
+            int clientHeight = (int)(clientWidth / g_aspect + 0.5);
+            pos->cy = clientHeight + g_frameHeight;
+        }
+        break;
+    }
+    case WM_WINDOWPOSCHANGED:
+        LogRects(window, "moved");
+        InvalidateRect(window, NULL, FALSE);
+        break;
+    case WM_TIMER:
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        LogRects(window, "closing");
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int main(int argc, char** argv) {
+    const char* title = "MPlayer - The Movie Player";
+    int clientWidth = 640, clientHeight = 480, x = 100, y = 100, timeout = 120;
+    for (int i = 1; i < argc; ++i) {
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        if (strcmp(argv[i], "--title") == 0) {
+            title = value, ++i;
+        } else if (strcmp(argv[i], "--client") == 0) {
+            sscanf(value, "%dx%d", &clientWidth, &clientHeight), ++i;
+        } else if (strcmp(argv[i], "--pos") == 0) {
+            sscanf(value, "%d,%d", &x, &y), ++i;
+        } else if (strcmp(argv[i], "--color") == 0) {
+            unsigned long rgb = strtoul(value, NULL, 16);
+            g_color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF), ++i;
+        } else if (strcmp(argv[i], "--keep-aspect") == 0) {
+            g_keepAspect = 1;
+        } else if (strcmp(argv[i], "--timeout") == 0) {
+            timeout = atoi(value), ++i;
+        } else if (strcmp(argv[i], "--log") == 0) {
+            g_log = fopen(value, "w"), ++i;
+        } else {
+            fprintf(stderr, "standin_player: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    g_aspect = (double)clientWidth / clientHeight;
+
+    WNDCLASSEXA windowClass = {0};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = PlayerProc;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+    windowClass.lpszClassName = "StandInPlayer";
+    if (!RegisterClassExA(&windowClass)) return 1;
+
+    RECT outer = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    g_frameWidth = (outer.right - outer.left) - clientWidth;
+    g_frameHeight = (outer.bottom - outer.top) - clientHeight;
+    HWND window = CreateWindowExA(0, "StandInPlayer", title, WS_OVERLAPPEDWINDOW, x, y,
+                                  outer.right - outer.left, outer.bottom - outer.top, NULL, NULL,
+                                  windowClass.hInstance, NULL);
+    if (window == NULL) return 1;
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    LogRects(window, "shown");
+    if (timeout > 0) SetTimer(window, 1, (UINT)timeout * 1000u, NULL);
+    printf("ready\n");
+    fflush(stdout);
+
+    MSG message;
+    while (GetMessageA(&message, NULL, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (g_log != NULL) fclose(g_log);
+    return 0;
+}

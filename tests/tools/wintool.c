@@ -1,0 +1,106 @@
+/* Looks at and pokes the Wine desktop for the end-to-end tests.
+ *
+ *   wintool list [CLASS]            top-level windows: handle, class, visible, topmost, x y w h, title
+ *   wintool close TITLE             posts WM_CLOSE to the window with that title
+ *   wintool show CLASS | hide CLASS shows or hides the first window of a class
+ *   wintool visible CLASS           prints 1 or 0, or "none"
+ *   wintool watch TITLE CLASS MS    waits for the window TITLE to go, then for a window of CLASS to
+ *                                   be visible; prints the milliseconds between the two
+ *   wintool wait-title TITLE MS     waits until a window with that title exists
+ *   wintool lock FILE OFFSET LENGTH SECONDS
+ *                                   locks a byte range of FILE so that reads of it fail
+ */
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static const char* g_class = NULL;
+
+static BOOL CALLBACK ListWindow(HWND window, LPARAM unused) {
+    char className[256], title[256];
+    RECT rect;
+    (void)unused;
+    GetClassNameA(window, className, sizeof className);
+    if (g_class != NULL && strcmp(className, g_class) != 0) return TRUE;
+    GetWindowTextA(window, title, sizeof title);
+    GetWindowRect(window, &rect);
+    LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+    printf("%p\t%s\t%d\t%d\t%ld %ld %ld %ld\t%s\n", (void*)window, className,
+           IsWindowVisible(window) ? 1 : 0, (exStyle & WS_EX_TOPMOST) ? 1 : 0, rect.left, rect.top,
+           rect.right - rect.left, rect.bottom - rect.top, title);
+    return TRUE;
+}
+
+static double NowMs(void) {
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * (double)counter.QuadPart / (double)frequency.QuadPart;
+}
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && strcmp(argv[1], "list") == 0) {
+        g_class = argc >= 3 ? argv[2] : NULL;
+        EnumWindows(ListWindow, 0);
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "close") == 0) {
+        HWND window = FindWindowA(NULL, argv[2]);
+        if (window == NULL) return 1;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (argc == 3 && (strcmp(argv[1], "show") == 0 || strcmp(argv[1], "hide") == 0)) {
+        HWND window = FindWindowA(argv[2], NULL);
+        if (window == NULL) return 1;
+        ShowWindow(window, strcmp(argv[1], "show") == 0 ? SW_SHOW : SW_HIDE);
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "visible") == 0) {
+        HWND window = FindWindowA(argv[2], NULL);
+        printf("%s\n", window == NULL ? "none" : IsWindowVisible(window) ? "1" : "0");
+        return 0;
+    }
+    if (argc == 5 && strcmp(argv[1], "watch") == 0) {
+        double limit = NowMs() + atof(argv[4]);
+        HWND player = FindWindowA(NULL, argv[2]);
+        if (player == NULL) return 1;
+        printf("watching\n");
+        fflush(stdout);
+        while (IsWindow(player)) {
+            if (NowMs() > limit) return 3;
+            Sleep(1);
+        }
+        double gone = NowMs();
+        for (;;) {
+            HWND window = FindWindowA(argv[3], NULL);
+            if (window != NULL && IsWindowVisible(window)) break;
+            if (NowMs() > limit) return 4;
+            Sleep(1);
+        }
+        printf("%.1f\n", NowMs() - gone);
+        return 0;
+    }
+    if (argc == 4 && strcmp(argv[1], "wait-title") == 0) {
+        double limit = NowMs() + atof(argv[3]);
+        while (FindWindowA(NULL, argv[2]) == NULL) {
+            if (NowMs() > limit) return 3;
+            Sleep(10);
+        }
+        return 0;
+    }
+    if (argc == 6 && strcmp(argv[1], "lock") == 0) {
+        HANDLE file = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                  OPEN_EXISTING, 0, NULL);
+        if (file == INVALID_HANDLE_VALUE) return 1;
+        if (!LockFile(file, (DWORD)atol(argv[3]), 0, (DWORD)atol(argv[4]), 0)) return 2;
+        printf("locked\n");
+        fflush(stdout);
+        Sleep((DWORD)atol(argv[5]) * 1000u);
+        CloseHandle(file);
+        return 0;
+    }
+    fprintf(stderr, "wintool: bad arguments\n");
+    return 2;
+}
