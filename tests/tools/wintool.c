@@ -7,8 +7,6 @@
  *   wintool watch TITLE CLASS MS    waits for the window TITLE to go, then for a window of CLASS to
  *                                   be visible; prints the milliseconds between the two
  *   wintool wait-title TITLE MS     waits until a window with that title exists
- *   wintool lock FILE OFFSET LENGTH SECONDS
- *                                   locks a byte range of FILE so that reads of it fail
  */
 #include <windows.h>
 #include <stdio.h>
@@ -88,17 +86,6 @@ int main(int argc, char** argv) {
             if (NowMs() > limit) return 3;
             Sleep(10);
         }
-        return 0;
-    }
-    if (argc == 6 && strcmp(argv[1], "lock") == 0) {
-        HANDLE file = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                  OPEN_EXISTING, 0, NULL);
-        if (file == INVALID_HANDLE_VALUE) return 1;
-        if (!LockFile(file, (DWORD)atol(argv[3]), 0, (DWORD)atol(argv[4]), 0)) return 2;
-        printf("locked\n");
-        fflush(stdout);
-        Sleep((DWORD)atol(argv[5]) * 1000u);
-        CloseHandle(file);
         return 0;
     }
     fprintf(stderr, "wintool: bad arguments\n");

@@ -1,0 +1,320 @@
+"""End-to-end harness: virtual X displays, a Wine prefix, the stand-in player and Velmora.exe.
+
+Every process it starts is stopped again, also when a test fails. No window manager runs on the
+displays: one would move and clamp windows as Windows never does.
+"""
+
+import argparse
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
+PLAYER_TITLE = "MPlayer - The Movie Player"
+ROOT_COLOUR = (255, 0, 255)  # magenta: not black, not the player's colour
+PLAYER_COLOUR = (0, 255, 0)
+SIDE_BORDER, TOP_FRAME = 4, 23  # Wine's frame of an overlapped window without a window manager
+
+ARGS = None
+
+
+def parse_arguments():
+    """Reads the paths that ctest passes; the rest goes to unittest."""
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--player")
+    parser.add_argument("--wintool", required=True)
+    parser.add_argument("--work")
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--data")
+    ARGS, rest = parser.parse_known_args()
+    return [sys.argv[0]] + rest
+
+
+def main():
+    argv = parse_arguments()
+    unittest.main(argv=argv, verbosity=2)
+
+
+def ensure_prefix():
+    """Makes the shared prefix if needed, and leaves no wineserver running for it."""
+    subprocess.run([ARGS.wine_run, "--prefix", ARGS.prefix, "cmd.exe", "/c", "exit", "0"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    stop_wineserver()
+
+
+def wine_environment(display=None):
+    env = dict(os.environ)
+    env["WINEPREFIX"] = ARGS.prefix
+    env["WINEDEBUG"] = "-all"
+    env.pop("WAYLAND_DISPLAY", None)
+    if display is None:
+        env.pop("DISPLAY", None)
+    else:
+        env["DISPLAY"] = display
+    return env
+
+
+def stop_wineserver():
+    env = wine_environment()
+    subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL, check=False)
+    subprocess.run([WINESERVER, "-w"], env=env, check=False)
+
+
+def start_x_server(command, env=None):
+    """Starts an X server that picks a free display itself; gives (process, ":N")."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(command + ["-displayfd", str(write_end), "-nolisten", "tcp"],
+                               pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 20
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        process.kill()
+        raise RuntimeError("X server did not start: %s" % command[0])
+    return process, ":" + number.decode().strip()
+
+
+def decode_output(data):
+    """Console output of a Windows program redirected to a file ends its lines with CR LF."""
+    return data.decode("latin-1").replace("\r\n", "\n")
+
+
+class Desktop:
+    """A virtual desktop of one monitor (Xvfb) or two (Xephyr with Xinerama on an Xvfb host),
+    with a wineserver of its own."""
+
+    def __init__(self, screens=((1280, 1024),)):
+        self.screens = screens
+        self.processes = []
+        os.makedirs(ARGS.work, exist_ok=True)
+        self.work = tempfile.mkdtemp(prefix="desktop-", dir=ARGS.work)
+
+    def __enter__(self):
+        ensure_prefix()
+        if len(self.screens) == 1:
+            width, height = self.screens[0]
+            server, self.display = start_x_server(
+                ["Xvfb", "-screen", "0", "%dx%dx24" % (width, height)])
+            self.processes.append(server)
+        else:
+            total_width = sum(w for w, _ in self.screens) + 100
+            total_height = max(h for _, h in self.screens) + 100
+            host, host_display = start_x_server(
+                ["Xvfb", "-screen", "0", "%dx%dx24" % (total_width, total_height)])
+            self.processes.append(host)
+            command = ["Xephyr", "+xinerama", "-extension", "RANDR"]
+            for width, height in self.screens:
+                command += ["-screen", "%dx%d" % (width, height)]
+            env = dict(os.environ, DISPLAY=host_display)
+            nested, self.display = start_x_server(command, env=env)
+            self.processes.append(nested)
+        subprocess.run(["xsetroot", "-display", self.display, "-solid", "#%02x%02x%02x" % ROOT_COLOUR],
+                       check=True)
+        self.env = wine_environment(self.display)
+        subprocess.run([WINESERVER, "-p"], env=self.env, check=False)
+        # Wine's services start with the first process and keep its output open: start them
+        # with output of their own.
+        self.wine(["cmd.exe", "/c", "exit", "0"], stdout=subprocess.DEVNULL,
+                  stderr=subprocess.DEVNULL).wait(timeout=60)
+        self.wintool("show", "Shell_traywnd")  # Wine's taskbar starts hidden
+        return self
+
+    def __exit__(self, *exc):
+        subprocess.run([WINESERVER, "-k"], env=self.env, stderr=subprocess.DEVNULL, check=False)
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        subprocess.run([WINESERVER, "-w"], env=self.env, check=False)
+        return False
+
+    def wine(self, arguments, **kwargs):
+        process = subprocess.Popen([WINE] + arguments, env=self.env, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def wintool(self, *arguments, timeout=60):
+        result = subprocess.run([WINE, ARGS.wintool] + list(arguments), env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=timeout)
+        return result.returncode, decode_output(result.stdout)
+
+    def start_player(self, client=(640, 480), pos=(100, 100), keep_aspect=False, timeout=120,
+                     title=PLAYER_TITLE):
+        log = os.path.join(self.work, "player-%d.log" % len(self.processes))
+        arguments = [ARGS.player, "--title", title, "--client", "%dx%d" % client,
+                     "--pos", "%d,%d" % pos, "--timeout", str(timeout), "--log", log,
+                     "--color", "%02x%02x%02x" % PLAYER_COLOUR]
+        if keep_aspect:
+            arguments.append("--keep-aspect")
+        player = self.wine(arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        player.log = log
+        code, _ = self.wintool("wait-title", title, "20000")
+        if code != 0:
+            raise RuntimeError("the stand-in player did not show its window")
+        return player
+
+    def start_velmora(self, *arguments):
+        out = open(os.path.join(self.work, "velmora-%d.out" % len(self.processes)), "wb+")
+        err = open(os.path.join(self.work, "velmora-%d.err" % len(self.processes)), "wb+")
+        process = self.wine([ARGS.exe] + list(arguments), stdout=out, stderr=err)
+        process.out_file, process.err_file = out, err
+        return process
+
+    def windows(self, class_name=None):
+        """Top-level windows as dicts: class, visible, topmost, rect (x, y, w, h), title."""
+        _, text = self.wintool("list", *([class_name] if class_name else []))
+        result = []
+        for line in text.splitlines():
+            handle, cls, visible, topmost, rect, title = line.split("\t")
+            result.append(dict(handle=handle, cls=cls, visible=visible == "1",
+                               topmost=topmost == "1", rect=tuple(int(v) for v in rect.split()),
+                               title=title))
+        return result
+
+    def wait_for_windows(self, class_name, count, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = [w for w in self.windows(class_name) if w["visible"]]
+            if len(found) >= count:
+                return found
+            time.sleep(0.2)
+        raise AssertionError("expected %d visible %s windows" % (count, class_name))
+
+    def screenshot(self):
+        """The root window as (width, height, bytes of RGB)."""
+        data = subprocess.run(["import", "-display", self.display, "-window", "root", "ppm:-"],
+                              stdout=subprocess.PIPE, check=True).stdout
+        return parse_ppm(data)
+
+
+def finish(process, timeout=120):
+    """Waits for a Velmora run; gives (status, stdout, stderr) with status as a signed byte."""
+    process.wait(timeout=timeout)
+    outputs = []
+    for handle in (process.out_file, process.err_file):
+        handle.seek(0)
+        outputs.append(decode_output(handle.read()))
+        handle.close()
+    status = process.returncode
+    return (status - 256 if status > 127 else status), outputs[0], outputs[1]
+
+
+def parse_ppm(data):
+    fields = []
+    position = 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position)
+            continue
+        start = position
+        while not data[position:position + 1].isspace():
+            position += 1
+        fields.append(data[start:position])
+    position += 1
+    assert fields[0] == b"P6" and fields[3] == b"255", fields
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[position:position + 3 * width * height]
+
+
+def pixel_counts(shot, rect):
+    """Counts of each colour inside rect (x, y, w, h) of a screenshot."""
+    width, height, pixels = shot
+    x0, y0, w, h = rect
+    counts = {}
+    for y in range(max(0, y0), min(height, y0 + h)):
+        row = pixels[3 * (y * width + max(0, x0)):3 * (y * width + min(width, x0 + w))]
+        for i in range(0, len(row), 3):
+            colour = (row[i], row[i + 1], row[i + 2])
+            counts[colour] = counts.get(colour, 0) + 1
+    return counts
+
+
+def float32(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def truncate(value):
+    if value != value or value in (float("inf"), float("-inf")):
+        return 0
+    return int(value)
+
+
+def half(value):
+    return int(value / 2)  # toward zero
+
+
+def placement_lines(measures, area, box, align):
+    """The six placement lines for three measurements ((outer left, top, right, bottom),
+    (client width, height)) of the player, by the fitting rules."""
+
+    def frame(m):
+        (left, top, right, bottom), (cw, ch) = m
+        side = half((right - left) - cw)
+        return side, (bottom - top) - side - ch
+
+    def ratio(cw, ch):
+        return "%.2f" % (cw / ch) if ch else ("inf" if cw else "nan")
+
+    ax, ay, aw, ah = area
+    bw, bh = box
+    m1, m2, m3 = measures
+    (cw, ch) = m1[1]
+    aspect = float32(cw / ch)
+    product = bh * aspect
+    if product <= bw:
+        fit_w, fit_h = truncate(product), bh
+    else:
+        fit_w, fit_h = bw, truncate(bw / aspect)
+    x = {-1: ax, 0: ax + half(bw - fit_w), 1: ax + bw - fit_w}[align]
+    y = {-1: ay, 0: ay + half(bh - fit_h), 1: ay + bh - fit_h}[align]
+    side, top = frame(m1)
+    lines = ["movie(size: %d x %d, aspect: %s)" % (cw, ch, ratio(cw, ch)),
+             "MPlayer has a new position (%d, %d, %d, %d)" % (x - side, y - top, fit_w + 2 * side,
+                                                             side + top + fit_h)]
+    (left, top2, right, bottom), (cw2, ch2) = m2
+    side2, topframe2 = frame(m2)
+    x2 = {-1: ax, 0: ax + half(bw - cw2), 1: ax + bw - cw2}[align]
+    y2 = ay + half(bh - ch2)
+    lines += ["resized-movie(size: %d x %d, aspect: %s)" % (cw2, ch2, ratio(cw2, ch2)),
+              "MPlayer has a new position (%d, %d, %d, %d)" % (x2 - side2, y2 - topframe2,
+                                                              right - left, bottom - top2)]
+    (left, top3, right, bottom), (cw3, ch3) = m3
+    lines += ["resized-movie(size: %d x %d, aspect: %s)" % (cw3, ch3, ratio(cw3, ch3)),
+              "MPlayer has a new position (%d, %d, %d, %d)" % (left, top3, right - left,
+                                                              bottom - top3)]
+    return lines
+
+
+def player_log(path):
+    """The stand-in player's logged rectangles: [((l, t, r, b), (cw, ch))], oldest first."""
+    entries = []
+    with open(path) as log:
+        for line in log:
+            words = line.split()
+            if len(words) == 9 and words[1] == "outer":
+                outer = tuple(int(v) for v in words[2:6])
+                client = (int(words[7]), int(words[8]))
+                entries.append((outer, client))
+    return entries
