@@ -202,7 +202,8 @@ class Desktop:
 
     def screenshot(self):
         """The root window as (width, height, bytes of RGB)."""
-        data = subprocess.run(["import", "-display", self.display, "-window", "root", "ppm:-"],
+        data = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8",
+                               "ppm:-"],
                               stdout=subprocess.PIPE, check=True).stdout
         return parse_ppm(data)
 
@@ -318,3 +319,41 @@ def player_log(path):
                 client = (int(words[7]), int(words[8]))
                 entries.append((outer, client))
     return entries
+
+
+def movie_rect(log):
+    """The player's client area on the screen at the end of its log: (x, y, w, h)."""
+    (left, top, right, bottom), (cw, ch) = player_log(log)[-1]
+    side = half((right - left) - cw)
+    return (left + side, bottom - side - ch, cw, ch)
+
+
+def screen_faults(shot, monitors, movie, kept=()):
+    """Rows of the screenshot that break the rule: inside every monitor not kept, black outside
+    the movie and the player's colour inside it. Gives a list of (y, what) for the first faults."""
+    width, height, pixels = shot
+    black, green = bytes(3), bytes(PLAYER_COLOUR)
+    mx, my, mw, mh = movie
+    faults = []
+    for index, (x, y, w, h) in enumerate(monitors):
+        if index in kept:
+            continue
+        for row in range(max(0, y), min(height, y + h)):
+            base = 3 * row * width
+
+            def segment(x0, x1):
+                x0, x1 = max(x0, x, 0), min(x1, x + w, width)
+                return pixels[base + 3 * x0:base + 3 * x1], max(0, x1 - x0)
+
+            if my <= row < my + mh:
+                parts = [(segment(x, mx), black), (segment(mx, mx + mw), green),
+                         (segment(mx + mw, x + w), black)]
+            else:
+                parts = [(segment(x, x + w), black)]
+            for (data, count), colour in parts:
+                if data != colour * count:
+                    faults.append((row, "monitor %d" % index))
+                    break
+            if len(faults) > 5:
+                return faults
+    return faults

@@ -1,1 +1,119 @@
-import sys; sys.exit(0)
+"""Padding under Wine: while Velmora.exe waits, PaddingWndClass windows cover every part of the
+screens outside the movie, visible and topmost, and the screenshot is black there."""
+
+import time
+import unittest
+
+import harness
+from harness import Desktop, finish, movie_rect, screen_faults
+
+ONE = ((1280, 1024),)
+TWO = ((1280, 1024), (1920, 1080))
+TWO_RECTS = [(0, 0, 1280, 1024), (1280, 0, 1920, 1080)]
+
+
+def expected_windows(lines):
+    """How many windows the padding report announces: a pair for each two-window line."""
+    count = 0
+    for line in lines:
+        if line.startswith("\t"):
+            count += 2 if line in ("\twindows above / below", "\twindows at left / at right") else 1
+    return count
+
+
+class PaddingCase:
+    screens = ONE
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(cls.screens).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.__exit__(None, None, None)
+
+    def run_padded(self, arguments, monitors, client=(640, 480), kept=(), windows=None):
+        """Runs Velmora with the player, checks the padding while it waits, then ends the run."""
+        player = self.desktop.start_player(client=client)
+        run = self.desktop.start_velmora(*arguments)
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", windows or 1)
+            time.sleep(0.5)  # let the last window settle before counting and looking
+            padding = self.desktop.windows("PaddingWndClass")
+            shot = self.desktop.screenshot()
+            movie = movie_rect(player.log)
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            status, out, err = finish(run)
+            player.wait(timeout=30)
+        self.assertEqual((status, err), (0, ""))
+        lines = out.splitlines()
+        start = lines.index("adding black padding windows ...")
+        end = lines.index("done. waiting for MPlayer to finish")
+        self.assertEqual(len(padding), expected_windows(lines[start + 1:end]))
+        for window in padding:
+            self.assertTrue(window["visible"], window)
+            self.assertTrue(window["topmost"], window)
+            self.assertEqual(window["title"], "")
+        self.assertEqual(screen_faults(shot, monitors, movie, kept), [])
+        self.assertEqual(self.desktop.windows("PaddingWndClass"), [])
+        return lines, padding
+
+
+class OneMonitor(PaddingCase, unittest.TestCase):
+    screens = ONE
+
+    def test_report_is_what_wine_reports(self):
+        run = self.desktop.start_velmora("--mplayer-wnd-name", "Nobody")
+        status, out, err = finish(run)
+        self.assertEqual(out.splitlines(), [
+            "there are 1 monitors",
+            "virtual-screen(size: 1280 x 1024, position: (0, 0))",
+            "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: (0, 0), "
+            "colors: 32 bit, refresh: 0 Hz)"])
+
+    def test_above_and_below(self):
+        lines, padding = self.run_padded([], [(0, 0, 1280, 1024)], windows=2)
+        self.assertEqual(sorted(w["rect"] for w in padding), [(0, 0, 1280, 32), (0, 991, 1280, 33)])
+
+    def test_sides_and_maxima(self):
+        self.run_padded(["--max-height", "700", "--align", "left"], [(0, 0, 1280, 1024)],
+                        client=(1280, 720), windows=3)
+
+
+class TwoMonitors(PaddingCase, unittest.TestCase):
+    screens = TWO
+
+    def test_report_is_what_wine_reports(self):
+        run = self.desktop.start_velmora("--mplayer-wnd-name", "Nobody")
+        status, out, err = finish(run)
+        self.assertEqual(out.splitlines(), [
+            "there are 2 monitors",
+            "virtual-screen(size: 3200 x 1080, position: (0, 0))",
+            "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: (0, 0), "
+            "colors: 32 bit, refresh: 60 Hz)",
+            "monitor(id: 1, name: '\\\\.\\DISPLAY2', size: 1920 x 1080, position: (1280, 0), "
+            "colors: 0 bit, refresh: 0 Hz)"])
+        self.assertEqual(status, -1)
+
+    def test_run_on_first(self):
+        lines, padding = self.run_padded([], TWO_RECTS, windows=3)
+        self.assertIn((1280, 0, 1920, 1080), [w["rect"] for w in padding])
+
+    def test_run_on_second(self):
+        lines, padding = self.run_padded(["--run-on", "1"], TWO_RECTS, client=(1280, 720), windows=3)
+        self.assertIn("\twindow on \\\\.\\DISPLAY1", lines)
+
+    def test_run_on_all(self):
+        lines, padding = self.run_padded(["--run-on", "all", "--keep-running", "0"], TWO_RECTS,
+                                         client=(1280, 720), windows=2)
+        self.assertFalse(any(line.startswith("\twindow on") for line in lines))
+
+    def test_keep_running(self):
+        lines, padding = self.run_padded(["--run-on", "1", "--keep-running", "0"], TWO_RECTS,
+                                         kept=(0,), windows=2)
+        self.assertFalse(any(w["rect"] == (0, 0, 1280, 1024) for w in padding))
+
+
+if __name__ == "__main__":
+    harness.main()
