@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "test_util.h"
 
 namespace {
 
 struct Parsed {
+    std::shared_ptr<Arguments> arguments;  // the options point into it
     ParseResult result;
     RunOptions options;
     std::string out;
@@ -14,10 +17,11 @@ struct Parsed {
 };
 
 Parsed ParseWords(std::initializer_list<const char*> words) {
-    Arguments arguments(words);
-    Capture out, err;
     Parsed parsed;
-    parsed.result = Parse(arguments.count(), arguments.vector(), &parsed.options, out.file(), err.file());
+    parsed.arguments = std::make_shared<Arguments>(words);
+    Capture out, err;
+    parsed.result = Parse(parsed.arguments->count(), parsed.arguments->vector(), &parsed.options,
+                          out.file(), err.file());
     parsed.out = out.Text();
     parsed.err = err.Text();
     return parsed;

@@ -111,6 +111,9 @@ TEST_F(EnumerationTest, NoMonitorsIsAnEmptyList) {
 }
 
 TEST_F(EnumerationTest, AnImpossibleMonitorCountFailsCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process instead of refusing the allocation";
+#endif
     sim::AddMonitor({0, 0, 100, 100}, true, "A");
     sim::desktop().reportedMonitorCount = -1 - 0x7fffffff;  // 2^31 entries, as unsigned
     MonitorSet set;

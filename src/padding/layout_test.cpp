@@ -6,13 +6,15 @@
 #include <cstring>
 
 #include "app/options.h"
+#include "placement/arith.h"
 #include "test_util.h"
 
 namespace {
 
 // A measured player whose client area is (x, y, width, height), with a 4 and 23 pixel frame.
 PlayerMeasure Movie(int32_t x, int32_t y, int32_t width, int32_t height) {
-    return MakePlayerMeasure(x - 4, y - 23, x + width + 4, y + height + 4, width, height);
+    return MakePlayerMeasure(Sub32(x, 4), Sub32(y, 23), Add32(Add32(x, width), 4),
+                             Add32(Add32(y, height), 4), width, height);
 }
 
 MonitorEntry Monitor(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
