@@ -15,6 +15,7 @@ bool Refill(MonitorListStream* stream) {
     if (stream->ended || stream->failed) return false;
     stream->position = 0;
     stream->length = std::fread(stream->buffer, 1, MonitorListStream::kBufferSize, stream->file);
+    stream->fetched += stream->length;
     if (stream->length > 0) return true;
     if (std::ferror(stream->file)) {
         stream->failed = true;
@@ -101,23 +102,53 @@ bool ParseContentLine(const std::string& line, MonitorEntry* entry) {
     return ParseRectangle(line.c_str() + separator + 1, entry);
 }
 
-void BuildVirtualScreen(MonitorSet* set) {
-    const auto& monitors = set->monitors;
-    int64_t left = monitors[0].x, top = monitors[0].y;
-    int64_t right = int64_t(monitors[0].x) + monitors[0].width;
-    int64_t bottom = int64_t(monitors[0].y) + monitors[0].height;
-    for (const MonitorEntry& m : monitors) {
+// The bounding box of all entries, kept while they are read (the list may be large).
+struct BoundingBox {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+
+    void Add(const MonitorEntry& m, bool first) {
+        int64_t r = int64_t(m.x) + m.width, b = int64_t(m.y) + m.height;
+        if (first) {
+            left = m.x, top = m.y, right = r, bottom = b;
+            return;
+        }
         if (m.x < left) left = m.x;
         if (m.y < top) top = m.y;
-        if (int64_t(m.x) + m.width > right) right = int64_t(m.x) + m.width;
-        if (int64_t(m.y) + m.height > bottom) bottom = int64_t(m.y) + m.height;
+        if (r > right) right = r;
+        if (b > bottom) bottom = b;
     }
-    set->virtualScreen = monitors[0];
-    set->virtualScreen.x = int32_t(left);
-    set->virtualScreen.y = int32_t(top);
+};
+
+// The size of a file that can be measured without reading it, or 0.
+uint64_t FileSize(FILE* file) {
+    long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    long end = std::ftell(file);
+    if (std::fseek(file, start, SEEK_SET) != 0 || end < start) return 0;
+    return uint64_t(end - start);
+}
+
+// Once the first buffer is read, gives the list room for as many entries as the whole file is
+// likely to hold: a long list then grows without being copied over and over.
+void ReserveByEstimate(const MonitorListStream& stream, uint64_t fileSize, MonitorSet* set) {
+    uint64_t consumed = stream.fetched - (stream.length - stream.position);
+    if (consumed == 0 || fileSize <= consumed) return;
+    uint64_t estimate = uint64_t(double(set->monitors.size()) * double(fileSize) / double(consumed) * 1.02);
+    if (estimate <= set->monitors.capacity() || estimate > set->monitors.max_size()) return;
+    try {
+        set->monitors.reserve(size_t(estimate));
+    } catch (const std::bad_alloc&) {
+        // Growing one entry at a time still works.
+    }
+}
+
+void BuildVirtualScreen(MonitorSet* set, const BoundingBox& box) {
+    set->virtualScreen = set->monitors[0];
+    set->virtualScreen.x = int32_t(box.left);
+    set->virtualScreen.y = int32_t(box.top);
     // A span beyond 32 bits keeps its value modulo 2^32, like every number of the file.
-    set->virtualScreen.width = int32_t(uint32_t(uint64_t(right - left)));
-    set->virtualScreen.height = int32_t(uint32_t(uint64_t(bottom - top)));
+    set->virtualScreen.width = int32_t(uint32_t(uint64_t(box.right - box.left)));
+    set->virtualScreen.height = int32_t(uint32_t(uint64_t(box.bottom - box.top)));
 }
 
 }  // namespace
@@ -156,8 +187,16 @@ MonitorListStatus ReadMonitorList(FILE* file, MonitorSet* set, int32_t* badLine)
     set->monitors.clear();
     std::string line;
     int32_t lineCount = 0;
+    BoundingBox box;
+    MonitorEntry entry;  // every field is set anew for each line
+    const uint64_t fileSize = FileSize(file);
+    bool estimated = false;
     while (ReadContentLine(stream.get(), &line, &lineCount)) {
-        MonitorEntry entry;
+        // After most of the first buffer, the lines so far tell the file's line length.
+        if (!estimated && stream->position >= MonitorListStream::kBufferSize / 2) {
+            ReserveByEstimate(*stream, fileSize, set);
+            estimated = true;
+        }
         entry.primary = set->monitors.empty();
         entry.colorBits = 32;
         entry.refreshRate = 60;
@@ -170,10 +209,11 @@ MonitorListStatus ReadMonitorList(FILE* file, MonitorSet* set, int32_t* badLine)
         } catch (const std::bad_alloc&) {
             return MonitorListStatus::OutOfMemory;
         }
+        box.Add(entry, entry.primary);
     }
     if (stream->failed) return MonitorListStatus::ReadFailed;
     if (set->monitors.empty()) return MonitorListStatus::NoMonitors;
-    BuildVirtualScreen(set);
+    BuildVirtualScreen(set, box);
     return MonitorListStatus::Ok;
 }
 

@@ -14,6 +14,7 @@ struct MonitorListStream {
     FILE* file = nullptr;
     size_t position = 0;
     size_t length = 0;
+    uint64_t fetched = 0;  // bytes read from the file so far
     bool ended = false;   // the end of the file, or a 0x1A byte, was reached
     bool failed = false;  // a read on the file failed
     unsigned char buffer[kBufferSize];

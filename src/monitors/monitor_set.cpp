@@ -5,9 +5,9 @@
 #include "app/options.h"
 
 void SetMonitorName(MonitorEntry* entry, const char* text, size_t length) {
-    std::memset(entry->name, 0, sizeof entry->name);
     if (length > kMonitorNameCapacity - 1) length = kMonitorNameCapacity - 1;
     std::memcpy(entry->name, text, length);
+    std::memset(entry->name + length, 0, sizeof entry->name - length);
 }
 
 bool ChooseTargetArea(const MonitorSet& set, int32_t runOn, TargetArea* area, FILE* err) {
