@@ -35,6 +35,7 @@ def parse_arguments():
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--data")
+    parser.add_argument("--version")
     ARGS, rest = parser.parse_known_args()
     return [sys.argv[0]] + rest
 

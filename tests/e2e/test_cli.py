@@ -59,6 +59,28 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(status, -1)
 
 
+class Package(unittest.TestCase):
+    def test_version_resource(self):
+        result = subprocess.run([harness.ARGS.wine_run, "--prefix", harness.ARGS.prefix,
+                                 harness.ARGS.wintool, "version", harness.ARGS.exe],
+                                stdout=subprocess.PIPE, timeout=60)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(text(result.stdout), "Velmora\n" + harness.ARGS.version + "\n")
+
+    def test_manifest(self):
+        with open(harness.ARGS.exe, "rb") as exe:
+            data = exe.read()
+        start = data.index(b"<assembly")
+        manifest = data[start:data.index(b"</assembly>", start)].decode()
+        self.assertIn("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                      "PerMonitorV2, PerMonitor</dpiAwareness>", manifest)
+        self.assertIn("true/pm</dpiAware>", manifest)
+        self.assertIn('level="asInvoker"', manifest)
+        for os_id in ["35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
+                      "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"]:
+            self.assertIn(os_id, manifest)
+
+
 class MonitorLists(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="lists-", dir=os.path.dirname(harness.ARGS.prefix))

@@ -7,6 +7,7 @@
  *   wintool watch TITLE CLASS MS    waits for the window TITLE to go, then for a window of CLASS to
  *                                   be visible; prints the milliseconds between the two
  *   wintool wait-title TITLE MS     waits until a window with that title exists
+ *   wintool version FILE            prints the ProductName and FileVersion of an exe
  */
 #include <windows.h>
 #include <stdio.h>
@@ -86,6 +87,23 @@ int main(int argc, char** argv) {
             if (NowMs() > limit) return 3;
             Sleep(10);
         }
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "version") == 0) {
+        DWORD ignored = 0;
+        DWORD size = GetFileVersionInfoSizeA(argv[2], &ignored);
+        if (size == 0) return 1;
+        void* data = malloc(size);
+        if (data == NULL || !GetFileVersionInfoA(argv[2], 0, size, data)) return 1;
+        const char* keys[] = {"\\StringFileInfo\\040904B0\\ProductName",
+                              "\\StringFileInfo\\040904B0\\FileVersion"};
+        for (int i = 0; i < 2; ++i) {
+            char* value = NULL;
+            UINT length = 0;
+            if (!VerQueryValueA(data, keys[i], (void**)&value, &length)) return 1;
+            printf("%s\n", value);
+        }
+        free(data);
         return 0;
     }
     fprintf(stderr, "wintool: bad arguments\n");
