@@ -9,6 +9,8 @@
 #include "app/options.h"
 #include "monitors/monitor_list.h"
 #include "padding/layout.h"
+#include "padding/padding_windows.h"
+#include "platform/sim_desktop.h"
 
 namespace {
 
@@ -92,6 +94,24 @@ BENCHMARK(BM_ComputePaddingLayout)
     ->Args({10000, 100})
     ->Args({100000, 100})
     ->Unit(benchmark::kMicrosecond);
+
+// The teardown's own work on the simulated desktop (on Wine without a window manager each
+// destroyed window costs about 2 s of Wine's waiting, which says nothing about Velmora).
+void BM_Teardown(benchmark::State& state) {
+    const int windows = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        sim::Reset();
+        Register_WndClass();
+        PaddingList list;
+        for (int i = 0; i < windows; ++i) AddPaddingWindow(&list, i * 10, 0, 10, 10);
+        sim::desktop().calls.clear();
+        state.ResumeTiming();
+        DestroyPaddingWindows(list);
+        PumpMessages();
+    }
+}
+BENCHMARK(BM_Teardown)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

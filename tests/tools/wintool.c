@@ -8,8 +8,13 @@
  *                                   be visible; prints the milliseconds between the two
  *   wintool wait-title TITLE MS     waits until a window with that title exists
  *   wintool version FILE            prints the ProductName and FileVersion of an exe
+ *   wintool wait-count CLASS N MS   waits until N visible windows of CLASS exist; prints the
+ *                                   system time in milliseconds at that moment
+ *   wintool started NAME            prints the system time in milliseconds at which the
+ *                                   process of that exe name was created
  */
 #include <windows.h>
+#include <tlhelp32.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -29,6 +34,23 @@ static BOOL CALLBACK ListWindow(HWND window, LPARAM unused) {
            IsWindowVisible(window) ? 1 : 0, (exStyle & WS_EX_TOPMOST) ? 1 : 0, rect.left, rect.top,
            rect.right - rect.left, rect.bottom - rect.top, title);
     return TRUE;
+}
+
+static int g_count = 0;
+
+static BOOL CALLBACK CountVisible(HWND window, LPARAM unused) {
+    char className[256];
+    (void)unused;
+    GetClassNameA(window, className, sizeof className);
+    if (strcmp(className, g_class) == 0 && IsWindowVisible(window)) ++g_count;
+    return TRUE;
+}
+
+static double FileTimeMs(FILETIME time) {
+    ULARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = time.dwHighDateTime;
+    return (double)(value.QuadPart % 10000000000000ull) / 10000.0;
 }
 
 static double NowMs(void) {
@@ -87,6 +109,37 @@ int main(int argc, char** argv) {
             if (NowMs() > limit) return 3;
             Sleep(10);
         }
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "started") == 0) {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry;
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+            if (_stricmp(entry.szExeFile, argv[2]) != 0) continue;
+            HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+            FILETIME created, exited, kernel, user;
+            if (process == NULL || !GetProcessTimes(process, &created, &exited, &kernel, &user)) return 1;
+            printf("%.3f\n", FileTimeMs(created));
+            return 0;
+        }
+        return 1;
+    }
+    if (argc == 5 && strcmp(argv[1], "wait-count") == 0) {
+        double limit = NowMs() + atof(argv[4]);
+        g_class = argv[2];
+        printf("watching\n");
+        fflush(stdout);
+        for (;;) {
+            g_count = 0;
+            EnumWindows(CountVisible, 0);
+            if (g_count >= atoi(argv[3])) break;
+            if (NowMs() > limit) return 3;
+            Sleep(1);
+        }
+        FILETIME now;
+        GetSystemTimePreciseAsFileTime(&now);
+        printf("%.3f\n", FileTimeMs(now));
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "version") == 0) {
