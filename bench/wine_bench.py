@@ -48,14 +48,7 @@ def main():
     parser.add_argument("--wait-seconds", type=float, default=30)
     options = parser.parse_args()
     build = os.path.abspath(options.build)
-    source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    harness.ARGS = argparse.Namespace(
-        exe=os.path.join(build, "Velmora.exe"),
-        player=os.path.join(build, "tests", "standin_player.exe"),
-        wintool=os.path.join(build, "tests", "wintool.exe"),
-        work=os.path.join(build, "bench"),
-        wine_run=os.path.join(source, "scripts", "wine-run"),
-        prefix=os.path.join(build, "wineprefix"))
+    harness.configure(build)
 
     to_padding, taskbar_back, peaks = [], [], []
     with harness.Desktop() as desktop:

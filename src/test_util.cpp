@@ -2,6 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+MonitorEntry MakeMonitor(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
+    MonitorEntry entry;
+    SetMonitorName(&entry, name, std::strlen(name));
+    entry.x = x;
+    entry.y = y;
+    entry.width = width;
+    entry.height = height;
+    entry.colorBits = 32;
+    entry.refreshRate = 60;
+    return entry;
+}
+
 Capture::Capture() : file_(std::tmpfile()) {
     if (file_ == nullptr) ADD_FAILURE() << "no temporary file for the captured output";
 }

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "monitors/monitor_set.h"
+
+// A monitor as a file would give it: 32 bits, 60 Hz.
+MonitorEntry MakeMonitor(const char* name, int32_t x, int32_t y, int32_t width, int32_t height);
+
 // A stream to hand to code that prints, and what was printed to it.
 class Capture {
 public:

@@ -9,22 +9,10 @@
 
 namespace {
 
-MonitorEntry Monitor(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
-    MonitorEntry entry;
-    SetMonitorName(&entry, name, std::strlen(name));
-    entry.x = x;
-    entry.y = y;
-    entry.width = width;
-    entry.height = height;
-    entry.colorBits = 32;
-    entry.refreshRate = 60;
-    return entry;
-}
-
 MonitorSet SideBySide() {
     MonitorSet set;
-    set.monitors = {Monitor("A", 0, 0, 1280, 1024), Monitor("B", 1280, 0, 1280, 1024)};
-    set.virtualScreen = Monitor("A", 0, 0, 2560, 1024);
+    set.monitors = {MakeMonitor("A", 0, 0, 1280, 1024), MakeMonitor("B", 1280, 0, 1280, 1024)};
+    set.virtualScreen = MakeMonitor("A", 0, 0, 2560, 1024);
     return set;
 }
 
@@ -52,7 +40,7 @@ TEST(ChooseTargetArea, PicksTheMonitorOrTheVirtualScreen) {
 
 TEST(ChooseTargetArea, RejectsIdsOutsideTheSet) {
     MonitorSet set;
-    set.monitors = {Monitor("A", 0, 0, 1280, 1024)};
+    set.monitors = {MakeMonitor("A", 0, 0, 1280, 1024)};
     for (int32_t runOn : {1, -1, 999, 1001, INT32_MIN}) {
         TargetArea area;
         Capture err;
@@ -64,10 +52,10 @@ TEST(ChooseTargetArea, RejectsIdsOutsideTheSet) {
 
 TEST(PrintMonitorReport, WritesEveryMonitor) {
     MonitorSet set;
-    set.monitors = {Monitor("left %s", -1280, -200, 1280, 1024), Monitor("", 0, 0, 1920, 1080)};
+    set.monitors = {MakeMonitor("left %s", -1280, -200, 1280, 1024), MakeMonitor("", 0, 0, 1920, 1080)};
     set.monitors[1].colorBits = 16;
     set.monitors[1].refreshRate = 75;
-    set.virtualScreen = Monitor("ignored", -1280, -200, 3200, 1280);
+    set.virtualScreen = MakeMonitor("ignored", -1280, -200, 3200, 1280);
     Capture withPath, withoutPath;
     PrintMonitorReport(set, "my list.txt", withPath.file());
     PrintMonitorReport(set, nullptr, withoutPath.file());

@@ -17,16 +17,6 @@ PlayerMeasure Movie(int32_t x, int32_t y, int32_t width, int32_t height) {
                              Add32(Add32(y, height), 4), width, height);
 }
 
-MonitorEntry Monitor(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
-    MonitorEntry entry;
-    SetMonitorName(&entry, name, std::strlen(name));
-    entry.x = x;
-    entry.y = y;
-    entry.width = width;
-    entry.height = height;
-    return entry;
-}
-
 struct Expected {
     const char* line;  // the written line, or "" for none
     int32_t x, y, width, height;
@@ -46,7 +36,7 @@ void ExpectLayout(const std::vector<PaddingEntry>& entries, std::vector<Expected
 }
 
 TEST(ComputePaddingLayout, OneMonitorAboveAndBelow) {
-    std::vector<MonitorEntry> monitors = {Monitor("only", 0, 0, 1280, 1024)};
+    std::vector<MonitorEntry> monitors = {MakeMonitor("only", 0, 0, 1280, 1024)};
     auto entries = ComputePaddingLayout({0, 0, 1280, 1024}, {1280, 1024}, Movie(0, 32, 1280, 959),
                                         AlignCenter, monitors, {}, 0);
     ExpectLayout(entries, {{"\twindows above / below\n", 0, 0, 1280, 32}, {"", 0, 991, 1280, 33}});
@@ -68,8 +58,8 @@ TEST(ComputePaddingLayout, FullWidthSingleSides) {
 }
 
 TEST(ComputePaddingLayout, TwoMonitorsSideBySideRunOnTheSecond) {
-    std::vector<MonitorEntry> monitors = {Monitor("first", 0, 0, 1280, 1024),
-                                          Monitor("second", 1280, 0, 1280, 1024)};
+    std::vector<MonitorEntry> monitors = {MakeMonitor("first", 0, 0, 1280, 1024),
+                                          MakeMonitor("second", 1280, 0, 1280, 1024)};
     auto entries = ComputePaddingLayout({1280, 0, 1280, 1024}, {1280, 1024},
                                         Movie(1280, 152, 1280, 719), AlignCenter, monitors, {}, 1);
     ExpectLayout(entries, {{"\twindows above / below\n", 1280, 0, 1280, 152},
@@ -78,8 +68,8 @@ TEST(ComputePaddingLayout, TwoMonitorsSideBySideRunOnTheSecond) {
 }
 
 TEST(ComputePaddingLayout, SideLayoutFollowsAlignAlone) {
-    std::vector<MonitorEntry> monitors = {Monitor("first", 0, 0, 1920, 1080),
-                                          Monitor("second", 1920, 0, 1920, 1080)};
+    std::vector<MonitorEntry> monitors = {MakeMonitor("first", 0, 0, 1920, 1080),
+                                          MakeMonitor("second", 1920, 0, 1920, 1080)};
     const TargetArea area{1920, 0, 1920, 1080};
     const PlayerBox box{1920, 1080};
     ExpectLayout(ComputePaddingLayout(area, box, Movie(2160, 0, 1440, 1080), AlignCenter, monitors, {}, 1),
@@ -93,8 +83,8 @@ TEST(ComputePaddingLayout, SideLayoutFollowsAlignAlone) {
 }
 
 TEST(ComputePaddingLayout, StackedMonitorsWithAPlayerThatKeptItsSize) {
-    std::vector<MonitorEntry> monitors = {Monitor("top", 0, 0, 1920, 1080),
-                                          Monitor("bottom", 0, 1080, 1920, 1080)};
+    std::vector<MonitorEntry> monitors = {MakeMonitor("top", 0, 0, 1920, 1080),
+                                          MakeMonitor("bottom", 0, 1080, 1920, 1080)};
     auto entries = ComputePaddingLayout({0, 1080, 1920, 1080}, {1920, 1080},
                                         Movie(240, 1120, 1440, 1000), AlignCenter, monitors, {}, 1);
     ExpectLayout(entries, {{"\twindows at left / at right\n", 0, 1080, 240, 1080},
@@ -146,9 +136,9 @@ TEST(ComputePaddingLayout, ZeroAndNegativeSideWindowsAreKept) {
 }
 
 TEST(ComputePaddingLayout, OtherMonitorsUnlessKeptOrRunningOnAll) {
-    std::vector<MonitorEntry> monitors = {Monitor("zero", 0, 0, 100, 100),
-                                          Monitor("one %s%n", 100, 0, 100, 100),
-                                          Monitor("two", 200, 0, 100, 100)};
+    std::vector<MonitorEntry> monitors = {MakeMonitor("zero", 0, 0, 100, 100),
+                                          MakeMonitor("one %s%n", 100, 0, 100, 100),
+                                          MakeMonitor("two", 200, 0, 100, 100)};
     const PlayerMeasure filling = Movie(0, 0, 100, 100);
     ExpectLayout(ComputePaddingLayout({0, 0, 100, 100}, {100, 100}, filling, AlignCenter, monitors,
                                       {2, 2, 7, -1}, 0),
@@ -160,7 +150,7 @@ TEST(ComputePaddingLayout, OtherMonitorsUnlessKeptOrRunningOnAll) {
 
 TEST(ComputePaddingLayout, WrapsInsteadOfOverflowing) {
     // Values a monitor list may hold; the sums wrap modulo 2^32 and nothing traps.
-    std::vector<MonitorEntry> monitors = {Monitor("huge", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX)};
+    std::vector<MonitorEntry> monitors = {MakeMonitor("huge", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX)};
     auto entries = ComputePaddingLayout({INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, {100, INT32_MAX},
                                         Movie(INT32_MIN, 0, 50, 20), AlignCenter, monitors, {}, 0);
     auto right = std::find_if(entries.begin(), entries.end(), [](const PaddingEntry& e) {

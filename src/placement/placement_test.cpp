@@ -57,6 +57,33 @@ TEST_F(PlacePlayerTest, PassTwoWorksFromWhatThePlayerBecame) {
     EXPECT_FALSE(result.raisePadding);
 }
 
+TEST_F(PlacePlayerTest, PlayersThatKeepTheirAspectOrIgnoreMoves) {
+    // Asked for 1920 x 1079, a player that keeps 16:9 takes 1918 x 1079; given that size again
+    // in pass 2, it rounds once more, to 1918 x 1078.
+    uintptr_t keeps = sim::AddPlayer("keeps", 0, 0, 1280, 720);
+    sim::WindowOf(keeps).response = sim::PlayerResponse::KeepsAspect;
+    Capture out;
+    PlacementResult kept = PlacePlayer(sim::HandleOf(keeps), TargetArea{0, 0, 1920, 1080},
+                                       PlayerBox{1920, 1080}, AlignStart, out.file());
+    EXPECT_EQ(kept.measure.clientWidth, 1918);
+    EXPECT_EQ(kept.measure.clientHeight, 1078);
+    EXPECT_EQ(kept.measure.outerLeft, -4);
+    EXPECT_TRUE(kept.raisePadding);  // pass 2: y2 = (1080 - 1079) / 2 = 0
+
+    // One that ignores every move stays where it was, and pass 3 says so.
+    uintptr_t stubborn = sim::AddPlayer("stubborn", 300, 200, 640, 480);
+    sim::WindowOf(stubborn).response = sim::PlayerResponse::Ignores;
+    Capture ignored;
+    PlacementResult result = PlacePlayer(sim::HandleOf(stubborn), TargetArea{0, 0, 1920, 1080},
+                                         PlayerBox{1920, 1080}, AlignCenter, ignored.file());
+    EXPECT_EQ(result.measure.outerLeft, 300);
+    EXPECT_EQ(result.measure.clientWidth, 640);
+    std::string text = ignored.Text();
+    EXPECT_EQ(text.substr(text.rfind("MPlayer has")), "MPlayer has a new position (300, 200, 648, 507)\n");
+    // y2 = (1080 - 480) / 2 = 300: no raise.
+    EXPECT_FALSE(result.raisePadding);
+}
+
 TEST_F(PlacePlayerTest, AVanishedPlayerMeasuresZero) {
     uintptr_t id = sim::AddPlayer("p", 0, 0, 640, 480);
     sim::WindowOf(id).vanishAfterOperations = 2;  // gone after pass 1's measurement

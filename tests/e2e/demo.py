@@ -2,7 +2,6 @@
 with the given options, a screenshot while the padding is up, then the player closed."""
 
 import argparse
-import os
 import subprocess
 import sys
 import time
@@ -16,14 +15,7 @@ def main():
     parser.add_argument("--screenshot", required=True)
     known, velmora_options = parser.parse_known_args()
     build = known.build
-    source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    harness.ARGS = argparse.Namespace(
-        exe=os.path.join(build, "Velmora.exe"),
-        player=os.path.join(build, "tests", "standin_player.exe"),
-        wintool=os.path.join(build, "tests", "wintool.exe"),
-        work=os.path.join(build, "demo"),
-        wine_run=os.path.join(source, "scripts", "wine-run"),
-        prefix=os.path.join(build, "wineprefix"))
+    harness.configure(build)
 
     print("starting a virtual desktop of two monitors, 1280 x 1024 and 1920 x 1080 ...")
     with harness.Desktop(((1280, 1024), (1920, 1080))) as desktop:

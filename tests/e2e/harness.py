@@ -6,7 +6,6 @@ displays: one would move and clamp windows as Windows never does.
 
 import argparse
 import os
-import signal
 import struct
 import subprocess
 import sys
@@ -43,6 +42,33 @@ def parse_arguments():
 def main():
     argv = parse_arguments()
     unittest.main(argv=argv, verbosity=2)
+
+
+def configure(build):
+    """Fills ARGS from a Windows build tree, for scripts that ctest does not start."""
+    global ARGS
+    source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    ARGS = argparse.Namespace(
+        exe=os.path.join(build, "Velmora.exe"),
+        player=os.path.join(build, "tests", "standin_player.exe"),
+        wintool=os.path.join(build, "tests", "wintool.exe"),
+        work=os.path.join(build, "scratch"),
+        wine_run=os.path.join(source, "scripts", "wine-run"),
+        prefix=os.path.join(build, "wineprefix"))
+
+
+class DesktopTest(unittest.TestCase):
+    """Tests that share one virtual desktop of the given screens."""
+
+    screens = ((1280, 1024),)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(cls.screens).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.__exit__(None, None, None)
 
 
 def ensure_prefix():

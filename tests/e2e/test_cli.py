@@ -8,7 +8,6 @@ import tempfile
 import unittest
 
 import harness
-from harness import ARGS  # noqa: F401  (filled in by harness.main)
 
 
 def run(*arguments, cwd=None):

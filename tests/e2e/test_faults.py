@@ -2,20 +2,12 @@
 
 import subprocess
 import time
-import unittest
 
 import harness
-from harness import Desktop, finish
+from harness import finish
 
 
-class Faults(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = Desktop().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.__exit__(None, None, None)
+class Faults(harness.DesktopTest):
 
     def assert_clean_end(self, run, player):
         status, out, err = finish(run)

@@ -2,10 +2,9 @@
 screens outside the movie, visible and topmost, and the screenshot is black there."""
 
 import time
-import unittest
 
 import harness
-from harness import Desktop, finish, movie_rect, screen_faults
+from harness import finish, movie_rect, screen_faults
 
 ONE = ((1280, 1024),)
 TWO = ((1280, 1024), (1920, 1080))
@@ -21,16 +20,8 @@ def expected_windows(lines):
     return count
 
 
-class PaddingCase:
+class PaddingCase(harness.DesktopTest):
     screens = ONE
-
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = Desktop(cls.screens).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.__exit__(None, None, None)
 
     def run_padded(self, arguments, monitors, client=(640, 480), kept=(), windows=None):
         """Runs Velmora with the player, checks the padding while it waits, then ends the run."""
@@ -60,7 +51,7 @@ class PaddingCase:
         return lines, padding
 
 
-class OneMonitor(PaddingCase, unittest.TestCase):
+class OneMonitor(PaddingCase):
     screens = ONE
 
     def test_report_is_what_wine_reports(self):
@@ -81,7 +72,7 @@ class OneMonitor(PaddingCase, unittest.TestCase):
                         client=(1280, 720), windows=3)
 
 
-class TwoMonitors(PaddingCase, unittest.TestCase):
+class TwoMonitors(PaddingCase):
     screens = TWO
 
     def test_report_is_what_wine_reports(self):

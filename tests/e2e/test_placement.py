@@ -1,10 +1,9 @@
 """The placement under Wine: Velmora.exe measures and moves the stand-in player in three passes;
 its six lines follow the fitting rules for what the player really measured."""
 
-import unittest
 
 import harness
-from harness import Desktop, finish, placement_lines, player_log
+from harness import finish, placement_lines, player_log
 
 MONITOR = (0, 0, 1280, 1024)
 
@@ -18,14 +17,7 @@ def measures_from_log(log):
     return first, second, entries[-1]
 
 
-class Placement(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = Desktop().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.__exit__(None, None, None)
+class Placement(harness.DesktopTest):
 
     def place(self, client, arguments, area=MONITOR, box=None, align=0, keep_aspect=False):
         player = self.desktop.start_player(client=client, keep_aspect=keep_aspect)

@@ -5,20 +5,13 @@ import os
 import signal
 import subprocess
 import time
-import unittest
 
 import harness
-from harness import Desktop, finish
+from harness import finish
 
 
-class WholeRun(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = Desktop(((1280, 1024), (1920, 1080))).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.__exit__(None, None, None)
+class WholeRun(harness.DesktopTest):
+    screens = ((1280, 1024), (1920, 1080))
 
     def taskbar_visible(self):
         return self.desktop.wintool("visible", "Shell_traywnd")[1].strip()
