@@ -1,9 +1,6 @@
 #include "app/run.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 
 #include "app/options.h"
@@ -20,38 +17,30 @@ namespace {
 constexpr uint32_t kPollIntervalMs = 100;
 // Windows ends a process about five seconds after a close, logoff or shutdown event; the
 // teardown has to be done before that.
-constexpr auto kInterruptGrace = std::chrono::milliseconds(4000);
+constexpr uint32_t kInterruptGraceMs = 4000;
 
 // An interruption from outside (Ctrl+C, closing the console, logoff, shutdown) arrives on a
 // thread of the system's. The windows belong to the driver's thread, so the handler only asks
 // the wait to end and lets the driver restore the taskbar and cursor and tear down.
 std::atomic<bool> g_stopRequested{false};
-std::mutex g_finishedMutex;
-std::condition_variable g_finishedSignal;
-bool g_finished = false;
+// Set when the driver has restored and torn down; manual reset, made once per process.
+std::atomic<platform::Event> g_finished{nullptr};
 
 bool OnConsoleEvent(uint32_t) {
     g_stopRequested.store(true);
-    std::unique_lock<std::mutex> lock(g_finishedMutex);
-    g_finishedSignal.wait_for(lock, kInterruptGrace, [] { return g_finished; });
+    platform::WaitForSingleObject(g_finished.load(), kInterruptGraceMs);
     return true;
 }
 
 void BeginInterruptibleWait() {
-    {
-        std::lock_guard<std::mutex> lock(g_finishedMutex);
-        g_finished = false;
-    }
+    if (g_finished.load() == nullptr) g_finished.store(platform::CreateEventA(true, false));
+    platform::ResetEvent(g_finished.load());
     g_stopRequested.store(false);
     platform::SetConsoleCtrlHandler(&OnConsoleEvent, true);
 }
 
 void EndInterruptibleWait() {
-    {
-        std::lock_guard<std::mutex> lock(g_finishedMutex);
-        g_finished = true;
-    }
-    g_finishedSignal.notify_all();
+    platform::SetEvent(g_finished.load());
     platform::SetConsoleCtrlHandler(&OnConsoleEvent, false);
 }
 

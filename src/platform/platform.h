@@ -17,12 +17,14 @@ struct OpaqueDeviceContext;
 struct OpaqueModule;
 struct OpaqueObject;
 struct OpaqueProc;
+struct OpaqueEvent;
 using Window = OpaqueWindow*;
 using Monitor = OpaqueMonitor*;
 using DeviceContext = OpaqueDeviceContext*;
 using Module = OpaqueModule*;
 using Object = OpaqueObject*;  // icon, cursor or brush
 using Proc = OpaqueProc*;      // a function found by name, or a window procedure
+using Event = OpaqueEvent*;    // a kernel event object, for waiting across threads
 
 // Left, top, right, bottom; right and bottom exclusive.
 struct Rect {
@@ -115,6 +117,8 @@ constexpr int32_t kClipError = 0;
 constexpr int32_t kClipNullRegion = 1;
 constexpr int32_t kClipSimpleRegion = 2;
 constexpr int32_t kClipComplexRegion = 3;
+constexpr uint32_t kWaitObject0 = 0;
+constexpr uint32_t kWaitTimeout = 0x102;
 constexpr uint32_t kCtrlCEvent = 0;
 constexpr uint32_t kCtrlBreakEvent = 1;
 constexpr uint32_t kCtrlCloseEvent = 2;
@@ -179,8 +183,13 @@ bool OffsetRect(Rect* rect, int32_t dx, int32_t dy);
 bool IntersectRect(Rect* destination, const Rect* first, const Rect* second);
 char* lstrcpyA(char* destination, const char* source);
 
-// Time and the console.
+// Time, events and the console. The event operations may be called from any thread.
 void Sleep(uint32_t milliseconds);
+Event CreateEventA(bool manualReset, bool initialState);
+bool SetEvent(Event event);
+bool ResetEvent(Event event);
+// kWaitObject0 when the event was set, kWaitTimeout when the time ran out first.
+uint32_t WaitForSingleObject(Event event, uint32_t milliseconds);
 // The handler runs on a thread of its own; true means the event was handled.
 using ConsoleHandler = bool (*)(uint32_t event);
 bool SetConsoleCtrlHandler(ConsoleHandler handler, bool add);

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <thread>
 
 namespace sim {
@@ -616,6 +618,53 @@ void Sleep(uint32_t milliseconds) {
     if (!sim::g_eventThreads.empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(milliseconds, 20)));
     }
+}
+
+// Events are real: the console handler waits on one from a thread of its own. They are not
+// recorded, since the call list belongs to the driver's thread.
+struct SimEvent {
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool manualReset = false;
+    bool set = false;
+};
+
+Event CreateEventA(bool manualReset, bool initialState) {
+    auto* event = new SimEvent;  // lives for the process, as the program's one event does
+    event->manualReset = manualReset;
+    event->set = initialState;
+    return reinterpret_cast<Event>(event);
+}
+
+bool SetEvent(Event handle) {
+    auto* event = reinterpret_cast<SimEvent*>(handle);
+    if (event == nullptr) return false;
+    {
+        std::lock_guard<std::mutex> lock(event->mutex);
+        event->set = true;
+    }
+    event->signal.notify_all();
+    return true;
+}
+
+bool ResetEvent(Event handle) {
+    auto* event = reinterpret_cast<SimEvent*>(handle);
+    if (event == nullptr) return false;
+    std::lock_guard<std::mutex> lock(event->mutex);
+    event->set = false;
+    return true;
+}
+
+uint32_t WaitForSingleObject(Event handle, uint32_t milliseconds) {
+    auto* event = reinterpret_cast<SimEvent*>(handle);
+    if (event == nullptr) return 0xFFFFFFFF;
+    std::unique_lock<std::mutex> lock(event->mutex);
+    if (!event->signal.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                [event] { return event->set; })) {
+        return kWaitTimeout;
+    }
+    if (!event->manualReset) event->set = false;
+    return kWaitObject0;
 }
 
 bool SetConsoleCtrlHandler(ConsoleHandler handler, bool add) {

@@ -240,6 +240,17 @@ char* lstrcpyA(char* destination, const char* source) { return ::lstrcpyA(destin
 
 void Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 
+Event CreateEventA(bool manualReset, bool initialState) {
+    return reinterpret_cast<Event>(::CreateEventA(nullptr, manualReset, initialState, nullptr));
+}
+
+bool SetEvent(Event event) { return ::SetEvent(reinterpret_cast<HANDLE>(event)) != 0; }
+bool ResetEvent(Event event) { return ::ResetEvent(reinterpret_cast<HANDLE>(event)) != 0; }
+
+uint32_t WaitForSingleObject(Event event, uint32_t milliseconds) {
+    return ::WaitForSingleObject(reinterpret_cast<HANDLE>(event), milliseconds);
+}
+
 bool SetConsoleCtrlHandler(ConsoleHandler handler, bool add) {
     if (add) {
         g_consoleHandler = handler;

@@ -23,6 +23,22 @@ def expected_windows(lines):
 class PaddingCase(harness.DesktopTest):
     screens = ONE
 
+    def check_report(self, count, screen):
+        """Velmora's monitor report against what the system tells another program."""
+        run = self.desktop.start_velmora("--mplayer-wnd-name", "Nobody")
+        status, out, err = finish(run)
+        expected = ["there are %d monitors" % count,
+                    "virtual-screen(size: %d x %d, position: (%d, %d))" % screen]
+        _, listing = self.desktop.wintool("monitors")
+        for index, line in enumerate(listing.splitlines()):
+            device, _, rect, bits, hz = line.split("\t")
+            x, y, w, h = (int(v) for v in rect.split())
+            expected.append("monitor(id: %d, name: '%s', size: %d x %d, position: (%d, %d), "
+                            "colors: %s bit, refresh: %s Hz)" % (index, device, w, h, x, y, bits, hz))
+        self.assertEqual(out.splitlines(), expected)
+        self.assertEqual((status, err), (-1, "error: MPlayer is not running\n"))
+        return expected[2:]
+
     def run_padded(self, arguments, monitors, client=(640, 480), kept=(), windows=None):
         """Runs Velmora with the player, checks the padding while it waits, then ends the run."""
         player = self.desktop.start_player(client=client)
@@ -55,13 +71,8 @@ class OneMonitor(PaddingCase):
     screens = ONE
 
     def test_report_is_what_wine_reports(self):
-        run = self.desktop.start_velmora("--mplayer-wnd-name", "Nobody")
-        status, out, err = finish(run)
-        self.assertEqual(out.splitlines(), [
-            "there are 1 monitors",
-            "virtual-screen(size: 1280 x 1024, position: (0, 0))",
-            "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: (0, 0), "
-            "colors: 32 bit, refresh: 0 Hz)"])
+        monitors = self.check_report(1, (1280, 1024, 0, 0))
+        self.assertIn("name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: (0, 0)", monitors[0])
 
     def test_above_and_below(self):
         lines, padding = self.run_padded([], [(0, 0, 1280, 1024)], windows=2)
@@ -76,16 +87,10 @@ class TwoMonitors(PaddingCase):
     screens = TWO
 
     def test_report_is_what_wine_reports(self):
-        run = self.desktop.start_velmora("--mplayer-wnd-name", "Nobody")
-        status, out, err = finish(run)
-        self.assertEqual(out.splitlines(), [
-            "there are 2 monitors",
-            "virtual-screen(size: 3200 x 1080, position: (0, 0))",
-            "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: (0, 0), "
-            "colors: 32 bit, refresh: 60 Hz)",
-            "monitor(id: 1, name: '\\\\.\\DISPLAY2', size: 1920 x 1080, position: (1280, 0), "
-            "colors: 0 bit, refresh: 0 Hz)"])
-        self.assertEqual(status, -1)
+        # Xephyr with these two screens gives Wine DISPLAY1 at (0, 0) and DISPLAY2 right of it.
+        monitors = self.check_report(2, (3200, 1080, 0, 0))
+        self.assertIn("name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: (0, 0)", monitors[0])
+        self.assertIn("name: '\\\\.\\DISPLAY2', size: 1920 x 1080, position: (1280, 0)", monitors[1])
 
     def test_run_on_first(self):
         lines, padding = self.run_padded([], TWO_RECTS, windows=3)

@@ -8,6 +8,8 @@
  *                                   be visible; prints the milliseconds between the two
  *   wintool wait-title TITLE MS     waits until a window with that title exists
  *   wintool version FILE            prints the ProductName and FileVersion of an exe
+ *   wintool monitors                one line per monitor as the system reports it:
+ *                                   device, primary, x y width height, bits, Hz
  *   wintool wait-count CLASS N MS   waits until N visible windows of CLASS exist; prints the
  *                                   system time in milliseconds at that moment
  *   wintool started NAME            prints the system time in milliseconds at which the
@@ -37,6 +39,22 @@ static BOOL CALLBACK ListWindow(HWND window, LPARAM unused) {
 }
 
 static int g_count = 0;
+
+static BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM unused) {
+    MONITORINFOEXA info;
+    DEVMODEA mode;
+    (void)dc, (void)rect, (void)unused;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, (LPMONITORINFO)&info)) return FALSE;
+    memset(&mode, 0, sizeof mode);
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsA(info.szDevice, ENUM_CURRENT_SETTINGS, &mode)) return TRUE;
+    printf("%s\t%d\t%ld %ld %ld %ld\t%lu\t%lu\n", info.szDevice, (info.dwFlags & MONITORINFOF_PRIMARY) ? 1 : 0,
+           info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
+           info.rcMonitor.bottom - info.rcMonitor.top, mode.dmBitsPerPel, mode.dmDisplayFrequency);
+    return TRUE;
+}
 
 static BOOL CALLBACK CountVisible(HWND window, LPARAM unused) {
     char className[256];
@@ -109,6 +127,10 @@ int main(int argc, char** argv) {
             if (NowMs() > limit) return 3;
             Sleep(10);
         }
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "monitors") == 0) {
+        EnumDisplayMonitors(NULL, NULL, PrintMonitor, 0);
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "started") == 0) {
