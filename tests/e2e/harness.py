@@ -90,6 +90,26 @@ def wine_environment(display=None):
     return env
 
 
+def explorer_pids():
+    """Wine's explorer (the desktop and taskbar) of our prefix only: other Wine desktops on the
+    machine are none of our business."""
+    pids = []
+    wanted = ("WINEPREFIX=" + ARGS.prefix).encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                if b"explorer.exe" not in cmdline.read():
+                    continue
+            with open("/proc/%s/environ" % entry, "rb") as environ:
+                if wanted in environ.read().split(b"\0"):
+                    pids.append(int(entry))
+        except OSError:
+            continue
+    return pids
+
+
 def stop_wineserver():
     env = wine_environment()
     subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL, check=False)

@@ -1,6 +1,7 @@
 """Faults under Wine: the player going at awkward moments, and the taskbar going away."""
 
-import subprocess
+import os
+import signal
 import time
 
 import harness
@@ -42,11 +43,14 @@ class Faults(harness.DesktopTest):
         run = self.desktop.start_velmora("--hide-taskbar")
         try:
             self.desktop.wait_for_windows("PaddingWndClass", 2)
-            subprocess.run(["pkill", "-f", "explorer.exe /desktop"], check=False)
+            explorers = harness.explorer_pids()
+            self.assertNotEqual(explorers, [])
+            for pid in explorers:
+                os.kill(pid, signal.SIGKILL)
             time.sleep(1)
-            # Gone, and not started again: no new Wine process has come up since.
-            alive = subprocess.run(["pgrep", "-f", "explorer.exe /desktop"], stdout=subprocess.PIPE)
-            self.assertEqual(alive.stdout, b"")
+            # Gone, and not started again: no new Wine process has come up since (a zombie's
+            # command line is empty, so it is not listed).
+            self.assertEqual(harness.explorer_pids(), [])
             self.assertIsNone(run.poll())
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
