@@ -144,8 +144,7 @@ int32_t ZIndex(uintptr_t id);
 int32_t CountCalls(const std::string& prefix);
 
 // Calls the installed console handler as the system would, on a thread of its own, when the
-// clock reaches atMs. Gives the thread's result (the handler's) through `handled` once joined
-// by JoinConsoleEvents.
+// clock reaches atMs.
 void ScheduleConsoleEvent(int64_t atMs, uint32_t event);
 // Waits for console handler threads started so far; gives how many handlers returned true.
 int32_t JoinConsoleEvents();

@@ -18,7 +18,6 @@ WINESERVER = "/usr/lib/wine/wineserver"
 PLAYER_TITLE = "MPlayer - The Movie Player"
 ROOT_COLOUR = (255, 0, 255)  # magenta: not black, not the player's colour
 PLAYER_COLOUR = (0, 255, 0)
-SIDE_BORDER, TOP_FRAME = 4, 23  # Wine's frame of an overlapped window without a window manager
 
 ARGS = None
 
@@ -284,19 +283,6 @@ def parse_ppm(data):
     assert fields[0] == b"P6" and fields[3] == b"255", fields
     width, height = int(fields[1]), int(fields[2])
     return width, height, data[position:position + 3 * width * height]
-
-
-def pixel_counts(shot, rect):
-    """Counts of each colour inside rect (x, y, w, h) of a screenshot."""
-    width, height, pixels = shot
-    x0, y0, w, h = rect
-    counts = {}
-    for y in range(max(0, y0), min(height, y0 + h)):
-        row = pixels[3 * (y * width + max(0, x0)):3 * (y * width + min(width, x0 + w))]
-        for i in range(0, len(row), 3):
-            colour = (row[i], row[i + 1], row[i + 2])
-            counts[colour] = counts.get(colour, 0) + 1
-    return counts
 
 
 def float32(value):
