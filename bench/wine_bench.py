@@ -8,7 +8,6 @@ import argparse
 import glob
 import os
 import statistics
-import subprocess
 import sys
 import time
 
@@ -55,26 +54,20 @@ def main():
         desktop.wintool("show", "Shell_traywnd")
         for _ in range(options.runs):
             player = desktop.start_player()
-            watcher = subprocess.Popen([harness.WINE, harness.ARGS.wintool, "wait-count",
-                                        "PaddingWndClass", "2", "30000"], env=desktop.env,
-                                       stdout=subprocess.PIPE)
-            assert watcher.stdout.readline().strip() == b"watching"
+            watcher = desktop.start_tool("wait-count", "PaddingWndClass", "2", "30000")
+            assert watcher.lines.readline() == "watching"
             run = desktop.start_velmora("--hide-taskbar")
-            shown = float(watcher.stdout.readline())
+            shown = float(watcher.lines.readline())
             watcher.wait()
-            watcher.stdout.close()
             _, started = desktop.wintool("started", "Velmora.exe")
             to_padding.append(shown - float(started) - 2000.0)
             time.sleep(0.5)
-            watch = subprocess.Popen([harness.WINE, harness.ARGS.wintool, "watch",
-                                      harness.PLAYER_TITLE, "Shell_traywnd", "20000"],
-                                     env=desktop.env, stdout=subprocess.PIPE)
-            assert watch.stdout.readline().strip() == b"watching"
+            watch = desktop.start_tool("watch", harness.PLAYER_TITLE, "Shell_traywnd", "20000")
+            assert watch.lines.readline() == "watching"
             peaks.append(peak_rss_kb(run.pid))
             desktop.wintool("close", harness.PLAYER_TITLE)
-            taskbar_back.append(float(watch.stdout.readline()))
+            taskbar_back.append(float(watch.lines.readline()))
             watch.wait()
-            watch.stdout.close()
             harness.finish(run, timeout=120)
             player.wait(timeout=30)
 

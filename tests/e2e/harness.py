@@ -2,10 +2,15 @@
 
 Every process it starts is stopped again, also when a test fails. No window manager runs on the
 displays: one would move and clamp windows as Windows never does.
+
+No Wine process, server or service started here holds a test's own output: each gets standard
+input from /dev/null and standard output and error of its own (files of the work folder, or
+/dev/null). Otherwise a Wine server that outlives a test keeps ctest waiting for the test's end.
 """
 
 import argparse
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -16,7 +21,7 @@ import unittest
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 PLAYER_TITLE = "MPlayer - The Movie Player"
-ROOT_COLOUR = (255, 0, 255)  # magenta: not black, not the player's colour
+ROOT_COLOUR = (255, 255, 255)  # the servers' own white root (-wr): not black, not the player's
 PLAYER_COLOUR = (0, 255, 0)
 
 ARGS = None
@@ -73,8 +78,13 @@ class DesktopTest(unittest.TestCase):
 def ensure_prefix():
     """Makes the shared prefix if needed, and leaves no wineserver running for it."""
     subprocess.run([ARGS.wine_run, "--prefix", ARGS.prefix, "cmd.exe", "/c", "exit", "0"],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   check=False, timeout=300)
     stop_wineserver()
+    left = prefix_processes()
+    if left:
+        raise RuntimeError("Wine processes of %s still run before the desktop starts: %s"
+                           % (ARGS.prefix, describe_processes(left)))
 
 
 def wine_environment(display=None):
@@ -89,38 +99,69 @@ def wine_environment(display=None):
     return env
 
 
-def explorer_pids():
-    """Wine's explorer (the desktop and taskbar) of our prefix only: other Wine desktops on the
-    machine are none of our business."""
-    pids = []
+def prefix_processes():
+    """The live processes of our prefix (its server, services and programs) as {pid: command}.
+    Other Wine prefixes on the machine are none of our business; zombies have no command."""
+    found = {}
     wanted = ("WINEPREFIX=" + ARGS.prefix).encode()
     for entry in os.listdir("/proc"):
-        if not entry.isdigit():
+        if not entry.isdigit() or int(entry) == os.getpid():
             continue
         try:
-            with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
-                if b"explorer.exe" not in cmdline.read():
-                    continue
             with open("/proc/%s/environ" % entry, "rb") as environ:
-                if wanted in environ.read().split(b"\0"):
-                    pids.append(int(entry))
+                if wanted not in environ.read().split(b"\0"):
+                    continue
+            with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                command = cmdline.read().replace(b"\0", b" ").strip()
         except OSError:
             continue
-    return pids
+        if command:
+            found[int(entry)] = command.decode("latin-1")
+    return found
 
 
-def stop_wineserver():
-    env = wine_environment()
-    subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL, check=False)
-    subprocess.run([WINESERVER, "-w"], env=env, check=False)
+def describe_processes(processes):
+    return ", ".join("%d (%s)" % (pid, command) for pid, command in sorted(processes.items()))
+
+
+def explorer_pids():
+    """Wine's explorer (the desktop and taskbar) of our prefix."""
+    return [pid for pid, command in prefix_processes().items() if "explorer.exe" in command]
+
+
+def quiet(command, env, timeout=60):
+    """Runs a Wine server command with no output of ours."""
+    try:
+        subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def stop_wineserver(env=None):
+    """Ends every process of the prefix and its server, and waits until they are gone. What is
+    still there after that is killed, and named in the error."""
+    env = env or wine_environment()
+    quiet([WINESERVER, "-k"], env)
+    quiet([WINESERVER, "-w"], env, timeout=30)
+    deadline = time.monotonic() + 10
+    while prefix_processes() and time.monotonic() < deadline:
+        time.sleep(0.1)
+    left = prefix_processes()
+    for pid in left:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    return left
 
 
 def start_x_server(command, env=None):
     """Starts an X server that picks a free display itself; gives (process, ":N")."""
     read_end, write_end = os.pipe()
     process = subprocess.Popen(command + ["-displayfd", str(write_end), "-nolisten", "tcp"],
-                               pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+                               pass_fds=(write_end,), env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
     deadline = time.monotonic() + 20
@@ -141,89 +182,162 @@ def decode_output(data):
     return data.decode("latin-1").replace("\r\n", "\n")
 
 
+class LineFile:
+    """The output file of a running tool, read line by line as the tool writes it."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+
+    def readline(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while True:
+            with open(self.path, "rb") as handle:
+                handle.seek(self.offset)
+                data = handle.read()
+            end = data.find(b"\n")
+            if end >= 0:
+                self.offset += end + 1
+                return decode_output(data[:end + 1]).rstrip("\n")
+            if time.monotonic() > deadline:
+                raise AssertionError("no line from %s within %.0f s" % (self.path, timeout))
+            time.sleep(0.005)
+
+
 class Desktop:
     """A virtual desktop of one monitor (Xvfb) or two (Xephyr with Xinerama on an Xvfb host),
     with a wineserver of its own."""
 
     def __init__(self, screens=((1280, 1024),)):
         self.screens = screens
+        self.x_servers = []
         self.processes = []
+        self.env = None
+        self.outputs = 0
         os.makedirs(ARGS.work, exist_ok=True)
         self.work = tempfile.mkdtemp(prefix="desktop-", dir=ARGS.work)
 
     def __enter__(self):
         ensure_prefix()
+        try:
+            self.start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def start(self):
+        # -wr: a white root, so that a screenshot tells what no window covers from black padding.
         if len(self.screens) == 1:
             width, height = self.screens[0]
             server, self.display = start_x_server(
-                ["Xvfb", "-screen", "0", "%dx%dx24" % (width, height)])
-            self.processes.append(server)
+                ["Xvfb", "-wr", "-screen", "0", "%dx%dx24" % (width, height)])
+            self.x_servers.append(server)
         else:
             total_width = sum(w for w, _ in self.screens) + 100
             total_height = max(h for _, h in self.screens) + 100
             host, host_display = start_x_server(
                 ["Xvfb", "-screen", "0", "%dx%dx24" % (total_width, total_height)])
-            self.processes.append(host)
-            command = ["Xephyr", "+xinerama", "-extension", "RANDR"]
+            self.x_servers.append(host)
+            command = ["Xephyr", "-wr", "+xinerama", "-extension", "RANDR"]
             for width, height in self.screens:
                 command += ["-screen", "%dx%d" % (width, height)]
             env = dict(os.environ, DISPLAY=host_display)
             nested, self.display = start_x_server(command, env=env)
-            self.processes.append(nested)
-        subprocess.run(["xsetroot", "-display", self.display, "-solid", "#%02x%02x%02x" % ROOT_COLOUR],
-                       check=True)
+            self.x_servers.append(nested)
+        self.check_root_colour()
         self.env = wine_environment(self.display)
-        subprocess.run([WINESERVER, "-p"], env=self.env, check=False)
-        # Wine's services start with the first process and keep its output open: start them
-        # with output of their own.
+        quiet([WINESERVER, "-p"], self.env)
+        # Wine's services start with the first process and keep its output: /dev/null.
         self.wine(["cmd.exe", "/c", "exit", "0"], stdout=subprocess.DEVNULL,
                   stderr=subprocess.DEVNULL).wait(timeout=60)
         self.wintool("show", "Shell_traywnd")  # Wine's taskbar starts hidden
-        return self
+
+    def check_root_colour(self):
+        """Every pixel of a desktop without windows must be the root's colour, or the screenshot
+        checks could not see an uncovered pixel."""
+        width, height, pixels = self.screenshot()
+        if pixels != bytes(ROOT_COLOUR) * (width * height):
+            others = sorted({pixels[i:i + 3] for i in range(0, len(pixels), 3)} - {bytes(ROOT_COLOUR)})
+            raise RuntimeError("the empty desktop %s is not %s all over: also %s"
+                               % (self.display, ROOT_COLOUR, [tuple(c) for c in others[:5]]))
 
     def __exit__(self, *exc):
-        subprocess.run([WINESERVER, "-k"], env=self.env, stderr=subprocess.DEVNULL, check=False)
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
+        # The server goes first: it ends every Wine process of the prefix, and no Wine process
+        # is started afterwards that could bring a server back.
+        left = stop_wineserver(self.env) if self.env is not None else {}
+        for process in self.processes:
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        for server in reversed(self.x_servers):
+            if server.poll() is None:
+                server.terminate()
                 try:
-                    process.wait(timeout=10)
+                    server.wait(timeout=10)
                 except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        subprocess.run([WINESERVER, "-w"], env=self.env, check=False)
+                    server.kill()
+                    server.wait()
+        if left:
+            raise AssertionError("Wine processes were left and had to be killed: "
+                                 + describe_processes(left))
         return False
 
-    def wine(self, arguments, **kwargs):
-        process = subprocess.Popen([WINE] + arguments, env=self.env, **kwargs)
+    def output_file(self, name):
+        self.outputs += 1
+        return os.path.join(self.work, "%s-%d.out" % (name, self.outputs))
+
+    def wine(self, arguments, stdout=None, stderr=None, name="wine"):
+        """Starts a Wine program with output of its own: files of the work folder by default."""
+        if stdout is None:
+            stdout = open(self.output_file(name), "wb")
+        if stderr is None:
+            stderr = open(self.output_file(name + "-err"), "wb")
+        process = subprocess.Popen([WINE] + arguments, env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=stdout, stderr=stderr)
         self.processes.append(process)
         return process
 
     def wintool(self, *arguments, timeout=60):
-        result = subprocess.run([WINE, ARGS.wintool] + list(arguments), env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=timeout)
-        return result.returncode, decode_output(result.stdout)
+        path = self.output_file("wintool")
+        with open(path, "wb") as out:
+            process = self.wine([ARGS.wintool] + list(arguments), stdout=out,
+                                stderr=subprocess.DEVNULL)
+            process.wait(timeout=timeout)
+        with open(path, "rb") as out:
+            return process.returncode, decode_output(out.read())
+
+    def start_tool(self, *arguments):
+        """A window tool that goes on running; its lines come from .lines.readline()."""
+        path = self.output_file("tool")
+        with open(path, "wb") as out:
+            process = self.wine([ARGS.wintool] + list(arguments), stdout=out,
+                                stderr=subprocess.DEVNULL)
+        process.lines = LineFile(path)
+        return process
 
     def start_player(self, client=(640, 480), pos=(100, 100), keep_aspect=False, timeout=120,
-                     title=PLAYER_TITLE):
-        log = os.path.join(self.work, "player-%d.log" % len(self.processes))
+                     title=PLAYER_TITLE, extra=()):
+        log = self.output_file("player-log")
         arguments = [ARGS.player, "--title", title, "--client", "%dx%d" % client,
                      "--pos", "%d,%d" % pos, "--timeout", str(timeout), "--log", log,
-                     "--color", "%02x%02x%02x" % PLAYER_COLOUR]
+                     "--color", "%02x%02x%02x" % PLAYER_COLOUR] + list(extra)
         if keep_aspect:
             arguments.append("--keep-aspect")
-        player = self.wine(arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        player = self.wine(arguments, name="player")
         player.log = log
         code, _ = self.wintool("wait-title", title, "20000")
         if code != 0:
             raise RuntimeError("the stand-in player did not show its window")
         return player
 
-    def start_velmora(self, *arguments):
-        out = open(os.path.join(self.work, "velmora-%d.out" % len(self.processes)), "wb+")
-        err = open(os.path.join(self.work, "velmora-%d.err" % len(self.processes)), "wb+")
+    def start_velmora(self, *arguments, stdout=None):
+        out = open(self.output_file("velmora"), "wb+") if stdout is None else stdout
+        err = open(self.output_file("velmora-err"), "wb+")
         process = self.wine([ARGS.exe] + list(arguments), stdout=out, stderr=err)
-        process.out_file, process.err_file = out, err
+        process.out_file, process.err_file = (out if stdout is None else None), err
         return process
 
     def windows(self, class_name=None):
@@ -249,8 +363,8 @@ class Desktop:
     def screenshot(self):
         """The root window as (width, height, bytes of RGB)."""
         data = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8",
-                               "ppm:-"],
-                              stdout=subprocess.PIPE, check=True).stdout
+                               "ppm:-"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, check=True, timeout=60).stdout
         return parse_ppm(data)
 
 
@@ -259,6 +373,9 @@ def finish(process, timeout=120):
     process.wait(timeout=timeout)
     outputs = []
     for handle in (process.out_file, process.err_file):
+        if handle is None:
+            outputs.append("")
+            continue
         handle.seek(0)
         outputs.append(decode_output(handle.read()))
         handle.close()

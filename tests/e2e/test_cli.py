@@ -14,13 +14,22 @@ def run(*arguments, cwd=None):
     """Runs the exe; gives (status as a signed byte, raw stdout, raw stderr)."""
     result = subprocess.run([harness.ARGS.wine_run, "--prefix", harness.ARGS.prefix,
                              harness.ARGS.exe] + list(arguments),
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, cwd=cwd)
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, timeout=120, cwd=cwd)
     status = result.returncode
     return (status - 256 if status > 127 else status), result.stdout, result.stderr
 
 
 def text(data):
     return harness.decode_output(data)
+
+
+def tearDownModule():
+    # wine-run's server would linger for half a minute; no Wine process outlives the suite.
+    left = harness.stop_wineserver()
+    if left:
+        raise AssertionError("Wine processes were left and had to be killed: "
+                             + harness.describe_processes(left))
 
 
 class CommandLine(unittest.TestCase):
@@ -62,7 +71,7 @@ class Package(unittest.TestCase):
     def test_version_resource(self):
         result = subprocess.run([harness.ARGS.wine_run, "--prefix", harness.ARGS.prefix,
                                  harness.ARGS.wintool, "version", harness.ARGS.exe],
-                                stdout=subprocess.PIPE, timeout=60)
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
         self.assertEqual(result.returncode, 0)
         self.assertEqual(text(result.stdout), "Velmora\n" + harness.ARGS.version + "\n")
 

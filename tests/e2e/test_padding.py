@@ -39,14 +39,21 @@ class PaddingCase(harness.DesktopTest):
         self.assertEqual((status, err), (-1, "error: MPlayer is not running\n"))
         return expected[2:]
 
-    def run_padded(self, arguments, monitors, client=(640, 480), kept=(), windows=None):
-        """Runs Velmora with the player, checks the padding while it waits, then ends the run."""
+    def run_padded(self, arguments, monitors, client=(640, 480), kept=(), windows=None,
+                   meddle=None):
+        """Runs Velmora with the player, checks the padding while it waits, then ends the run.
+        meddle(padding) may disturb the padding before the screenshot; it gives the faults that
+        the screenshot must then show."""
         player = self.desktop.start_player(client=client)
         run = self.desktop.start_velmora(*arguments)
+        expected_faults = []
         try:
             self.desktop.wait_for_windows("PaddingWndClass", windows or 1)
             time.sleep(0.5)  # let the last window settle before counting and looking
             padding = self.desktop.windows("PaddingWndClass")
+            if meddle is not None:
+                expected_faults = meddle(padding)
+                time.sleep(0.5)
             shot = self.desktop.screenshot()
             movie = movie_rect(player.log)
         finally:
@@ -62,7 +69,7 @@ class PaddingCase(harness.DesktopTest):
             self.assertTrue(window["visible"], window)
             self.assertTrue(window["topmost"], window)
             self.assertEqual(window["title"], "")
-        self.assertEqual(screen_faults(shot, monitors, movie, kept), [])
+        self.assertEqual(screen_faults(shot, monitors, movie, kept), expected_faults)
         self.assertEqual(self.desktop.windows("PaddingWndClass"), [])
         return lines, padding
 
@@ -77,6 +84,16 @@ class OneMonitor(PaddingCase):
     def test_above_and_below(self):
         lines, padding = self.run_padded([], [(0, 0, 1280, 1024)], windows=2)
         self.assertEqual(sorted(w["rect"] for w in padding), [(0, 0, 1280, 32), (0, 991, 1280, 33)])
+
+    def test_the_screenshot_sees_an_uncovered_strip(self):
+        # With one padding window hidden, its rows show the white root: the check must say so.
+        def hide_the_top_window(padding):
+            top = min(padding, key=lambda w: w["rect"][1])
+            self.assertEqual(top["rect"], (0, 0, 1280, 32))
+            self.assertEqual(self.desktop.wintool("hide-handle", top["handle"])[0], 0)
+            return [(row, "monitor 0") for row in range(6)]
+
+        self.run_padded([], [(0, 0, 1280, 1024)], windows=2, meddle=hide_the_top_window)
 
     def test_sides_and_maxima(self):
         self.run_padded(["--max-height", "700", "--align", "left"], [(0, 0, 1280, 1024)],

@@ -3,7 +3,6 @@ interruption from outside."""
 
 import os
 import signal
-import subprocess
 import time
 
 import harness
@@ -28,16 +27,12 @@ class WholeRun(harness.DesktopTest):
             self.desktop.wintool("show", "Shell_traywnd")
             time.sleep(0.3)
             self.assertEqual(self.taskbar_visible(), "0")
-            watch = subprocess.Popen([harness.WINE, harness.ARGS.wintool, "watch",
-                                      harness.PLAYER_TITLE, "Shell_traywnd", "20000"],
-                                     env=self.desktop.env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL)
-            self.assertEqual(watch.stdout.readline().strip(), b"watching")
+            watch = self.desktop.start_tool("watch", harness.PLAYER_TITLE, "Shell_traywnd", "20000")
+            self.assertEqual(watch.lines.readline(), "watching")
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
-        delay = float(watch.stdout.readline().strip() or "nan")
+        delay = float(watch.lines.readline())
         watch.wait(timeout=30)
-        watch.stdout.close()
         print("taskbar back %.1f ms after the player's window went" % delay)
         status, out, err = finish(run)
         player.wait(timeout=30)

@@ -3,6 +3,8 @@
  *   wintool list [CLASS]            top-level windows: handle, class, visible, topmost, x y w h, title
  *   wintool close TITLE             posts WM_CLOSE to the window with that title
  *   wintool show CLASS | hide CLASS shows or hides the first window of a class
+ *   wintool hide-handle HANDLE      hides the window with that handle (as "list" prints it)
+ *   wintool move-handle HANDLE X Y W H  moves and resizes it, without activating it
  *   wintool visible CLASS           prints 1 or 0, or "none"
  *   wintool watch TITLE CLASS MS    waits for the window TITLE to go, then for a window of CLASS to
  *                                   be visible; prints the milliseconds between the two
@@ -95,6 +97,15 @@ int main(int argc, char** argv) {
         if (window == NULL) return 1;
         ShowWindow(window, strcmp(argv[1], "show") == 0 ? SW_SHOW : SW_HIDE);
         return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "hide-handle") == 0) {
+        HWND window = (HWND)(UINT_PTR)strtoull(argv[2], NULL, 16);
+        return ShowWindow(window, SW_HIDE) || IsWindow(window) ? 0 : 1;
+    }
+    if (argc == 7 && strcmp(argv[1], "move-handle") == 0) {
+        HWND window = (HWND)(UINT_PTR)strtoull(argv[2], NULL, 16);
+        return SetWindowPos(window, NULL, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]),
+                            SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
     }
     if (argc == 3 && strcmp(argv[1], "visible") == 0) {
         HWND window = FindWindowA(argv[2], NULL);
