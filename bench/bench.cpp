@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "monitors/geometry.h"
 #include "monitors/monitor_list.h"
 #include "padding/layout.h"
 #include "padding/padding_windows.h"

@@ -2,7 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+namespace {
+
+std::atomic<size_t> g_allocationLimit{SIZE_MAX};
+
+}  // namespace
+
+// The test binary's allocation functions: the library's own, but for the limit above. All of
+// them, so that every pair of new and delete agrees (AddressSanitizer checks that).
+void* operator new(std::size_t size) {
+    if (size > g_allocationLimit.load()) throw std::bad_alloc();
+    for (;;) {
+        if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+        std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr) throw std::bad_alloc();
+        handler();
+    }
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+AllocationLimit::AllocationLimit(size_t limit) { g_allocationLimit = limit; }
+AllocationLimit::~AllocationLimit() { g_allocationLimit = SIZE_MAX; }
 
 MonitorEntry MakeMonitor(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
     MonitorEntry entry;

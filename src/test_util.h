@@ -38,3 +38,14 @@ private:
     std::vector<std::string> words_;
     std::vector<const char*> pointers_;
 };
+
+// While it lives, every allocation with operator new of more than limit bytes fails with
+// std::bad_alloc, whatever the host would allow: out-of-memory paths are tested the same
+// everywhere.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(size_t limit);
+    ~AllocationLimit();
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+};

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "monitors/output.h"
 #include "monitors/text.h"
 
 const char kUsageText[] =
@@ -21,6 +22,32 @@ const char kUsageText[] =
     "\tBenQ FP93G X;1280;0;1280;1024\n"
     "\tthere is one line per monitor, there must be at least one line. first monitor\n"
     "\tspecified is \"primary\". note mon-name field must not contain semicolons.\n";
+
+const char kMoreUsageText[] =
+    "\n"
+    "\tmore options:\n"
+    "\t--wait-for-player <seconds>      waits up to 1 to 3600 seconds for the player's window\n"
+    "\t--player-title-match <pattern>   takes the topmost window whose title matches: * is any\n"
+    "\t                                 text, ? one character, case does not matter\n"
+    "\t--borderless                     takes the player's caption and frame off while it runs\n"
+    "\t--follow                         fits the movie again when the player or the screens\n"
+    "\t                                 change\n"
+    "\t--list-windows                   prints every visible window: title, class, rectangle\n"
+    "\t--list-monitors                  prints the monitors as a monitor list file\n"
+    "\t--show-taskbar                   shows every taskbar again, then ends\n";
+
+bool ParseStrictNumber(const char* text, int32_t min, int32_t max, int32_t* value) {
+    int64_t result = 0;
+    if (*text == '\0') return false;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        result = result * 10 + (*p - '0');
+        if (result > max) return false;
+    }
+    if (result < min) return false;
+    *value = int32_t(result);
+    return true;
+}
 
 int32_t ParseNumber(const char* text) {
     int32_t value = 0;
@@ -57,14 +84,35 @@ bool ParseAlign(const char* word, int32_t* align) {
     return false;
 }
 
+// An option that ends the run at once; two of them cannot go together.
+bool SetMode(RunOptions* options, RunMode mode, const char* option, FILE* err) {
+    if (options->mode != RunMode::Play && options->mode != mode) {
+        Print(err, "error: %s and %s cannot be used together\n", options->modeOption, option);
+        return false;
+    }
+    options->mode = mode;
+    options->modeOption = option;
+    return true;
+}
+
 }  // namespace
 
 ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* out, FILE* err) {
     *options = RunOptions{};
     static const char* const kValueOptions[] = {
         "--mplayer-wnd-name", "--monitor-list", "--max-width", "--max-height",
-        "--keep-running",     "--run-on",       "--align",
+        "--keep-running",     "--run-on",       "--align",     "--wait-for-player",
+        "--player-title-match", kGuardOption,
     };
+    static const struct {
+        const char* name;
+        RunMode mode;
+    } kModeOptions[] = {
+        {"--show-taskbar", RunMode::ShowTaskbar},
+        {"--list-windows", RunMode::ListWindows},
+        {"--list-monitors", RunMode::ListMonitors},
+    };
+    bool titleGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--hide-taskbar") == 0) {
@@ -72,22 +120,39 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
             continue;
         }
         if (std::strcmp(argument, "--help") == 0) {
-            std::fputs(kUsageText, out);
+            PutText(out, kUsageText);
+            PutText(out, kMoreUsageText);
             return ParseResult::StopOk;
         }
+        if (std::strcmp(argument, "--borderless") == 0) {
+            options->borderless = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--follow") == 0) {
+            options->follow = true;
+            continue;
+        }
+        bool isMode = false;
+        for (const auto& entry : kModeOptions) {
+            if (std::strcmp(argument, entry.name) != 0) continue;
+            isMode = true;
+            if (!SetMode(options, entry.mode, entry.name, err)) return ParseResult::StopError;
+        }
+        if (isMode) continue;
         bool takesValue = false;
         for (const char* name : kValueOptions) takesValue = takesValue || std::strcmp(argument, name) == 0;
         if (!takesValue) {
-            std::fprintf(err, "error: argument %s: unknown argument\n", argument);
+            Print(err, "error: argument %s: unknown argument\n", argument);
             return ParseResult::StopError;
         }
         if (i + 1 >= argc) {
-            std::fprintf(err, "error: argument %s needs value\n", argument);
+            Print(err, "error: argument %s needs value\n", argument);
             return ParseResult::StopError;
         }
         const char* value = argv[++i];
         if (std::strcmp(argument, "--mplayer-wnd-name") == 0) {
             options->playerTitle = value;
+            titleGiven = true;
         } else if (std::strcmp(argument, "--monitor-list") == 0) {
             options->monitorListPath = value;
         } else if (std::strcmp(argument, "--max-width") == 0) {
@@ -98,15 +163,40 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
             try {
                 options->keepRunning.push_back(ParseNumber(value));
             } catch (const std::bad_alloc&) {
-                std::fputs("error: not enough memory\n", err);
+                PutText(err, "error: not enough memory\n");
                 return ParseResult::StopError;
             }
         } else if (std::strcmp(argument, "--run-on") == 0) {
             options->runOn = std::strcmp(value, "all") == 0 ? kRunOnAll : ParseNumber(value);
-        } else if (!ParseAlign(value, &options->align)) {
-            std::fprintf(err, "error: bad align: %s\n", value);
-            return ParseResult::StopError;
+        } else if (std::strcmp(argument, "--align") == 0) {
+            if (!ParseAlign(value, &options->align)) {
+                Print(err, "error: bad align: %s\n", value);
+                return ParseResult::StopError;
+            }
+        } else if (std::strcmp(argument, "--wait-for-player") == 0) {
+            if (!ParseStrictNumber(value, 1, 3600, &options->waitForPlayerSeconds)) {
+                Print(err, "error: bad value for --wait-for-player: %s (whole seconds from 1 to 3600)\n",
+                      value);
+                return ParseResult::StopError;
+            }
+        } else if (std::strcmp(argument, "--player-title-match") == 0) {
+            if (*value == '\0') {
+                PutText(err, "error: bad value for --player-title-match: the pattern is empty\n");
+                return ParseResult::StopError;
+            }
+            options->playerTitlePattern = value;
+            options->playerTitlePatternIndex = i;
+        } else {
+            if (!ParseGuardOrder(value, &options->guard)) {
+                Print(err, "error: bad value for %s: %s\n", kGuardOption, value);
+                return ParseResult::StopError;
+            }
+            if (!SetMode(options, RunMode::Guard, kGuardOption, err)) return ParseResult::StopError;
         }
+    }
+    if (titleGiven && options->playerTitlePattern != nullptr) {
+        PutText(err, "error: --mplayer-wnd-name and --player-title-match cannot be used together\n");
+        return ParseResult::StopError;
     }
     return ParseResult::Run;
 }

@@ -5,14 +5,16 @@
 #include <cstdio>
 #include <vector>
 
-// runOn value that selects the whole virtual screen.
-constexpr int32_t kRunOnAll = 1000;
+#include "app/guard.h"
+#include "monitors/geometry.h"
 
-// One value governs both axes: start is left and top, end is right and bottom.
-enum Align : int32_t {
-    AlignStart = -1,
-    AlignCenter = 0,
-    AlignEnd = 1,
+// What a run does: play (the default), or one of the actions that end at once.
+enum class RunMode {
+    Play,
+    ShowTaskbar,   // --show-taskbar
+    ListWindows,   // --list-windows
+    ListMonitors,  // --list-monitors
+    Guard,         // the taskbar guard's internal mode
 };
 
 struct RunOptions {
@@ -25,6 +27,16 @@ struct RunOptions {
     std::vector<int32_t> keepRunning;  // monitor ids left uncovered, in the order given
     int32_t runOn = 0;                 // a monitor id, or kRunOnAll
     int32_t align = AlignCenter;
+
+    // Beyond the usage text's first lines; without them a run is as it always was.
+    RunMode mode = RunMode::Play;
+    const char* modeOption = nullptr;  // the option that chose the mode
+    bool borderless = false;
+    bool follow = false;
+    int32_t waitForPlayerSeconds = 0;          // 0: no wait
+    const char* playerTitlePattern = nullptr;  // points into the argument vector
+    int playerTitlePatternIndex = 0;           // its index there
+    GuardOrder guard;
 };
 
 enum class ParseResult {
@@ -41,5 +53,9 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
 // give 0, and values beyond 32 bits wrap modulo 2^32.
 int32_t ParseNumber(const char* text);
 
-// The usage text, unchanged.
+// Digits only, nothing else, from min to max; false otherwise.
+bool ParseStrictNumber(const char* text, int32_t min, int32_t max, int32_t* value);
+
+// The usage text, unchanged, and the lines on the later options that --help writes after it.
 extern const char kUsageText[];
+extern const char kMoreUsageText[];

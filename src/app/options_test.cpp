@@ -115,7 +115,7 @@ TEST(Parse, RunOnAndAlignWords) {
 TEST(Parse, HelpWritesTheUsageAndStopsTheScan) {
     Parsed p = ParseWords({"--hide-taskbar", "--help", "--bogus"});
     EXPECT_EQ(p.result, ParseResult::StopOk);
-    EXPECT_EQ(p.out, kUsageText);
+    EXPECT_EQ(p.out, std::string(kUsageText) + kMoreUsageText);
     EXPECT_EQ(p.err, "");
     EXPECT_EQ(p.out.substr(0, p.out.find('\n') + 1), "use: Velmora [--help] [--hide-taskbar] [--mplayer-wnd-name <name>]\n");
     EXPECT_NE(p.out.find("\tspecified is \"primary\". note mon-name field must not contain "

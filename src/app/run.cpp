@@ -1,12 +1,19 @@
 #include "app/run.h"
 
-#include <atomic>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "app/guard.h"
+#include "app/interruption.h"
+#include "app/lookup.h"
 #include "app/options.h"
+#include "app/session.h"
+#include "app/taskbars.h"
 #include "monitors/enumeration.h"
 #include "monitors/monitor_list.h"
 #include "monitors/monitor_set.h"
+#include "monitors/output.h"
 #include "padding/layout.h"
 #include "padding/padding_windows.h"
 #include "placement/placement.h"
@@ -14,40 +21,13 @@
 
 namespace {
 
-constexpr uint32_t kPollIntervalMs = 100;
-// Windows ends a process about five seconds after a close, logoff or shutdown event; the
-// teardown has to be done before that.
-constexpr uint32_t kInterruptGraceMs = 4000;
-
-// An interruption from outside (Ctrl+C, closing the console, logoff, shutdown) arrives on a
-// thread of the system's. The windows belong to the driver's thread, so the handler only asks
-// the wait to end and lets the driver restore the taskbar and cursor and tear down.
-std::atomic<bool> g_stopRequested{false};
-// Set when the driver has restored and torn down; manual reset, made once per process.
-std::atomic<platform::Event> g_finished{nullptr};
-
-bool OnConsoleEvent(uint32_t) {
-    g_stopRequested.store(true);
-    platform::WaitForSingleObject(g_finished.load(), kInterruptGraceMs);
-    return true;
-}
-
-void BeginInterruptibleWait() {
-    if (g_finished.load() == nullptr) g_finished.store(platform::CreateEventA(true, false));
-    platform::ResetEvent(g_finished.load());
-    g_stopRequested.store(false);
-    platform::SetConsoleCtrlHandler(&OnConsoleEvent, true);
-}
-
-void EndInterruptibleWait() {
-    platform::SetEvent(g_finished.load());
-    platform::SetConsoleCtrlHandler(&OnConsoleEvent, false);
-}
+// How often --wait-for-player looks for the player's window.
+constexpr uint32_t kPlayerLookupIntervalMs = 100;
 
 bool LoadSystemMonitors(MonitorSet* set, FILE* err) {
     MonitorSet system = BuildSystemMonitorSet();
     if (system.monitors.empty()) {
-        std::fputs("error: Update_Monitors() failed\n", err);
+        PutText(err, "error: Update_Monitors() failed\n");
         return false;
     }
     try {
@@ -55,31 +35,54 @@ bool LoadSystemMonitors(MonitorSet* set, FILE* err) {
         set->monitors.reserve(system.monitors.size());
         set->monitors.assign(system.monitors.begin(), system.monitors.end());
     } catch (const std::bad_alloc&) {
-        std::fputs("error: not enough memory\n", err);
+        PutText(err, "error: not enough memory\n");
         return false;
     }
     return true;
 }
 
-// Hides the cursor, keeps the padding up and the taskbar hidden while the player window exists
-// (or until an interruption), then shows both again.
-void WaitForPlayer(platform::Window player, const RunOptions& options,
-                   const PlacementResult& placement, const PaddingList& padding, FILE* out) {
-    platform::ShowCursor(false);
-    std::fputs("done. waiting for MPlayer to finish\n", out);
-    PumpMessages();
-    if (placement.raisePadding) RaisePaddingWindows(padding);
-    platform::SetForegroundWindow(player);
-    platform::Window taskbar = platform::FindWindowA("Shell_traywnd", nullptr);
-    while (!g_stopRequested.load() && platform::IsWindow(player)) {
-        // Again on every poll: the shell may show the taskbar by itself.
-        if (options.hideTaskbar) platform::ShowWindow(taskbar, platform::kSwHide);
-        PumpMessages();
-        platform::Sleep(kPollIntervalMs);
+// The pattern as the user typed it: from the Unicode command line, so that no character of it
+// turned into a question mark on the way.
+std::string PatternOf(const RunOptions& options, int argc) {
+    std::vector<std::string> unicode = platform::CommandLineArgumentsUtf8();
+    int index = options.playerTitlePatternIndex;
+    if (unicode.size() == size_t(argc - 1) && index >= 1) return unicode[size_t(index - 1)];
+    return options.playerTitlePattern;
+}
+
+// The player's window, waited for with --wait-for-player. Null after its error line.
+platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FILE* err,
+                              std::string* title) {
+    std::string pattern = options.playerTitlePattern != nullptr ? PatternOf(options, argc) : "";
+    platform::Window player = FindPlayer(options, pattern, title);
+    if (player == nullptr && options.waitForPlayerSeconds > 0) {
+        PutText(out, "waiting for MPlayer ...\n");
+        if (!BeginInterruptibleWait()) {
+            PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
+        }
+        const uint32_t limit = uint32_t(options.waitForPlayerSeconds) * 1000u;
+        const uint32_t start = platform::GetTickCount();
+        while (player == nullptr && !StopRequested()) {
+            uint32_t elapsed = platform::GetTickCount() - start;
+            if (elapsed >= limit) break;
+            uint32_t pause = limit - elapsed < kPlayerLookupIntervalMs ? limit - elapsed
+                                                                        : kPlayerLookupIntervalMs;
+            if (StopEvent() != nullptr) {
+                platform::WaitForSingleObject(StopEvent(), pause);
+            } else {
+                platform::Sleep(pause);
+            }
+            if (!StopRequested()) player = FindPlayer(options, pattern, title);
+        }
+        bool stopped = StopRequested();
+        EndInterruptibleWait();
+        if (stopped) {
+            PutText(err, "error: interrupted while waiting for MPlayer\n");
+            return nullptr;
+        }
     }
-    if (options.hideTaskbar) platform::ShowWindow(taskbar, platform::kSwShow);
-    std::fputs("finished ...\n", out);
-    platform::ShowCursor(true);
+    if (player == nullptr) PutText(err, "error: MPlayer is not running\n");
+    return player;
 }
 
 }  // namespace
@@ -90,6 +93,13 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     case ParseResult::Run: break;
     case ParseResult::StopOk: return 0;
     case ParseResult::StopError: return -1;
+    }
+    switch (options.mode) {
+    case RunMode::Play: break;
+    case RunMode::ShowTaskbar: ShowEveryTaskbar(); return 0;
+    case RunMode::ListWindows: ListWindows(out); return 0;
+    case RunMode::ListMonitors: return ListMonitors(out, err);
+    case RunMode::Guard: return RunGuard(options.guard);
     }
 
     MonitorSet monitors;
@@ -104,30 +114,36 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     PrintMonitorReport(monitors, options.monitorListPath, out);
     PlayerBox box = ComputePlayerBox(area, options.maxWidth, options.maxHeight);
 
-    platform::Window player = platform::FindWindowA(nullptr, options.playerTitle);
-    if (player == nullptr) {
-        std::fputs("error: MPlayer is not running\n", err);
-        return -1;
-    }
+    std::string title;
+    platform::Window player = LookUpPlayer(options, argc, out, err, &title);
+    if (player == nullptr) return -1;
+    if (options.playerTitlePattern != nullptr) platform::WriteUtf8(out, "player: '" + title + "'\n");
+
+    Session session;
+    session.options = &options;
+    session.out = out;
+    session.err = err;
+    session.monitors = &monitors;
+    session.area = area;
+    session.box = box;
+    session.runOn = options.runOn;
+    session.player = player;
+    WatchPlayerMoves(&session);
+    if (options.borderless) TakeFrameOff(&session);
     PlacementResult placement = PlacePlayer(player, area, box, options.align, out);
+    WarnIfNotMoved(&session, placement);
 
-    PaddingList padding;
-    std::fputs("adding black padding windows ...\n", out);
+    PutText(out, "adding black padding windows ...\n");
     if (!Register_WndClass()) {
-        std::fputs("error: Register_WndClass() failed\n", err);
+        PutText(err, "error: Register_WndClass() failed\n");
+        EndBeforeTheWait(&session);
         return -1;
     }
-    for (const PaddingEntry& entry :
-         ComputePaddingLayout(area, box, placement.measure, options.align, monitors.monitors,
-                              options.keepRunning, options.runOn)) {
-        WritePaddingLine(entry, out);
-        AddPaddingWindow(&padding, entry.x, entry.y, entry.width, entry.height);
-    }
+    ApplyPaddingLayout(ComputePaddingLayout(area, box, placement.measure, options.align,
+                                            monitors.monitors, options.keepRunning, options.runOn),
+                       &session.padding, out, err);
 
-    BeginInterruptibleWait();
-    WaitForPlayer(player, options, placement, padding, out);
-    DestroyPaddingWindows(padding);
-    PumpMessages();
-    EndInterruptibleWait();
+    WaitForPlayer(&session, placement);
+    EndSession(&session);
     return 0;
 }

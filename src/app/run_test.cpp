@@ -38,7 +38,7 @@ protected:
         return result;
     }
 
-    // A player that is closed when the clock reaches closeAtMs.
+    // A player that is closed when the clock reaches closeAtMs; its process ends with it.
     uintptr_t Player(int32_t clientWidth, int32_t clientHeight, int64_t closeAtMs) {
         uintptr_t id = sim::AddPlayer(kTitle, 50, 50, clientWidth, clientHeight);
         sim::WindowOf(id).vanishAtMs = closeAtMs;
@@ -56,16 +56,22 @@ const char kReport[] =
     "monitor(id: 1, name: '\\\\.\\DISPLAY2', size: 1920 x 1080, position: (1280, 0), colors: 24 "
     "bit, refresh: 75 Hz)\n";
 
+size_t Position(const std::vector<std::string>& calls, const std::string& call, size_t from = 0) {
+    auto at = std::find(calls.begin() + std::ptrdiff_t(from), calls.end(), call);
+    return at == calls.end() ? std::string::npos : size_t(at - calls.begin());
+}
+
 TEST_F(RunTest, ACompleteRunInOrder) {
     uintptr_t player = Player(640, 480, 5000);
     size_t paddingSeen = 0;
-    bool cursorHiddenWhileWaiting = false;
-    sim::desktop().onSleep = [&](sim::Desktop& desktop) {
-        if (desktop.clockMs == 3000) {
-            paddingSeen = sim::WindowsOfClass("PaddingWndClass").size();
-            cursorHiddenWhileWaiting = desktop.cursorCount == -1;
-        }
-    };
+    bool cursorShownOverPadding = true, cursorShownOverMovie = true, taskbarShown = true;
+    sim::At(3000, [&] {
+        auto padding = sim::WindowsOfClass("PaddingWndClass");
+        paddingSeen = padding.size();
+        cursorShownOverPadding = sim::CursorShownOver(padding.front()->id);
+        cursorShownOverMovie = sim::CursorShownOver(player);
+        taskbarShown = sim::WindowOf(taskbar).visible;
+    });
     Result r = RunWith({"--hide-taskbar"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -82,20 +88,26 @@ TEST_F(RunTest, ACompleteRunInOrder) {
                          "done. waiting for MPlayer to finish\n"
                          "finished ...\n");
     EXPECT_EQ(paddingSeen, 3u);
-    EXPECT_TRUE(cursorHiddenWhileWaiting);
-    EXPECT_EQ(sim::desktop().cursorCount, 0);
+    EXPECT_FALSE(cursorShownOverPadding);
+    EXPECT_FALSE(cursorShownOverMovie);
+    EXPECT_FALSE(taskbarShown);
+    EXPECT_TRUE(sim::CursorShownOver(player));
     EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
     EXPECT_EQ(sim::desktop().registeredNames, std::vector<std::string>{"PaddingWndClass"});
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);
     EXPECT_EQ(sim::CountCalls("SendMessageA("), 3);
-    // Two pauses of placement, then polls of 100 ms until the player went at 5000 ms.
+    // The wait ends the moment the player's process does, not at a poll.
     EXPECT_EQ(sim::desktop().clockMs, 5000);
-    EXPECT_EQ(sim::CountCalls("Sleep(100)"), 30);
+    EXPECT_EQ(sim::CountCalls("MsgWaitForMultipleObjects(2, 100)"), 0);
     EXPECT_FALSE(sim::WindowOf(player).exists);
-    // The last of the calls: teardown, then one more pump.
+    // The teardown, then one more pump; the handler goes last.
     const auto& calls = sim::desktop().calls;
+    size_t lastDestroyed = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].rfind("DestroyWindow(", 0) == 0 && calls[i] != "DestroyWindow(0x6)") lastDestroyed = i;
+    }
+    EXPECT_NE(Position(calls, "PeekMessageA(0x0, 0, 0, 1)", lastDestroyed), std::string::npos);
     EXPECT_EQ(calls.back(), "SetConsoleCtrlHandler(remove)");
-    EXPECT_EQ(calls[calls.size() - 2], "PeekMessageA(0x0, 0, 0, 1)");
 }
 
 TEST_F(RunTest, TheWaitInDetail) {
@@ -103,28 +115,39 @@ TEST_F(RunTest, TheWaitInDetail) {
     Result r = RunWith({"--hide-taskbar"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& calls = sim::desktop().calls;
-    auto at = std::find(calls.begin(), calls.end(), "ShowCursor(FALSE)");
-    ASSERT_NE(at, calls.end());
-    // No raise: the movie's top is at y 32. Then the player to the front, then the taskbar.
+    size_t at = Position(calls, "AttachThreadInput(101, 203, TRUE)");
+    ASSERT_NE(at, std::string::npos);
+    // No raise: the movie's top is at y 32. Then the player to the front, the taskbar, what
+    // tells of the player's end and of the shell showing the taskbar, and the guard before the
+    // first hide.
     const std::vector<std::string> expected = {
+        "AttachThreadInput(101, 203, TRUE)",
         "ShowCursor(FALSE)",
         "PeekMessageA(0x0, 0, 0, 1)",
         "SetForegroundWindow(0x2)",
         "FindWindowA(Shell_traywnd, null)",
+        "OpenProcess(0x100000, 202)",
+        "SetWinEventHook(0x8001, 0x8001, 202, 0)",
+        "GetWindowThreadProcessId(0x1)",
+        "SetWinEventHook(0x8002, 0x8002, 200, 0)",
+        "CreateSessionWindow",
         "IsWindow(0x2)",
+        "FindWindowExA(0x0, Shell_SecondaryTrayWnd)",
+        "StartSelf(--taskbar-guard 100:133000000000000000:1)",
         "ShowWindow(0x1, 0)",
         "PeekMessageA(0x0, 0, 0, 1)",
-        "Sleep(100)",
-        "IsWindow(0x2)",
-        "ShowWindow(0x1, 0)",
-        "PeekMessageA(0x0, 0, 0, 1)",
-        "Sleep(100)",
+        "MsgWaitForMultipleObjects(2, 5000)",
         "IsWindow(0x2)",
         "ShowWindow(0x1, 5)",
         "ShowCursor(TRUE)",
+        "AttachThreadInput(101, 203, FALSE)",
+        "TerminateProcess",
     };
-    ASSERT_GE(size_t(calls.end() - at), expected.size());
-    EXPECT_EQ(std::vector<std::string>(at, at + expected.size()), expected);
+    ASSERT_GE(calls.size() - at, expected.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + std::ptrdiff_t(at),
+                                       calls.begin() + std::ptrdiff_t(at + expected.size())),
+              expected);
+    EXPECT_EQ(sim::desktop().clockMs, 2200);
 }
 
 TEST_F(RunTest, PlayerGoneBeforeTheWait) {
@@ -132,32 +155,53 @@ TEST_F(RunTest, PlayerGoneBeforeTheWait) {
     sim::WindowOf(taskbar).visible = false;
     Result r = RunWith({"--hide-taskbar"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(sim::CountCalls("Sleep(100)"), 0);
+    EXPECT_EQ(sim::CountCalls("MsgWaitForMultipleObjects"), 0);
     EXPECT_EQ(sim::CountCalls("ShowWindow(0x1, 0)"), 0);
+    EXPECT_EQ(sim::CountCalls("StartSelf"), 0);  // nothing was hidden: no guard
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);  // shown again all the same
     EXPECT_NE(r.out.find("done. waiting for MPlayer to finish\nfinished ...\n"), std::string::npos);
 }
 
 TEST_F(RunTest, WithoutHideTaskbarTheTaskbarIsOnlyLookedUp) {
     Player(640, 480, 2500);
+    bool shownWhileWaiting = false;
+    sim::At(2300, [&] { shownWhileWaiting = sim::WindowOf(taskbar).visible; });
     Result r = RunWith({});
     EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(shownWhileWaiting);
     EXPECT_EQ(sim::CountCalls("FindWindowA(Shell_traywnd, null)"), 1);
     EXPECT_EQ(sim::CountCalls("ShowWindow(0x1"), 0);
+    EXPECT_EQ(sim::CountCalls("StartSelf"), 0);
 }
 
-TEST_F(RunTest, TheTaskbarIsHiddenAgainWithinOnePoll) {
-    Player(640, 480, 4000);
-    bool hiddenAfterShell = false;
-    sim::desktop().onSleep = [&](sim::Desktop& desktop) {
-        sim::SimWindow& bar = sim::WindowOf(taskbar);
-        if (desktop.clockMs == 3000) bar.visible = true;   // the shell shows it again
-        if (desktop.clockMs == 3100) hiddenAfterShell = !bar.visible;
+TEST_F(RunTest, TheTaskbarIsHiddenAgainAsSoonAsTheShellShowsIt) {
+    // The shell shows the taskbar at 3000. With window events it is hidden again at once; where
+    // hooks are accepted but tell nothing (Wine), at the next safety poll; where hooks are
+    // refused, within the 100 ms poll.
+    struct Case {
+        bool delivered;
+        bool refused;
+        int64_t lookAt;
+        bool hidden;
+    } cases[] = {
+        {true, false, 3001, true},
+        {false, false, 3001, false},
+        {false, false, 7001, true},
+        {false, true, 3101, true},
     };
-    Result r = RunWith({"--hide-taskbar"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(hiddenAfterShell);
-    EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    for (const Case& c : cases) {
+        SetUp();
+        Player(640, 480, 8000);
+        sim::desktop().winEventsDelivered = c.delivered;
+        sim::desktop().winEventHookRefused = c.refused;
+        bool hidden = false;
+        sim::At(3000, [&] { sim::ShowWindowAsShell(taskbar, true); });
+        sim::At(c.lookAt, [&] { hidden = !sim::WindowOf(taskbar).visible; });
+        Result r = RunWith({"--hide-taskbar"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(hidden, c.hidden) << c.delivered << c.refused << " at " << c.lookAt;
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    }
 }
 
 TEST_F(RunTest, AMissingTaskbarIsNoError) {
@@ -166,20 +210,23 @@ TEST_F(RunTest, AMissingTaskbarIsNoError) {
     Player(640, 480, 2500);
     Result r = RunWith({"--hide-taskbar"});
     EXPECT_EQ(r.status, 0);
+    // No shell to hook: the 100 ms poll, 2000 to 2400.
     EXPECT_EQ(sim::CountCalls("ShowWindow(0x0, 0)"), 5);
     EXPECT_EQ(sim::CountCalls("ShowWindow(0x0, 5)"), 1);
 }
 
 TEST_F(RunTest, RaisesThePaddingWhenTheMovieIsAtTheTop) {
+    // A player whose own size limits allow the whole 1080 lines: the movie starts at y 0.
     uintptr_t player = Player(1280, 720, 2500);
+    sim::WindowOf(player).allowsAnySize = true;
     Result r = RunWith({"--run-on", "1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(sim::CountCalls("SetWindowPos(0x3, -1, 0, 0, 0, 0, 0x13)"), 1);
     // Then the player is brought to the foreground.
     const auto& calls = sim::desktop().calls;
-    auto raise = std::find(calls.begin(), calls.end(), "SetWindowPos(0x3, -1, 0, 0, 0, 0, 0x13)");
-    auto front = std::find(raise, calls.end(), "SetForegroundWindow(0x" + std::to_string(player) + ")");
-    EXPECT_NE(front, calls.end());
+    size_t raise = Position(calls, "SetWindowPos(0x3, -1, 0, 0, 0, 0, 0x13)");
+    EXPECT_NE(Position(calls, "SetForegroundWindow(0x" + std::to_string(player) + ")", raise),
+              std::string::npos);
 }
 
 TEST_F(RunTest, KeepRunningAndRunOnAll) {
@@ -192,7 +239,8 @@ TEST_F(RunTest, KeepRunningAndRunOnAll) {
     Player(1280, 720, 2500);
     Result all = RunWith({"--run-on", "all", "--keep-running", "0"});
     EXPECT_EQ(all.status, 0);
-    EXPECT_NE(all.out.find("resized-movie(size: 1920 x 1080"), std::string::npos) << all.out;
+    // 1080 lines of movie would need a window taller than the system allows (1092).
+    EXPECT_NE(all.out.find("resized-movie(size: 1920 x 1065"), std::string::npos) << all.out;
     EXPECT_EQ(all.out.find("\twindow on"), std::string::npos);
     EXPECT_NE(all.out.find("\twindows at left / at right\n"), std::string::npos) << all.out;
 }
@@ -259,33 +307,36 @@ TEST_F(RunTest, RegistrationRefusedCreatesNoWindow) {
     EXPECT_EQ(sim::CountCalls("ShowWindow(0x1"), 0);
 }
 
-TEST_F(RunTest, ARefusedWindowLeavesTheRunGoing) {
+TEST_F(RunTest, ARefusedWindowIsNamedAndTheRunGoesOn) {
     Player(640, 480, 2500);
     sim::desktop().refuseCreation = 1;
     Result r = RunWith({});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "warning: padding window (0, 0, 1280, 32) could not be created\n");
     EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 3);
     EXPECT_EQ(sim::CountCalls("SendMessageA(0x0, 0x112"), 1);  // the null entry is handed on
     EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
 }
 
 TEST_F(RunTest, AnInterruptionEndsTheWaitAndRestores) {
+    // For a close the system ends the process as soon as the handler returns: what the
+    // desktop looks like then is all that counts.
     for (uint32_t event : {platform::kCtrlCEvent, platform::kCtrlCloseEvent}) {
         SetUp();
         uintptr_t player = Player(640, 480, -1);  // never closes by itself
         sim::ScheduleConsoleEvent(3000, event);
         Result r = RunWith({"--hide-taskbar"});
         EXPECT_EQ(sim::JoinConsoleEvents(), 1);  // the handler said it handled the event
+        EXPECT_EQ(sim::ProcessEnded(), event == platform::kCtrlCloseEvent);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.substr(r.out.size() - 49),
                   "done. waiting for MPlayer to finish\nfinished ...\n");
         EXPECT_TRUE(sim::WindowOf(taskbar).visible);
-        EXPECT_EQ(sim::desktop().cursorCount, 0);
+        EXPECT_TRUE(sim::CursorShownOver(player));
         EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
         EXPECT_TRUE(sim::WindowOf(player).exists);
-        // Within a poll or two of the event.
-        EXPECT_LE(sim::desktop().clockMs, 3200);
+        EXPECT_EQ(sim::desktop().clockMs, 3000);  // at once, not at a poll
+        EXPECT_EQ(sim::CountCalls("TerminateProcess"), 1);  // the guard ends after the restore
     }
 }
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "monitors/multimon.h"
-#include "placement/arith.h"
+#include "monitors/geometry.h"
 
 bool AddMonitorEntry(platform::Monitor monitor, platform::DeviceContext, platform::Rect*,
                      intptr_t user) {

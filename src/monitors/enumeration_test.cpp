@@ -4,6 +4,7 @@
 
 #include "monitors/multimon.h"
 #include "platform/sim_desktop.h"
+#include "test_util.h"
 
 namespace {
 
@@ -67,22 +68,22 @@ TEST_F(EnumerationTest, AnUnreadableModeSkipsTheMonitorWithoutAGap) {
 }
 
 TEST_F(EnumerationTest, UnreadableInformationStopsTheEnumeration) {
-    for (bool returnsZero : {false, true}) {
-        SetUp();
-        sim::AddMonitor({0, 0, 100, 100}, true, "A");
-        sim::AddMonitor({100, 0, 200, 100}, false, "B");
-        sim::AddMonitor({200, 0, 300, 100}, false, "C");
-        sim::desktop().monitors[1].infoFails = true;
-        sim::desktop().enumerationReturnsZero = returnsZero;
-        MonitorSet set = BuildSystemMonitorSet();
-        if (returnsZero) {
-            EXPECT_TRUE(set.monitors.empty());
-        } else {
-            ASSERT_EQ(set.monitors.size(), 1u);
-            EXPECT_STREQ(set.monitors[0].name, "A");
-        }
-        EXPECT_EQ(sim::CountCalls("GetMonitorInfoA("), 2);  // C is never asked
-    }
+    // The callback stops at B; an enumeration stopped by its callback fails, so the entry of
+    // A is thrown away too.
+    sim::AddMonitor({0, 0, 100, 100}, true, "A");
+    sim::AddMonitor({100, 0, 200, 100}, false, "B");
+    sim::AddMonitor({200, 0, 300, 100}, false, "C");
+    sim::desktop().monitors[1].infoFails = true;
+    MonitorSet set;
+    EXPECT_FALSE(Update_Monitors(&set));
+    EXPECT_TRUE(BuildSystemMonitorSet().monitors.empty());
+    EXPECT_EQ(sim::CountCalls("GetMonitorInfoA("), 4);  // A and B, twice; C is never asked
+}
+
+TEST_F(EnumerationTest, AFailedEnumerationThrowsTheEntriesAway) {
+    sim::AddMonitor({0, 0, 100, 100}, true, "A");
+    sim::desktop().enumerationFails = true;
+    EXPECT_TRUE(BuildSystemMonitorSet().monitors.empty());
 }
 
 TEST_F(EnumerationTest, MoreMonitorsThanReported) {
@@ -111,13 +112,14 @@ TEST_F(EnumerationTest, NoMonitorsIsAnEmptyList) {
 }
 
 TEST_F(EnumerationTest, AnImpossibleMonitorCountFailsCleanly) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the process instead of refusing the allocation";
-#endif
     sim::AddMonitor({0, 0, 100, 100}, true, "A");
     sim::desktop().reportedMonitorCount = -1 - 0x7fffffff;  // 2^31 entries, as unsigned
     MonitorSet set;
-    EXPECT_FALSE(Update_Monitors(&set));
+    {
+        // Whatever the host would lend: no allocation of a gigabyte or more succeeds here.
+        AllocationLimit limit(size_t(1) << 30);
+        EXPECT_FALSE(Update_Monitors(&set));
+    }
     EXPECT_EQ(sim::CountCalls("EnumDisplayMonitors"), 0);
 }
 

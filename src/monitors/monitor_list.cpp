@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "monitors/output.h"
 #include "monitors/text.h"
 
 namespace {
@@ -220,7 +221,7 @@ MonitorListStatus ReadMonitorList(FILE* file, MonitorSet* set, int32_t* badLine)
 bool LoadMonitorList(const char* path, MonitorSet* set, FILE* err) {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        std::fprintf(err, "error: failed to open '%s'\n", path);
+        Print(err, "error: failed to open '%s'\n", path);
         return false;
     }
     int32_t badLine = 0;
@@ -229,13 +230,13 @@ bool LoadMonitorList(const char* path, MonitorSet* set, FILE* err) {
     switch (status) {
     case MonitorListStatus::Ok: return true;
     case MonitorListStatus::BadLine:
-        std::fprintf(err, "error: error reading '%s' (error on line %d)\n", path, badLine);
+        Print(err, "error: error reading '%s' (error on line %d)\n", path, badLine);
         break;
-    case MonitorListStatus::ReadFailed: std::fprintf(err, "error: error reading '%s'\n", path); break;
+    case MonitorListStatus::ReadFailed: Print(err, "error: error reading '%s'\n", path); break;
     case MonitorListStatus::NoMonitors:
-        std::fprintf(err, "error: file '%s' contains no monitors\n", path);
+        Print(err, "error: file '%s' contains no monitors\n", path);
         break;
-    case MonitorListStatus::OutOfMemory: std::fputs("error: not enough memory\n", err); break;
+    case MonitorListStatus::OutOfMemory: PutText(err, "error: not enough memory\n"); break;
     }
     set->monitors.clear();
     return false;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "app/options.h"
+#include "monitors/geometry.h"
+#include "monitors/output.h"
 
 void SetMonitorName(MonitorEntry* entry, const char* text, size_t length) {
     if (length > kMonitorNameCapacity - 1) length = kMonitorNameCapacity - 1;
@@ -17,7 +18,7 @@ bool ChooseTargetArea(const MonitorSet& set, int32_t runOn, TargetArea* area, FI
         return true;
     }
     if (runOn < 0 || size_t(runOn) >= set.monitors.size()) {
-        std::fprintf(err, "error: specified invalid monitor to run on: %d\n", runOn);
+        Print(err, "error: specified invalid monitor to run on: %d\n", runOn);
         return false;
     }
     const MonitorEntry& monitor = set.monitors[size_t(runOn)];
@@ -28,16 +29,16 @@ bool ChooseTargetArea(const MonitorSet& set, int32_t runOn, TargetArea* area, FI
 void PrintMonitorReport(const MonitorSet& set, const char* monitorListPath, FILE* out) {
     int count = int(set.monitors.size());
     if (monitorListPath != nullptr) {
-        std::fprintf(out, "there are %d monitors in '%s'\n", count, monitorListPath);
+        Print(out, "there are %d monitors in '%s'\n", count, monitorListPath);
     } else {
-        std::fprintf(out, "there are %d monitors\n", count);
+        Print(out, "there are %d monitors\n", count);
     }
     const MonitorEntry& screen = set.virtualScreen;
-    std::fprintf(out, "virtual-screen(size: %d x %d, position: (%d, %d))\n", screen.width,
+    Print(out, "virtual-screen(size: %d x %d, position: (%d, %d))\n", screen.width,
                  screen.height, screen.x, screen.y);
     for (size_t id = 0; id < set.monitors.size(); ++id) {
         const MonitorEntry& m = set.monitors[id];
-        std::fprintf(out,
+        Print(out,
                      "monitor(id: %d, name: '%s', size: %d x %d, position: (%d, %d), colors: %d "
                      "bit, refresh: %d Hz)\n",
                      int(id), m.name, m.width, m.height, m.x, m.y, m.colorBits, m.refreshRate);

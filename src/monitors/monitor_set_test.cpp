@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/options.h"
+#include "monitors/geometry.h"
 #include "test_util.h"
 
 namespace {

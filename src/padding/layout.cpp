@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/options.h"
-#include "placement/arith.h"
+#include "monitors/geometry.h"
+#include "monitors/output.h"
 
 namespace {
 
@@ -16,6 +16,44 @@ void Append(std::vector<PaddingEntry>* entries, const char* line, int32_t x, int
     entry.width = width;
     entry.height = height;
     entries->push_back(entry);
+}
+
+// Another monitor is covered whole, unless it overlaps the target area (a mirrored screen, a
+// list with two monitors on one rectangle): then only the parts outside the area are, above,
+// below, left and right of it, so that no black window lies over the movie. The monitor's line
+// goes with its first window.
+void AppendMonitor(std::vector<PaddingEntry>* entries, const MonitorEntry& m,
+                   const TargetArea& area) {
+    const int64_t left = m.x, top = m.y, right = left + m.width, bottom = top + m.height;
+    const int64_t areaLeft = area.x, areaTop = area.y;
+    const int64_t areaRight = areaLeft + area.width, areaBottom = areaTop + area.height;
+    const bool overlaps = m.width > 0 && m.height > 0 && area.width > 0 && area.height > 0 &&
+                          std::max(left, areaLeft) < std::min(right, areaRight) &&
+                          std::max(top, areaTop) < std::min(bottom, areaBottom);
+    if (!overlaps) {
+        Append(entries, "\twindow on %s\n", m.x, m.y, m.width, m.height);
+        entries->back().monitorName = m.name;
+        return;
+    }
+    struct Piece {
+        int64_t left, top, right, bottom;
+    } pieces[] = {
+        {left, top, right, areaTop},
+        {left, areaBottom, right, bottom},
+        {left, std::max(top, areaTop), areaLeft, std::min(bottom, areaBottom)},
+        {areaRight, std::max(top, areaTop), right, std::min(bottom, areaBottom)},
+    };
+    bool first = true;
+    for (const Piece& piece : pieces) {
+        if (piece.right <= piece.left || piece.bottom <= piece.top) continue;
+        // Within the monitor's own rectangle, so its 32-bit values wrap as the monitor's do.
+        Append(entries, first ? "\twindow on %s\n" : nullptr, int32_t(uint32_t(uint64_t(piece.left))),
+               int32_t(uint32_t(uint64_t(piece.top))),
+               int32_t(uint32_t(uint64_t(piece.right - piece.left))),
+               int32_t(uint32_t(uint64_t(piece.bottom - piece.top))));
+        if (first) entries->back().monitorName = m.name;
+        first = false;
+    }
 }
 
 }  // namespace
@@ -92,9 +130,7 @@ std::vector<PaddingEntry> ComputePaddingLayout(const TargetArea& area, const Pla
             bool kept = std::any_of(keepRunning.begin(), keepRunning.end(),
                                     [id](int32_t value) { return value == id; });
             if (kept || id == runOn) continue;
-            const MonitorEntry& m = monitors[i];
-            Append(&entries, "\twindow on %s\n", m.x, m.y, m.width, m.height);
-            entries.back().monitorName = m.name;
+            AppendMonitor(&entries, monitors[i], area);
         }
     }
     return entries;
@@ -104,8 +140,8 @@ void WritePaddingLine(const PaddingEntry& entry, FILE* out) {
     if (entry.line == nullptr) return;
     // A monitor's name is an argument, never part of the format.
     if (entry.monitorName != nullptr) {
-        std::fprintf(out, "\twindow on %s\n", entry.monitorName);
+        Print(out, "\twindow on %s\n", entry.monitorName);
     } else {
-        std::fputs(entry.line, out);
+        PutText(out, entry.line);
     }
 }

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/options.h"
-#include "placement/arith.h"
+#include "monitors/geometry.h"
 #include "test_util.h"
 
 namespace {

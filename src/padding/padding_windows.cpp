@@ -1,5 +1,7 @@
 #include "padding/padding_windows.h"
 
+#include "monitors/output.h"
+
 bool Register_WndClass() {
     platform::WindowClass record;
     // The system's own record size: a 64-bit system refuses any other.
@@ -58,5 +60,33 @@ void DestroyPaddingWindows(const PaddingList& list) {
     for (platform::Window window : list) {
         platform::SendMessageA(window, platform::kWmSysCommand, platform::kScMonitorPower, -1);
         platform::DestroyWindow(window);
+    }
+}
+
+void ApplyPaddingLayout(const std::vector<PaddingEntry>& entries, PaddingList* list, FILE* out,
+                        FILE* err) {
+    constexpr uint32_t kInPlace = platform::kSwpNoActivate;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PaddingEntry& entry = entries[i];
+        WritePaddingLine(entry, out);
+        if (i < list->size() && (*list)[i] != nullptr &&
+            platform::SetWindowPos((*list)[i], platform::TopmostInsertAfter(), entry.x, entry.y,
+                                   entry.width, entry.height, kInPlace)) {
+            continue;
+        }
+        // A new window, or one again where the last could not be made or has gone.
+        if (i < list->size()) {
+            (*list)[i] = CreatePaddingWindow(entry.x, entry.y, entry.width, entry.height, "", false, true);
+        } else {
+            AddPaddingWindow(list, entry.x, entry.y, entry.width, entry.height);
+        }
+        if ((*list)[i] == nullptr) {
+            Print(err, "warning: padding window (%d, %d, %d, %d) could not be created\n", entry.x,
+                  entry.y, entry.width, entry.height);
+        }
+    }
+    if (list->size() > entries.size()) {
+        DestroyPaddingWindows(PaddingList(list->begin() + std::ptrdiff_t(entries.size()), list->end()));
+        list->resize(entries.size());
     }
 }

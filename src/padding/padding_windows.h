@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
+#include "padding/layout.h"
 #include "platform/platform.h"
 
 constexpr const char* kPaddingWindowClass = "PaddingWndClass";
@@ -29,3 +31,10 @@ void RaisePaddingWindows(const PaddingList& list);
 
 // Each window is told that the displays power on, then destroyed.
 void DestroyPaddingWindows(const PaddingList& list);
+
+// Makes the padding windows what the layout says, writing each entry's line first. The windows
+// that exist are moved and resized in place, in order; only the entries beyond them get new
+// windows, and only the windows beyond the entries are destroyed: the screen never shows what
+// lies beneath while the layout changes. Each window that cannot be made is named on err.
+void ApplyPaddingLayout(const std::vector<PaddingEntry>& entries, PaddingList* list, FILE* out,
+                        FILE* err);

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "app/options.h"
-#include "placement/arith.h"
+#include "monitors/geometry.h"
 
 PlayerBox ComputePlayerBox(const TargetArea& area, int32_t maxWidth, int32_t maxHeight) {
     if (maxWidth == -1) maxWidth = area.width;

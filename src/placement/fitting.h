@@ -28,14 +28,16 @@ struct PlayerMeasure {
     WindowFrame frame;
 };
 
-struct PlacementResult {
-    PlayerMeasure measure;      // pass 3's
-    bool raisePadding = false;  // raise the padding windows again before the wait
-};
-
 struct FittedSize {
     int32_t width = 0;
     int32_t height = 0;
+};
+
+struct PlacementResult {
+    PlayerMeasure measure;      // pass 3's
+    bool raisePadding = false;  // raise the padding windows again before the wait
+    FittedSize fit;             // the client size that pass 1 asked for
+    bool moveRefused = false;   // the system refused to move the window
 };
 
 // An outer window rectangle as SetWindowPos takes it.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/options.h"
+#include "monitors/geometry.h"
 
 namespace {
 

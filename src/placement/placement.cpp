@@ -1,21 +1,25 @@
 #include "placement/placement.h"
 
-#include "placement/arith.h"
+#include "monitors/geometry.h"
+#include "monitors/output.h"
 
 namespace {
 
-constexpr uint32_t kPassPauseMs = 1000;
-
 void PrintPosition(FILE* out, int32_t left, int32_t top, int32_t width, int32_t height) {
-    std::fprintf(out, "MPlayer has a new position (%d, %d, %d, %d)\n", left, top, width, height);
+    Print(out, "MPlayer has a new position (%d, %d, %d, %d)\n", left, top, width, height);
 }
 
 void PrintResized(FILE* out, const PlayerMeasure& m) {
-    std::fprintf(out, "resized-movie(size: %d x %d, aspect: %.2f)\n", m.clientWidth,
+    Print(out, "resized-movie(size: %d x %d, aspect: %.2f)\n", m.clientWidth,
                  m.clientHeight, double(m.clientWidth) / double(m.clientHeight));
 }
 
 }  // namespace
+
+void PrintMeasure(const PlayerMeasure& m, FILE* out) {
+    PrintResized(out, m);
+    PrintPosition(out, m.outerLeft, m.outerTop, m.outerWidth, m.outerHeight);
+}
 
 PlayerMeasure MeasurePlayer(platform::Window player) {
     platform::Rect outer;
@@ -27,26 +31,27 @@ PlayerMeasure MeasurePlayer(platform::Window player) {
 }
 
 PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, const PlayerBox& box,
-                            int32_t align, FILE* out) {
+                            int32_t align, FILE* out, uint32_t pauseMs, Pause pause) {
     PlayerMeasure m1 = MeasurePlayer(player);
     ResizePlan resize = PlanResize(m1, area, box, align);
-    std::fprintf(out, "movie(size: %d x %d, aspect: %.2f)\n", m1.clientWidth, m1.clientHeight,
+    Print(out, "movie(size: %d x %d, aspect: %.2f)\n", m1.clientWidth, m1.clientHeight,
                  resize.ratio);
     const OuterRect& r1 = resize.outer;
-    platform::SetWindowPos(player, nullptr, r1.left, r1.top, r1.width, r1.height, 0);
+    bool moved = platform::SetWindowPos(player, nullptr, r1.left, r1.top, r1.width, r1.height, 0);
     PrintPosition(out, r1.left, r1.top, r1.width, r1.height);
-    platform::Sleep(kPassPauseMs);
+    pause(pauseMs);
 
     PlayerMeasure m2 = MeasurePlayer(player);
     PrintResized(out, m2);
     RepositionPlan reposition = PlanReposition(m2, area, box, align);
     const OuterRect& r2 = reposition.outer;
-    platform::SetWindowPos(player, nullptr, r2.left, r2.top, r2.width, r2.height, 0);
+    moved = platform::SetWindowPos(player, nullptr, r2.left, r2.top, r2.width, r2.height, 0) && moved;
     PrintPosition(out, r2.left, r2.top, r2.width, r2.height);
-    platform::Sleep(kPassPauseMs);
+    pause(pauseMs);
 
     PlayerMeasure m3 = MeasurePlayer(player);
-    PrintResized(out, m3);
-    PrintPosition(out, m3.outerLeft, m3.outerTop, m3.outerWidth, m3.outerHeight);
-    return PlacementResult{m3, reposition.raisePadding};
+    PrintMeasure(m3, out);
+    // A window that has gone cannot be moved either; only a refusal of a live one is reported.
+    bool refused = !moved && platform::IsWindow(player);
+    return PlacementResult{m3, reposition.raisePadding, resize.fit, refused};
 }

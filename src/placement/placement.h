@@ -9,7 +9,16 @@
 // GetWindowRect, then GetClientRect; a window that has gone measures all zero.
 PlayerMeasure MeasurePlayer(platform::Window player);
 
+// The two lines with which pass 3 reports a measurement: the movie's size and the position.
+void PrintMeasure(const PlayerMeasure& measure, FILE* out);
+
+// The pause after each of the first two passes, for the player to settle.
+constexpr uint32_t kPassPauseMs = 1000;
+using Pause = void (*)(uint32_t milliseconds);
+
 // Pass 1 sizes and places the window, pass 2 moves it at its measured size, pass 3 measures it;
-// six report lines go to out and the run pauses 1000 ms after each of the first two passes.
+// six report lines go to out and the run pauses after each of the first two passes (a plain
+// sleep unless another pause is given).
 PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, const PlayerBox& box,
-                            int32_t align, FILE* out);
+                            int32_t align, FILE* out, uint32_t pauseMs = kPassPauseMs,
+                            Pause pause = &platform::Sleep);

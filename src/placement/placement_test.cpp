@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
+#include "monitors/geometry.h"
 #include "platform/sim_desktop.h"
 #include "test_util.h"
 
@@ -10,7 +10,12 @@ namespace {
 
 class PlacePlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override { sim::Reset(); }
+    // Two screens of 1920 x 1200: windows up to 3852 x 1212, more than any area below needs.
+    void SetUp() override {
+        sim::Reset();
+        sim::AddMonitor({0, 0, 1920, 1200}, true, "A");
+        sim::AddMonitor({1920, 0, 3840, 1200}, false, "B");
+    }
 };
 
 TEST_F(PlacePlayerTest, ThreePassesWithTheirLines) {
@@ -109,6 +114,41 @@ TEST_F(PlacePlayerTest, FullHeightMovieAtTheTopAsksForARaise) {
     EXPECT_EQ(result.measure.clientWidth, 1440);
     EXPECT_EQ(result.measure.clientHeight, 1080);
     EXPECT_EQ(result.measure.outerLeft, 236);
+}
+
+TEST_F(PlacePlayerTest, ASizableWindowStopsAtTheMaximumTrackingSize) {
+    // On one 1920 x 1080 screen the system keeps a framed window within 1932 x 1092: the movie
+    // gets 1065 lines, not 1080, unless the player's own limits allow more.
+    for (bool allowsAnySize : {false, true}) {
+        sim::Reset();
+        sim::AddMonitor({0, 0, 1920, 1080}, true, "only");
+        uintptr_t id = sim::AddPlayer("p", 0, 0, 640, 480);
+        sim::WindowOf(id).allowsAnySize = allowsAnySize;
+        Capture out;
+        PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
+                                             PlayerBox{1920, 1080}, AlignCenter, out.file());
+        EXPECT_EQ(result.measure.clientWidth, 1440);
+        EXPECT_EQ(result.measure.clientHeight, allowsAnySize ? 1080 : 1065);
+        EXPECT_EQ(result.measure.outerHeight, allowsAnySize ? 1107 : 1092);
+        EXPECT_EQ(result.raisePadding, allowsAnySize);  // y2 is 0, or (1080 - 1065) / 2 = 7
+    }
+}
+
+TEST_F(PlacePlayerTest, ARefusedMoveIsReported) {
+    uintptr_t id = sim::AddPlayer("p", 10, 10, 640, 480);
+    sim::WindowOf(id).refusesChanges = true;
+    Capture out;
+    PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
+                                         PlayerBox{1920, 1080}, AlignCenter, out.file());
+    EXPECT_TRUE(result.moveRefused);
+    EXPECT_EQ(result.measure.outerLeft, 10);
+    // The lines keep their form: pass 3 reports where the window really is.
+    std::string text = out.Text();
+    EXPECT_EQ(text.substr(text.rfind("MPlayer has")), "MPlayer has a new position (10, 10, 648, 507)\n");
+    uintptr_t fine = sim::AddPlayer("q", 10, 10, 640, 480);
+    EXPECT_FALSE(PlacePlayer(sim::HandleOf(fine), TargetArea{0, 0, 1920, 1080}, PlayerBox{1920, 1080},
+                             AlignCenter, out.file())
+                     .moveRefused);
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 // own, and records that cross into the system keep the system's layout where it matters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,14 +21,16 @@ struct OpaqueDeviceContext;
 struct OpaqueModule;
 struct OpaqueObject;
 struct OpaqueProc;
-struct OpaqueEvent;
+struct OpaqueHandle;
+struct OpaqueHook;
 using Window = OpaqueWindow*;
 using Monitor = OpaqueMonitor*;
 using DeviceContext = OpaqueDeviceContext*;
 using Module = OpaqueModule*;
 using Object = OpaqueObject*;  // icon, cursor or brush
 using Proc = OpaqueProc*;      // a function found by name, or a window procedure
-using Event = OpaqueEvent*;    // a kernel event object, for waiting across threads
+using Handle = OpaqueHandle*;  // a kernel object that can be waited on: an event, a process
+using Hook = OpaqueHook*;      // a window-event hook
 
 // Left, top, right, bottom; right and bottom exclusive.
 struct Rect {
@@ -117,8 +123,41 @@ constexpr int32_t kClipError = 0;
 constexpr int32_t kClipNullRegion = 1;
 constexpr int32_t kClipSimpleRegion = 2;
 constexpr int32_t kClipComplexRegion = 3;
+constexpr uint32_t kSwpNoZOrder = 0x0004;
+constexpr uint32_t kSwpFrameChanged = 0x0020;
+constexpr int32_t kGwlStyle = -16;
+constexpr int32_t kGwlExStyle = -20;
+constexpr uint32_t kWsCaption = 0x00C00000;  // WS_BORDER | WS_DLGFRAME
+constexpr uint32_t kWsBorder = 0x00800000;
+constexpr uint32_t kWsDlgFrame = 0x00400000;
+constexpr uint32_t kWsThickFrame = 0x00040000;
+constexpr uint32_t kWsChild = 0x40000000;
+constexpr uint32_t kWsExDlgModalFrame = 0x00000001;
+constexpr uint32_t kWsExWindowEdge = 0x00000100;
+constexpr uint32_t kWsExClientEdge = 0x00000200;
+constexpr uint32_t kWsExStaticEdge = 0x00020000;
+constexpr int32_t kSmCxMaxTrack = 59;
+constexpr int32_t kSmCyMaxTrack = 60;
+constexpr int32_t kSmCxMinTrack = 34;
+constexpr int32_t kSmCyMinTrack = 35;
+constexpr uint32_t kWmQueryEndSession = 0x0011;
+constexpr uint32_t kWmEndSession = 0x0016;
+constexpr uint32_t kWmDisplayChange = 0x007E;
 constexpr uint32_t kWaitObject0 = 0;
 constexpr uint32_t kWaitTimeout = 0x102;
+constexpr uint32_t kWaitFailed = 0xFFFFFFFF;
+constexpr uint32_t kInfinite = 0xFFFFFFFF;
+constexpr uint32_t kQsAllInput = 0x04FF;
+constexpr uint32_t kSynchronize = 0x00100000;
+constexpr uint32_t kProcessQueryLimitedInformation = 0x1000;
+constexpr uint32_t kEventObjectDestroy = 0x8001;
+constexpr uint32_t kEventObjectShow = 0x8002;
+constexpr uint32_t kEventObjectLocationChange = 0x800B;
+constexpr int32_t kObjIdWindow = 0;
+constexpr int32_t kChildIdSelf = 0;
+constexpr uint32_t kWinEventOutOfContext = 0x0000;
+constexpr uint32_t kWinEventSkipOwnProcess = 0x0002;
+constexpr uint32_t kGuiInMoveSize = 0x00000002;
 constexpr uint32_t kCtrlCEvent = 0;
 constexpr uint32_t kCtrlBreakEvent = 1;
 constexpr uint32_t kCtrlCloseEvent = 2;
@@ -130,6 +169,22 @@ inline Window TopmostInsertAfter() { return reinterpret_cast<Window>(static_cast
 
 // Windows.
 Window FindWindowA(const char* className, const char* title);
+// The next top-level window after `after` (null: the first) in the z-order that has the class
+// and title; null for either matches any.
+Window FindWindowExA(Window parent, Window after, const char* className, const char* title);
+bool IsWindowVisible(Window window);
+int32_t GetWindowLongA(Window window, int32_t index);
+// The previous value; 0 also when the call failed.
+int32_t SetWindowLongA(Window window, int32_t index, int32_t value);
+// The id of the thread that made the window, 0 when there is no such window; *process gets
+// its process's id.
+uint32_t GetWindowThreadProcessId(Window window, uint32_t* process);
+// Every top-level window, topmost first, the hidden ones included.
+std::vector<Window> EnumWindows();
+// Title and class name in UTF-8, read as Unicode; empty for a window that is gone.
+std::string GetWindowTextUtf8(Window window);
+std::string GetClassNameUtf8(Window window);
+Window GetConsoleWindow();
 bool GetWindowRect(Window window, Rect* rect);
 bool GetClientRect(Window window, Rect* rect);
 bool SetWindowPos(Window window, Window insertAfter, int32_t x, int32_t y, int32_t width,
@@ -156,8 +211,15 @@ bool PeekMessageA(Message* message, Window window, uint32_t first, uint32_t last
 bool TranslateMessage(const Message* message);
 intptr_t DispatchMessageA(const Message* message);
 
-// Cursor: the new display count.
+// Cursor: the new display count of the calling thread's input state.
 int32_t ShowCursor(bool show);
+// Shares (attach) or stops sharing the input state of two threads: focus, keyboard state and
+// the cursor's display count.
+bool AttachThreadInput(uint32_t from, uint32_t to, bool attach);
+uint32_t GetCurrentThreadId();
+uint32_t GetCurrentProcessId();
+// GUITHREADINFO's flags for the thread; false when it cannot be read.
+bool GetGuiThreadFlags(uint32_t thread, uint32_t* flags);
 
 // Modules and functions found by name.
 Module GetModuleHandleA(const char* name);
@@ -183,15 +245,52 @@ bool OffsetRect(Rect* rect, int32_t dx, int32_t dy);
 bool IntersectRect(Rect* destination, const Rect* first, const Rect* second);
 char* lstrcpyA(char* destination, const char* source);
 
-// Time, events and the console. The event operations may be called from any thread.
+// Time, kernel objects and the console. Events may be used from any thread.
 void Sleep(uint32_t milliseconds);
-Event CreateEventA(bool manualReset, bool initialState);
-bool SetEvent(Event event);
-bool ResetEvent(Event event);
-// kWaitObject0 when the event was set, kWaitTimeout when the time ran out first.
-uint32_t WaitForSingleObject(Event event, uint32_t milliseconds);
+// Milliseconds since some moment; wraps after 49 days.
+uint32_t GetTickCount();
+Handle CreateEventA(bool manualReset, bool initialState);
+bool SetEvent(Handle event);
+bool ResetEvent(Handle event);
+bool CloseHandle(Handle handle);
+// kWaitObject0 when the object was signalled, kWaitTimeout when the time ran out first.
+uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds);
+// kWaitObject0 + i for the first signalled handle, kWaitObject0 + count when a message of the
+// wake mask arrived (window events and sent messages included), kWaitTimeout, kWaitFailed.
+uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32_t milliseconds,
+                                   uint32_t wakeMask);
 // The handler runs on a thread of its own; true means the event was handled.
 using ConsoleHandler = bool (*)(uint32_t event);
 bool SetConsoleCtrlHandler(ConsoleHandler handler, bool add);
+
+// Processes.
+Handle OpenProcess(uint32_t access, uint32_t process);
+// The process's creation time in 100 ns units (FILETIME); false when it cannot be read.
+bool GetProcessCreationTime(Handle process, uint64_t* time);
+Handle GetCurrentProcess();
+bool TerminateProcess(Handle process, uint32_t exitCode);
+// Starts this same program with the arguments (UTF-8, already quoted as one command line), as
+// a process of its own: no console, no window, no handle of ours inherited. Null on failure.
+Handle StartSelf(const std::string& arguments);
+// The program's arguments after its name, from the system's Unicode command line, in UTF-8;
+// empty when it cannot be read.
+std::vector<std::string> CommandLineArgumentsUtf8();
+// Writes UTF-8 text: as Unicode to a console, as the bytes themselves to a file or pipe.
+void WriteUtf8(FILE* stream, const std::string& text);
+
+// Window events from other processes (out of context): the callback runs on the hooking
+// thread while it takes messages.
+using WinEventCallback = void (*)(Hook hook, uint32_t event, Window window, int32_t object,
+                                  int32_t child);
+Hook SetWinEventHook(uint32_t eventMin, uint32_t eventMax, WinEventCallback callback,
+                     uint32_t process, uint32_t thread, uint32_t flags);
+bool UnhookWinEvent(Hook hook);
+
+// A hidden top-level window of our own that receives what is broadcast to all of them (the
+// end of the session, a change of the displays). The handler sees every message first; for
+// those it does not take (false), the default window procedure answers.
+using SessionMessageHandler = bool (*)(uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                       intptr_t* result);
+Window CreateSessionWindow(SessionMessageHandler handler);
 
 }  // namespace platform

@@ -3,9 +3,12 @@
 #include "platform/platform.h"
 
 #include <windows.h>
+#include <io.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 
 namespace platform {
 
@@ -61,11 +64,102 @@ BOOL WINAPI ConsoleTrampoline(DWORD event) {
     return handler != nullptr && handler(event) ? TRUE : FALSE;
 }
 
+std::wstring Widen(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::string Narrow(const wchar_t* text, size_t length) {
+    if (length == 0) return std::string();
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, text, int(length), nullptr, 0, nullptr, nullptr);
+    std::string narrow(size_t(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, int(length), narrow.data(), size, nullptr, nullptr);
+    return narrow;
+}
+
+// The hooks of the process and their callbacks; a handful at most, on the driver's thread.
+struct HookEntry {
+    HWINEVENTHOOK hook;
+    WinEventCallback callback;
+};
+std::vector<HookEntry> g_hooks;
+
+void CALLBACK WinEventTrampoline(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object,
+                                 LONG child, DWORD, DWORD) {
+    for (const HookEntry& entry : g_hooks) {
+        if (entry.hook == hook) {
+            entry.callback(reinterpret_cast<Hook>(hook), event, FromHwnd(window), object, child);
+            return;
+        }
+    }
+}
+
+SessionMessageHandler g_sessionHandler = nullptr;
+
+LRESULT CALLBACK SessionWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    intptr_t result = 0;
+    if (g_sessionHandler != nullptr && g_sessionHandler(message, wParam, lParam, &result)) {
+        return result;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<Window>*>(list)->push_back(FromHwnd(window));
+    return TRUE;
+}
+
 }  // namespace
 
 Window FindWindowA(const char* className, const char* title) {
     return FromHwnd(::FindWindowA(className, title));
 }
+
+Window FindWindowExA(Window parent, Window after, const char* className, const char* title) {
+    return FromHwnd(::FindWindowExA(ToHwnd(parent), ToHwnd(after), className, title));
+}
+
+bool IsWindowVisible(Window window) { return ::IsWindowVisible(ToHwnd(window)) != 0; }
+
+int32_t GetWindowLongA(Window window, int32_t index) {
+    return ::GetWindowLongA(ToHwnd(window), index);
+}
+
+int32_t SetWindowLongA(Window window, int32_t index, int32_t value) {
+    return ::SetWindowLongA(ToHwnd(window), index, value);
+}
+
+uint32_t GetWindowThreadProcessId(Window window, uint32_t* process) {
+    DWORD id = 0;
+    DWORD thread = ::GetWindowThreadProcessId(ToHwnd(window), &id);
+    if (process != nullptr) *process = id;
+    return thread;
+}
+
+std::vector<Window> EnumWindows() {
+    std::vector<Window> windows;
+    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::string GetWindowTextUtf8(Window window) {
+    int length = ::GetWindowTextLengthW(ToHwnd(window));
+    if (length <= 0) return std::string();
+    std::wstring text(size_t(length) + 1, L'\0');
+    int got = ::GetWindowTextW(ToHwnd(window), text.data(), length + 1);
+    return Narrow(text.data(), size_t(got > 0 ? got : 0));
+}
+
+std::string GetClassNameUtf8(Window window) {
+    wchar_t name[257] = {};  // class names hold at most 256 characters
+    int got = ::GetClassNameW(ToHwnd(window), name, 257);
+    return Narrow(name, size_t(got > 0 ? got : 0));
+}
+
+Window GetConsoleWindow() { return FromHwnd(::GetConsoleWindow()); }
 
 bool GetWindowRect(Window window, Rect* rect) {
     RECT result{};
@@ -161,6 +255,21 @@ intptr_t DispatchMessageA(const Message* message) {
 
 int32_t ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
 
+bool AttachThreadInput(uint32_t from, uint32_t to, bool attach) {
+    return ::AttachThreadInput(from, to, attach ? TRUE : FALSE) != 0;
+}
+
+uint32_t GetCurrentThreadId() { return ::GetCurrentThreadId(); }
+uint32_t GetCurrentProcessId() { return ::GetCurrentProcessId(); }
+
+bool GetGuiThreadFlags(uint32_t thread, uint32_t* flags) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(thread, &info)) return false;
+    *flags = info.flags;
+    return true;
+}
+
 Module GetModuleHandleA(const char* name) {
     return reinterpret_cast<Module>(::GetModuleHandleA(name));
 }
@@ -240,15 +349,29 @@ char* lstrcpyA(char* destination, const char* source) { return ::lstrcpyA(destin
 
 void Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 
-Event CreateEventA(bool manualReset, bool initialState) {
-    return reinterpret_cast<Event>(::CreateEventA(nullptr, manualReset, initialState, nullptr));
+uint32_t GetTickCount() { return ::GetTickCount(); }
+
+static HANDLE ToHANDLE(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+static Handle FromHANDLE(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
+
+Handle CreateEventA(bool manualReset, bool initialState) {
+    return FromHANDLE(::CreateEventA(nullptr, manualReset, initialState, nullptr));
 }
 
-bool SetEvent(Event event) { return ::SetEvent(reinterpret_cast<HANDLE>(event)) != 0; }
-bool ResetEvent(Event event) { return ::ResetEvent(reinterpret_cast<HANDLE>(event)) != 0; }
+bool SetEvent(Handle event) { return ::SetEvent(ToHANDLE(event)) != 0; }
+bool ResetEvent(Handle event) { return ::ResetEvent(ToHANDLE(event)) != 0; }
+bool CloseHandle(Handle handle) { return ::CloseHandle(ToHANDLE(handle)) != 0; }
 
-uint32_t WaitForSingleObject(Event event, uint32_t milliseconds) {
-    return ::WaitForSingleObject(reinterpret_cast<HANDLE>(event), milliseconds);
+uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds) {
+    return ::WaitForSingleObject(ToHANDLE(handle), milliseconds);
+}
+
+uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32_t milliseconds,
+                                   uint32_t wakeMask) {
+    HANDLE objects[MAXIMUM_WAIT_OBJECTS];
+    if (count >= MAXIMUM_WAIT_OBJECTS) return WAIT_FAILED;
+    for (uint32_t i = 0; i < count; ++i) objects[i] = ToHANDLE(handles[i]);
+    return ::MsgWaitForMultipleObjects(count, objects, FALSE, milliseconds, wakeMask);
 }
 
 bool SetConsoleCtrlHandler(ConsoleHandler handler, bool add) {
@@ -259,6 +382,109 @@ bool SetConsoleCtrlHandler(ConsoleHandler handler, bool add) {
     bool removed = ::SetConsoleCtrlHandler(&ConsoleTrampoline, FALSE) != 0;
     g_consoleHandler = nullptr;
     return removed;
+}
+
+Handle OpenProcess(uint32_t access, uint32_t process) {
+    return FromHANDLE(::OpenProcess(access, FALSE, process));
+}
+
+bool GetProcessCreationTime(Handle process, uint64_t* time) {
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(ToHANDLE(process), &created, &exited, &kernel, &user)) return false;
+    *time = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return true;
+}
+
+Handle GetCurrentProcess() { return FromHANDLE(::GetCurrentProcess()); }
+
+bool TerminateProcess(Handle process, uint32_t exitCode) {
+    return ::TerminateProcess(ToHANDLE(process), exitCode) != 0;
+}
+
+Handle StartSelf(const std::string& arguments) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD got = ::GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (got == 0) return nullptr;
+        if (got < path.size()) {
+            path.resize(got);
+            break;
+        }
+        path.resize(path.size() * 2);  // a long path: try again with room for it
+    }
+    std::wstring commandLine = L"\"" + path + L"\" " + Widen(arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // No console and no inherited handle: it never holds our output or our console. Out of our
+    // job where the job allows it, so that ending the job's other processes leaves it running.
+    DWORD flags[] = {DETACHED_PROCESS | CREATE_BREAKAWAY_FROM_JOB, DETACHED_PROCESS};
+    for (DWORD creation : flags) {
+        if (::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creation,
+                             nullptr, nullptr, &startup, &process)) {
+            ::CloseHandle(process.hThread);
+            return FromHANDLE(process.hProcess);
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> CommandLineArgumentsUtf8() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (words == nullptr) return arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(Narrow(words[i], std::wcslen(words[i])));
+    ::LocalFree(words);
+    return arguments;
+}
+
+void WriteUtf8(FILE* stream, const std::string& text) {
+    std::fflush(stream);
+    HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
+        std::wstring wide = Widen(text);
+        DWORD written = 0;
+        ::WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+Hook SetWinEventHook(uint32_t eventMin, uint32_t eventMax, WinEventCallback callback,
+                     uint32_t process, uint32_t thread, uint32_t flags) {
+    HWINEVENTHOOK hook = ::SetWinEventHook(eventMin, eventMax, nullptr, &WinEventTrampoline,
+                                           process, thread, flags);
+    if (hook != nullptr) g_hooks.push_back(HookEntry{hook, callback});
+    return reinterpret_cast<Hook>(hook);
+}
+
+bool UnhookWinEvent(Hook hook) {
+    HWINEVENTHOOK handle = reinterpret_cast<HWINEVENTHOOK>(hook);
+    for (size_t i = 0; i < g_hooks.size(); ++i) {
+        if (g_hooks[i].hook == handle) {
+            g_hooks.erase(g_hooks.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    }
+    return ::UnhookWinEvent(handle) != 0;
+}
+
+Window CreateSessionWindow(SessionMessageHandler handler) {
+    static const char kClassName[] = "VelmoraSessionWndClass";
+    g_sessionHandler = handler;
+    WNDCLASSEXA record{};
+    record.cbSize = sizeof record;
+    record.lpfnWndProc = &SessionWindowProcedure;
+    record.hInstance = ::GetModuleHandleA(nullptr);
+    record.lpszClassName = kClassName;
+    ::RegisterClassExA(&record);  // a second session window finds the class registered
+    // Top-level, not message-only: only top-level windows are told of the session's end and of
+    // display changes. Never shown.
+    return FromHwnd(::CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP, 0, 0, 0, 0,
+                                      nullptr, nullptr, record.hInstance, nullptr));
 }
 
 }  // namespace platform

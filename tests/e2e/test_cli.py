@@ -34,9 +34,12 @@ def tearDownModule():
 
 class CommandLine(unittest.TestCase):
     def test_help_prints_the_usage_text_byte_for_byte(self):
+        # The usage text as it always was, then the lines on the later options.
         status, out, err = run("--help")
-        with open(os.path.join(harness.ARGS.data, "usage.txt"), "rb") as usage:
-            expected = usage.read().replace(b"\n", b"\r\n")
+        expected = b""
+        for name in ("usage.txt", "usage-more.txt"):
+            with open(os.path.join(harness.ARGS.data, name), "rb") as usage:
+                expected += usage.read().replace(b"\n", b"\r\n")
         self.assertEqual(out, expected)
         self.assertEqual(err, b"")
         self.assertEqual(status, 0)

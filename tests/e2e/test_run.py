@@ -23,10 +23,14 @@ class WholeRun(harness.DesktopTest):
             self.desktop.wait_for_windows("PaddingWndClass", 3)
             time.sleep(0.3)
             self.assertEqual(self.taskbar_visible(), "0")
-            # The shell shows it again: hidden within a poll.
+            # The shell shows it again. Wine tells no other process of it: hidden again at the
+            # next safety poll, within 5 s.
             self.desktop.wintool("show", "Shell_traywnd")
-            time.sleep(0.3)
+            shown = time.monotonic()
+            while self.taskbar_visible() == "1" and time.monotonic() - shown < 10:
+                time.sleep(0.05)
             self.assertEqual(self.taskbar_visible(), "0")
+            self.assertLess(time.monotonic() - shown, 6.0)
             watch = self.desktop.start_tool("watch", harness.PLAYER_TITLE, "Shell_traywnd", "20000")
             self.assertEqual(watch.lines.readline(), "watching")
         finally:

@@ -1,0 +1,43 @@
+// The taskbar guard: a second Velmora.exe that outlives a forced end. When Velmora is about to
+// change the desktop (hide a taskbar, take the player's frame off), it starts the guard with
+// what to put back. The guard waits on Velmora's process; if that ends before Velmora has put
+// everything back itself (Velmora ends the guard when it has), the guard shows the taskbars and
+// puts the player's frame back, and ends. It never hides anything and writes nothing.
+//
+// It trusts only its command line, and checks that too: it shows a window only when the window
+// is a taskbar now, and puts a frame back only on a window whose style is still the one Velmora
+// gave it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// The internal option that starts the guard; it is not in the usage text.
+constexpr const char* kGuardOption = "--taskbar-guard";
+
+struct GuardOrder {
+    uint32_t process = 0;         // Velmora's process id,
+    uint64_t processCreated = 0;  // and its creation time: an id alone may be reused
+    std::vector<uintptr_t> taskbars;
+    bool restoresPlayer = false;
+    uintptr_t player = 0;
+    uint32_t playerStyle = 0;  // the style and extended style to put back
+    uint32_t playerExStyle = 0;
+    int32_t x = 0, y = 0, width = 0, height = 0;  // and the outer rectangle
+};
+
+// PROCESS:CREATED:TASKBAR,TASKBAR...[:PLAYER,STYLE,EXSTYLE,X,Y,WIDTH,HEIGHT], decimal numbers.
+std::string FormatGuardOrder(const GuardOrder& order);
+// Strict: only that form, every number in its range. False for anything else.
+bool ParseGuardOrder(const char* text, GuardOrder* order);
+
+// The style without caption and sizing frame that Velmora gives the player, and the extended
+// style without the edges that would frame it still.
+uint32_t BorderlessStyle(uint32_t style);
+uint32_t BorderlessExStyle(uint32_t exStyle);
+
+// The guard's run: waits for Velmora's process, then puts back what the order says. Status 0.
+int RunGuard(const GuardOrder& order);

@@ -1,0 +1,17 @@
+// An interruption from outside: Ctrl+C, closing the console, logoff, shutdown. It arrives on a
+// thread of the system's, while the windows belong to the driver's thread; so the handler only
+// asks the wait to end and lets the driver put the desktop back. For a close, logoff or
+// shutdown the system ends the process as soon as the handler returns, so the handler returns
+// only when the driver is done, or after four seconds, within the five that the system allows.
+#pragma once
+
+#include "platform/platform.h"
+
+// Installs the handler for a wait; false when the handler or its events could not be set up.
+bool BeginInterruptibleWait();
+// The desktop is back: a handler that waits may return, and the handler goes.
+void EndInterruptibleWait();
+
+bool StopRequested();
+// Set when a stop is asked for, for waits; null when it could not be made.
+platform::Handle StopEvent();

@@ -1,0 +1,40 @@
+// The taskbars: the main one and one per other display ("Shell_SecondaryTrayWnd", on Windows 10
+// and 11), hidden while the movie plays and shown again afterwards.
+#pragma once
+
+#include <vector>
+
+#include "platform/platform.h"
+
+// The main taskbar's class, as the window manager is asked for it (class names do not depend
+// on case).
+constexpr const char* kMainTaskbarClass = "Shell_traywnd";
+constexpr const char* kSecondaryTaskbarClass = "Shell_SecondaryTrayWnd";
+
+// The secondary taskbars that Velmora hid, to be shown again exactly.
+struct HiddenTaskbars {
+    std::vector<platform::Window> secondaries;
+};
+
+// Whether the window is a taskbar, the main one or a secondary one, now.
+bool IsTaskbar(platform::Window window);
+
+// The secondary taskbars that exist now, topmost first.
+std::vector<platform::Window> SecondaryTaskbars();
+
+// Of the secondary taskbars found, the visible ones that Velmora has not hidden yet: a display
+// switched on, or the first look.
+std::vector<platform::Window> NewVisibleSecondaries(const HiddenTaskbars& hidden,
+                                                    const std::vector<platform::Window>& found);
+
+// Hides the main taskbar and every visible secondary one found, again on every call (the shell
+// may show them by itself); adds each secondary that was visible to hidden.
+void HideTaskbars(platform::Window main, const std::vector<platform::Window>& found,
+                  HiddenTaskbars* hidden);
+
+// Shows the main taskbar, and again exactly the secondary ones that were hidden and still
+// exist; one that was hidden before Velmora, or that went away, is left alone.
+void ShowTaskbarsAgain(platform::Window main, const HiddenTaskbars& hidden);
+
+// --show-taskbar: the main taskbar and every secondary one.
+void ShowEveryTaskbar();
