@@ -148,4 +148,98 @@ TEST(Parse, ErrorsStopAtTheFirstOne) {
     }
 }
 
+TEST(ParseStrictNumber, DigitsOnlyAndInRange) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+        {"1", true, 1},      {"3600", true, 3600}, {"0010", true, 10}, {"0", false, 0},
+        {"3601", false, 0},  {"", false, 0},       {" 5", false, 0},   {"5 ", false, 0},
+        {"+5", false, 0},    {"-5", false, 0},     {"5s", false, 0},   {"0x10", false, 0},
+        {"99999999999999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t value = 0;
+        EXPECT_EQ(ParseStrictNumber(c.text, 1, 3600, &value), c.ok) << '"' << c.text << '"';
+        if (c.ok) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
+TEST(Parse, TheLaterOptions) {
+    Parsed p = ParseWords({"--borderless", "--follow", "--wait-for-player", "30",
+                           "--player-title-match", "* - mpv", "--hide-taskbar"});
+    ASSERT_EQ(p.result, ParseResult::Run) << p.err;
+    EXPECT_TRUE(p.options.borderless);
+    EXPECT_TRUE(p.options.follow);
+    EXPECT_EQ(p.options.waitForPlayerSeconds, 30);
+    EXPECT_STREQ(p.options.playerTitlePattern, "* - mpv");
+    EXPECT_EQ(p.options.playerTitlePatternIndex, 6);
+    EXPECT_EQ(p.options.mode, RunMode::Play);
+
+    struct ModeCase {
+        const char* option;
+        RunMode mode;
+    } modes[] = {
+        {"--show-taskbar", RunMode::ShowTaskbar},
+        {"--list-windows", RunMode::ListWindows},
+        {"--list-monitors", RunMode::ListMonitors},
+    };
+    for (const ModeCase& m : modes) {
+        Parsed q = ParseWords({"--hide-taskbar", m.option, m.option});
+        ASSERT_EQ(q.result, ParseResult::Run) << q.err;
+        EXPECT_EQ(q.options.mode, m.mode) << m.option;
+    }
+    Parsed guard = ParseWords({"--taskbar-guard", "12:34:56,78"});
+    ASSERT_EQ(guard.result, ParseResult::Run) << guard.err;
+    EXPECT_EQ(guard.options.mode, RunMode::Guard);
+    EXPECT_EQ(guard.options.guard.process, 12u);
+    EXPECT_EQ(guard.options.guard.taskbars, (std::vector<uintptr_t>{56, 78}));
+}
+
+TEST(Parse, TheLaterOptionsReadTheirValuesStrictly) {
+    struct Case {
+        std::initializer_list<const char*> words;
+        const char* err;
+    } cases[] = {
+        {{"--wait-for-player"}, "error: argument --wait-for-player needs value\n"},
+        {{"--wait-for-player", "0"},
+         "error: bad value for --wait-for-player: 0 (whole seconds from 1 to 3600)\n"},
+        {{"--wait-for-player", "10s"},
+         "error: bad value for --wait-for-player: 10s (whole seconds from 1 to 3600)\n"},
+        {{"--wait-for-player", "3601", "--help"},
+         "error: bad value for --wait-for-player: 3601 (whole seconds from 1 to 3600)\n"},
+        {{"--player-title-match"}, "error: argument --player-title-match needs value\n"},
+        {{"--player-title-match", ""},
+         "error: bad value for --player-title-match: the pattern is empty\n"},
+        {{"--mplayer-wnd-name", "x", "--player-title-match", "*"},
+         "error: --mplayer-wnd-name and --player-title-match cannot be used together\n"},
+        {{"--player-title-match", "*", "--mplayer-wnd-name", "x"},
+         "error: --mplayer-wnd-name and --player-title-match cannot be used together\n"},
+        {{"--list-windows", "--list-monitors"},
+         "error: --list-windows and --list-monitors cannot be used together\n"},
+        {{"--show-taskbar", "--taskbar-guard", "1:2:3"},
+         "error: --show-taskbar and --taskbar-guard cannot be used together\n"},
+        {{"--taskbar-guard"}, "error: argument --taskbar-guard needs value\n"},
+        {{"--taskbar-guard", "1:2:x"}, "error: bad value for --taskbar-guard: 1:2:x\n"},
+        {{"--taskbar-guard", "%s%n"}, "error: bad value for --taskbar-guard: %s%n\n"},
+        {{"--Borderless"}, "error: argument --Borderless: unknown argument\n"},
+        {{"--follow=1"}, "error: argument --follow=1: unknown argument\n"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = ParseWords(c.words);
+        EXPECT_EQ(p.result, ParseResult::StopError) << c.err;
+        EXPECT_EQ(p.err, c.err);
+        EXPECT_EQ(p.out, "");
+    }
+}
+
+TEST(Parse, TheGuardsOptionIsNotInTheUsage) {
+    Parsed p = ParseWords({"--help"});
+    EXPECT_EQ(p.out.find("guard"), std::string::npos);
+    EXPECT_NE(p.out.find("\t--show-taskbar "), std::string::npos);
+}
+
 }  // namespace

@@ -2,64 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "monitors/multimon.h"
+#include "app/run_fixture.h"
 #include "platform/sim_desktop.h"
 #include "test_util.h"
 
 namespace {
 
-const char kTitle[] = "MPlayer - The Movie Player";
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-class RunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        sim::Reset();
-        ResetMultiMonApiForTesting();
-        sim::AddMonitor({0, 0, 1280, 1024}, true, "\\\\.\\DISPLAY1", 32, 60);
-        sim::AddMonitor({1280, 0, 3200, 1080}, false, "\\\\.\\DISPLAY2", 24, 75);
-        taskbar = sim::AddTaskbar(true);
-    }
-
-    Result RunWith(std::initializer_list<const char*> words) {
-        Arguments arguments(words);
-        Capture out, err;
-        Result result;
-        result.status = ::Run(arguments.count(), arguments.vector(), out.file(), err.file());
-        result.out = out.Text();
-        result.err = err.Text();
-        return result;
-    }
-
-    // A player that is closed when the clock reaches closeAtMs; its process ends with it.
-    uintptr_t Player(int32_t clientWidth, int32_t clientHeight, int64_t closeAtMs) {
-        uintptr_t id = sim::AddPlayer(kTitle, 50, 50, clientWidth, clientHeight);
-        sim::WindowOf(id).vanishAtMs = closeAtMs;
-        return id;
-    }
-
-    uintptr_t taskbar = 0;
-};
-
-const char kReport[] =
-    "there are 2 monitors\n"
-    "virtual-screen(size: 3200 x 1080, position: (0, 0))\n"
-    "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: (0, 0), colors: 32 bit, "
-    "refresh: 60 Hz)\n"
-    "monitor(id: 1, name: '\\\\.\\DISPLAY2', size: 1920 x 1080, position: (1280, 0), colors: 24 "
-    "bit, refresh: 75 Hz)\n";
-
-size_t Position(const std::vector<std::string>& calls, const std::string& call, size_t from = 0) {
-    auto at = std::find(calls.begin() + std::ptrdiff_t(from), calls.end(), call);
-    return at == calls.end() ? std::string::npos : size_t(at - calls.begin());
-}
 
 TEST_F(RunTest, ACompleteRunInOrder) {
     uintptr_t player = Player(640, 480, 5000);

@@ -5,6 +5,7 @@
 #include "app/guard.h"
 #include "app/interruption.h"
 #include "monitors/enumeration.h"
+#include "monitors/geometry.h"
 #include "monitors/output.h"
 #include "padding/layout.h"
 #include "placement/placement.h"
@@ -288,11 +289,15 @@ void TakeFrameOff(Session* s) {
     s->playerExStyle = exStyle;
     s->frameTaken = true;
     StartGuard(s, {});
+    // The window shrinks to what was its client area: the movie keeps its size and aspect, and
+    // the placement then fits it without a frame.
+    PlayerMeasure m = MeasurePlayer(s->player);
     platform::SetWindowLongA(s->player, platform::kGwlStyle, int32_t(borderless));
     platform::SetWindowLongA(s->player, platform::kGwlExStyle, int32_t(BorderlessExStyle(exStyle)));
-    platform::SetWindowPos(s->player, nullptr, 0, 0, 0, 0,
-                           platform::kSwpFrameChanged | platform::kSwpNoMove | platform::kSwpNoSize |
-                               platform::kSwpNoZOrder | platform::kSwpNoActivate);
+    platform::SetWindowPos(s->player, nullptr, Add32(m.outerLeft, m.frame.sideBorder),
+                           Add32(m.outerTop, m.frame.topFrame), m.clientWidth, m.clientHeight,
+                           platform::kSwpFrameChanged | platform::kSwpNoZOrder |
+                               platform::kSwpNoActivate);
     // Refused (a player with higher rights): there is nothing to put back.
     if (uint32_t(platform::GetWindowLongA(s->player, platform::kGwlStyle)) != borderless) {
         s->frameTaken = false;

@@ -160,4 +160,36 @@ TEST(ComputePaddingLayout, WrapsInsteadOfOverflowing) {
     EXPECT_EQ(right->width, INT32_MAX - 100);
 }
 
+TEST(ComputePaddingLayout, AMonitorOverTheTargetIsCoveredOnlyOutsideIt) {
+    // Two monitors on one rectangle (a mirror, or a list that says so): running on the first,
+    // the second is not laid over the movie. One that overlaps only partly is covered around
+    // the area, its line with its first window; one that lies inside the area gets nothing.
+    const PlayerMeasure movie = Movie(240, 0, 1440, 1080);
+    std::vector<MonitorEntry> mirrored = {MakeMonitor("a", 0, 0, 1920, 1080),
+                                          MakeMonitor("b", 0, 0, 1920, 1080)};
+    ExpectLayout(ComputePaddingLayout({0, 0, 1920, 1080}, {1920, 1080}, movie, AlignCenter,
+                                      mirrored, {}, 0),
+                 {{"\twindows at left / at right\n", 0, 0, 240, 1080}, {"", 1680, 0, 240, 1080}});
+    std::vector<MonitorEntry> around = {MakeMonitor("a", 0, 0, 1920, 1080),
+                                        MakeMonitor("big", -100, -50, 2200, 1200),
+                                        MakeMonitor("beside", 1900, 500, 100, 100),
+                                        MakeMonitor("apart", 1920, 0, 1280, 1024)};
+    ExpectLayout(ComputePaddingLayout({0, 0, 1920, 1080}, {1920, 1080}, movie, AlignCenter,
+                                      around, {}, 0),
+                 {{"\twindows at left / at right\n", 0, 0, 240, 1080},
+                  {"", 1680, 0, 240, 1080},
+                  {"\twindow on big\n", -100, -50, 2200, 50},   // above the area
+                  {"", -100, 1080, 2200, 70},                   // below
+                  {"", -100, 0, 100, 1080},                     // left
+                  {"", 1920, 0, 180, 1080},                     // right
+                  {"\twindow on beside\n", 1920, 500, 80, 100},
+                  {"\twindow on apart\n", 1920, 0, 1280, 1024}});
+    std::vector<MonitorEntry> inside = {MakeMonitor("a", 0, 0, 1920, 1080),
+                                        MakeMonitor("small", 100, 100, 640, 480)};
+    EXPECT_EQ(ComputePaddingLayout({0, 0, 1920, 1080}, {1920, 1080}, movie, AlignCenter, inside,
+                                   {}, 0)
+                  .size(),
+              2u);
+}
+
 }  // namespace

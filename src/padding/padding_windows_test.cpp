@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim_desktop.h"
+#include "test_util.h"
 
 namespace {
 
@@ -165,6 +166,51 @@ TEST_F(PaddingWindowsTest, PumpServesEveryPendingMessageAndNeverWaits) {
     // Its entry stays; later calls on it do nothing.
     DestroyPaddingWindows(list);
     EXPECT_EQ(sim::desktop().sent.size(), 1u);
+}
+
+TEST_F(PaddingWindowsTest, ApplyingALayoutMovesTheWindowsInPlace) {
+    ASSERT_TRUE(Register_WndClass());
+    PaddingList list;
+    Capture out, err;
+    auto entry = [](const char* line, int32_t x, int32_t width) {
+        PaddingEntry e;
+        e.line = line;
+        e.x = x;
+        e.width = width;
+        e.height = 10;
+        return e;
+    };
+    // The first layout makes its windows as the padding always did.
+    ApplyPaddingLayout({entry("\tone\n", 0, 10), entry(nullptr, 10, 10)}, &list, out.file(), err.file());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 2);
+    uintptr_t first = sim::IdOf(list[0]), second = sim::IdOf(list[1]);
+    // As many again: moved and resized, none made or destroyed.
+    ApplyPaddingLayout({entry("\tone\n", 5, 20), entry("\ttwo\n", 30, 40)}, &list, out.file(), err.file());
+    EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 2);
+    EXPECT_EQ(sim::CountCalls("DestroyWindow"), 0);
+    EXPECT_EQ(sim::WindowOf(first).outer.left, 5);
+    EXPECT_EQ(sim::WindowOf(second).outer.right, 70);
+    EXPECT_TRUE(sim::WindowOf(second).topmost());
+    // More: one made; fewer: the last destroyed, the first kept.
+    ApplyPaddingLayout({entry("\ta\n", 0, 1), entry(nullptr, 1, 1), entry(nullptr, 2, 1)}, &list,
+                       out.file(), err.file());
+    EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 3);
+    ApplyPaddingLayout({entry("\tb\n", 0, 1)}, &list, out.file(), err.file());
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(sim::IdOf(list[0]), first);
+    EXPECT_EQ(sim::WindowsOfClass("PaddingWndClass").size(), 1u);
+    EXPECT_EQ(sim::CountCalls("SendMessageA("), 2);  // the monitor-power message before each
+    EXPECT_EQ(out.Text(), "\tone\n\tone\n\ttwo\n\ta\n\tb\n");
+    EXPECT_EQ(err.Text(), "");
+    // A window closed meanwhile is made again in its place; a refused one is named.
+    sim::DestroyWindowAsOwner(first);
+    sim::desktop().refuseCreation = sim::desktop().creations + 2;
+    ApplyPaddingLayout({entry("\tc\n", 0, 1), entry(nullptr, 7, 8)}, &list, out.file(), err.file());
+    EXPECT_NE(list[0], nullptr);
+    EXPECT_NE(sim::IdOf(list[0]), first);
+    EXPECT_EQ(list[1], nullptr);
+    EXPECT_EQ(err.Text(), "warning: padding window (7, 0, 8, 10) could not be created\n");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ struct KernelObject {
 KernelObject g_currentProcess{KernelObject::kProcess, false, false, kOwnProcess, false};
 // Process handles belong to one desktop and go with it; events live for the process.
 std::vector<std::unique_ptr<KernelObject>> g_processHandles;
+std::vector<std::unique_ptr<KernelObject>> g_events;
 
 platform::Handle NewProcessHandle(uint32_t process) {
     g_processHandles.push_back(std::make_unique<KernelObject>());
@@ -400,8 +401,17 @@ std::optional<int64_t> NextDue() {
     return next;
 }
 
+// A run that is still going after this much simulated time waits for something that never
+// comes (a test that forgot to close the player): the model ends it, and the test sees why.
+constexpr int64_t kClockLimitMs = 3600 * 1000;
+
 // Moves the clock to target, doing on the way everything that falls due, in time order.
 void AdvanceTo(int64_t target) {
+    if (target > kClockLimitMs) {
+        g_desktop.calls.push_back("the simulated clock passed an hour: the process was ended");
+        g_processEnded = true;
+        return;
+    }
     for (;;) {
         std::optional<int64_t> next = NextDue();
         if (!next || *next > target) break;
@@ -1146,7 +1156,8 @@ uint32_t GetTickCount() { return uint32_t(uint64_t(g_desktop.clockMs)); }
 // once per process do.
 Handle CreateEventA(bool manualReset, bool initialState) {
     if (g_desktop.eventCreationRefused) return nullptr;
-    auto* event = new sim::KernelObject;
+    sim::g_events.push_back(std::make_unique<sim::KernelObject>());
+    sim::KernelObject* event = sim::g_events.back().get();
     event->kind = sim::KernelObject::kEvent;
     event->manualReset = manualReset;
     event->set = initialState;
@@ -1241,8 +1252,8 @@ uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32
                 Record("MsgWaitForMultipleObjects: nothing left to wait for");
                 return kWaitFailed;
             }
-            g_desktop.clockMs = std::max(g_desktop.clockMs, deadline);
-            return kWaitTimeout;
+            sim::AdvanceTo(deadline);
+            return Dead() ? kWaitFailed : kWaitTimeout;
         }
         sim::AdvanceTo(*next);
     }

@@ -1,0 +1,78 @@
+// The fixture of the tests that run Velmora whole on the simulated desktop: two monitors side by
+// side (1280 x 1024 and 1920 x 1080), a visible taskbar, and a player made on demand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "monitors/multimon.h"
+#include "platform/sim_desktop.h"
+#include "test_util.h"
+
+const char kTitle[] = "MPlayer - The Movie Player";
+
+// The monitor report of the two monitors.
+const char kReport[] =
+    "there are 2 monitors\n"
+    "virtual-screen(size: 3200 x 1080, position: (0, 0))\n"
+    "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: (0, 0), colors: 32 bit, "
+    "refresh: 60 Hz)\n"
+    "monitor(id: 1, name: '\\\\.\\DISPLAY2', size: 1920 x 1080, position: (1280, 0), colors: 24 "
+    "bit, refresh: 75 Hz)\n";
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::Reset();
+        ResetMultiMonApiForTesting();
+        sim::AddMonitor({0, 0, 1280, 1024}, true, "\\\\.\\DISPLAY1", 32, 60);
+        sim::AddMonitor({1280, 0, 3200, 1080}, false, "\\\\.\\DISPLAY2", 24, 75);
+        taskbar = sim::AddTaskbar(true);
+    }
+
+    Result RunWith(std::initializer_list<const char*> words) {
+        Arguments arguments(words);
+        Capture out, err;
+        Result result;
+        result.status = ::Run(arguments.count(), arguments.vector(), out.file(), err.file());
+        result.out = out.Text();
+        result.err = err.Text();
+        return result;
+    }
+
+    // A player that is closed when the clock reaches closeAtMs; its process ends with it.
+    uintptr_t Player(int32_t clientWidth, int32_t clientHeight, int64_t closeAtMs) {
+        uintptr_t id = sim::AddPlayer(kTitle, 50, 50, clientWidth, clientHeight);
+        sim::WindowOf(id).vanishAtMs = closeAtMs;
+        return id;
+    }
+
+    uintptr_t taskbar = 0;
+};
+
+
+// The index of the first call at or after from that is exactly call, or npos.
+inline size_t Position(const std::vector<std::string>& calls, const std::string& call,
+                       size_t from = 0) {
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i] == call) return i;
+    }
+    return std::string::npos;
+}
+
+// How often a text occurs in another.
+inline int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
