@@ -91,6 +91,9 @@ def wine_environment(display=None):
     env = dict(os.environ)
     env["WINEPREFIX"] = ARGS.prefix
     env["WINEDEBUG"] = "-all"
+    # UTF-8 arguments reach the programs as the Unicode they stand for.
+    env["LANG"] = "C.UTF-8"
+    env.pop("LC_ALL", None)
     env.pop("WAYLAND_DISPLAY", None)
     if display is None:
         env.pop("DISPLAY", None)
@@ -175,6 +178,16 @@ def start_x_server(command, env=None):
         process.kill()
         raise RuntimeError("X server did not start: %s" % command[0])
     return process, ":" + number.decode().strip()
+
+
+def wait_until(condition, timeout=10, interval=0.05):
+    """Polls condition until it holds or the time is up; gives its last value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
 
 
 def decode_output(data):
@@ -334,11 +347,28 @@ class Desktop:
         return player
 
     def start_velmora(self, *arguments, stdout=None):
+        """Velmora.exe with its output in files of the work folder, or its standard output to
+        what is given (subprocess.PIPE, to read it as it comes)."""
         out = open(self.output_file("velmora"), "wb+") if stdout is None else stdout
         err = open(self.output_file("velmora-err"), "wb+")
         process = self.wine([ARGS.exe] + list(arguments), stdout=out, stderr=err)
         process.out_file, process.err_file = (out if stdout is None else None), err
         return process
+
+    def velmora_processes(self):
+        """How many Velmora.exe processes run on this desktop, the guard included."""
+        return int(self.wintool("count", "Velmora.exe")[1].strip() or "0")
+
+    def taskbar_visible(self):
+        return self.wintool("visible", "Shell_traywnd")[1].strip() == "1"
+
+    def style(self, title=PLAYER_TITLE):
+        """The window's style, extended style and outer rectangle (x, y, w, h)."""
+        code, text = self.wintool("style", title)
+        if code != 0:
+            return None
+        words = text.split()
+        return int(words[0], 16), int(words[1], 16), tuple(int(v) for v in words[2:6])
 
     def windows(self, class_name=None):
         """Top-level windows as dicts: class, visible, topmost, rect (x, y, w, h), title."""
@@ -372,12 +402,16 @@ def finish(process, timeout=120):
     """Waits for a Velmora run; gives (status, stdout, stderr) with status as a signed byte."""
     process.wait(timeout=timeout)
     outputs = []
+    process.raw_out = b""
     for handle in (process.out_file, process.err_file):
         if handle is None:
             outputs.append("")
             continue
         handle.seek(0)
-        outputs.append(decode_output(handle.read()))
+        data = handle.read()
+        if handle is process.out_file:
+            process.raw_out = data
+        outputs.append(decode_output(data))
         handle.close()
     status = process.returncode
     return (status - 256 if status > 127 else status), outputs[0], outputs[1]
@@ -458,6 +492,11 @@ def placement_lines(measures, area, box, align):
     return lines
 
 
+def log_lines(path):
+    with open(path, encoding="utf-8", errors="replace") as log:
+        return log.read().splitlines()
+
+
 def player_log(path):
     """The stand-in player's logged rectangles: [((l, t, r, b), (cw, ch))], oldest first."""
     entries = []
@@ -471,9 +510,10 @@ def player_log(path):
     return entries
 
 
-def movie_rect(log):
-    """The player's client area on the screen at the end of its log: (x, y, w, h)."""
-    (left, top, right, bottom), (cw, ch) = player_log(log)[-1]
+def movie_rect(log, entry=-1):
+    """The player's client area on the screen at an entry of its log (the last by default):
+    (x, y, w, h)."""
+    (left, top, right, bottom), (cw, ch) = player_log(log)[entry]
     side = half((right - left) - cw)
     return (left + side, bottom - side - ch, cw, ch)
 

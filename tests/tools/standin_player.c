@@ -15,6 +15,17 @@ static int g_keepAspect = 0;
 static double g_aspect = 4.0 / 3.0;
 static FILE* g_log = NULL;
 static int g_frameWidth = 0, g_frameHeight = 0;
+static int g_nextWidth = 0, g_nextHeight = 0;
+static int g_cursorLog = 0, g_cursorState = -1;
+
+enum { kTimeout = 1, kNextFile = 2, kCursor = 3 };
+
+static double NowMs(void) {
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * (double)counter.QuadPart / (double)frequency.QuadPart;
+}
 
 static void LogRects(HWND window, const char* what) {
     RECT outer, client;
@@ -56,23 +67,47 @@ static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPA
         InvalidateRect(window, NULL, FALSE);
         break;
     case WM_TIMER:
-        DestroyWindow(window);
+        if (wParam == kNextFile) {
+            RECT outer;
+            KillTimer(window, kNextFile);
+            GetWindowRect(window, &outer);
+            if (g_log != NULL) fprintf(g_log, "next-file %.3f\n", NowMs()), fflush(g_log);
+            g_aspect = (double)g_nextWidth / g_nextHeight;
+            SetWindowPos(window, NULL, 0, 0, g_nextWidth + g_frameWidth, g_nextHeight + g_frameHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (wParam == kCursor) {
+            CURSORINFO info;
+            info.cbSize = sizeof info;
+            if (GetCursorInfo(&info) && GetForegroundWindow() == window) {
+                int shown = (info.flags & CURSOR_SHOWING) != 0;
+                if (shown != g_cursorState && g_log != NULL) {
+                    fprintf(g_log, "cursor %s\n", shown ? "shown" : "hidden");
+                    fflush(g_log);
+                }
+                g_cursorState = shown;
+            }
+        } else {
+            DestroyWindow(window);
+        }
         return 0;
     case WM_DESTROY:
         LogRects(window, "closing");
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 int main(int argc, char** argv) {
-    const char* title = "MPlayer - The Movie Player";
-    int clientWidth = 640, clientHeight = 480, x = 100, y = 100, timeout = 120;
+    const wchar_t* title = L"MPlayer - The Movie Player";
+    int clientWidth = 640, clientHeight = 480, x = 100, y = 100, timeout = 120, nextAfter = 0;
+    int wideCount = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
     for (int i = 1; i < argc; ++i) {
         const char* value = i + 1 < argc ? argv[i + 1] : "";
         if (strcmp(argv[i], "--title") == 0) {
-            title = value, ++i;
+            if (wide != NULL && wideCount == argc) title = wide[i + 1];
+            ++i;
         } else if (strcmp(argv[i], "--client") == 0) {
             sscanf(value, "%dx%d", &clientWidth, &clientHeight), ++i;
         } else if (strcmp(argv[i], "--pos") == 0) {
@@ -86,6 +121,12 @@ int main(int argc, char** argv) {
             timeout = atoi(value), ++i;
         } else if (strcmp(argv[i], "--log") == 0) {
             g_log = fopen(value, "w"), ++i;
+        } else if (strcmp(argv[i], "--next-file") == 0 && i + 2 < argc) {
+            nextAfter = atoi(value);
+            sscanf(argv[i + 2], "%dx%d", &g_nextWidth, &g_nextHeight);
+            i += 2;
+        } else if (strcmp(argv[i], "--cursor-log") == 0) {
+            g_cursorLog = 1;
         } else {
             fprintf(stderr, "standin_player: unknown argument %s\n", argv[i]);
             return 2;
@@ -93,33 +134,35 @@ int main(int argc, char** argv) {
     }
     g_aspect = (double)clientWidth / clientHeight;
 
-    WNDCLASSEXA windowClass = {0};
+    WNDCLASSEXW windowClass = {0};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = PlayerProc;
-    windowClass.hInstance = GetModuleHandleA(NULL);
-    windowClass.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
-    windowClass.lpszClassName = "StandInPlayer";
-    if (!RegisterClassExA(&windowClass)) return 1;
+    windowClass.hInstance = GetModuleHandleW(NULL);
+    windowClass.hCursor = LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
+    windowClass.lpszClassName = L"StandInPlayer";
+    if (!RegisterClassExW(&windowClass)) return 1;
 
     RECT outer = {0, 0, clientWidth, clientHeight};
     AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
     g_frameWidth = (outer.right - outer.left) - clientWidth;
     g_frameHeight = (outer.bottom - outer.top) - clientHeight;
-    HWND window = CreateWindowExA(0, "StandInPlayer", title, WS_OVERLAPPEDWINDOW, x, y,
+    HWND window = CreateWindowExW(0, L"StandInPlayer", title, WS_OVERLAPPEDWINDOW, x, y,
                                   outer.right - outer.left, outer.bottom - outer.top, NULL, NULL,
                                   windowClass.hInstance, NULL);
     if (window == NULL) return 1;
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     LogRects(window, "shown");
-    if (timeout > 0) SetTimer(window, 1, (UINT)timeout * 1000u, NULL);
+    if (timeout > 0) SetTimer(window, kTimeout, (UINT)timeout * 1000u, NULL);
+    if (nextAfter > 0) SetTimer(window, kNextFile, (UINT)nextAfter, NULL);
+    if (g_cursorLog) SetTimer(window, kCursor, 50, NULL);
     printf("ready\n");
     fflush(stdout);
 
     MSG message;
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
+    while (GetMessageW(&message, NULL, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     if (g_log != NULL) fclose(g_log);
     return 0;

@@ -16,8 +16,25 @@
  *                                   system time in milliseconds at that moment
  *   wintool started NAME            prints the system time in milliseconds at which the
  *                                   process of that exe name was created
+ *   wintool style TITLE             prints the window's style and extended style in hex, and its
+ *                                   outer rectangle x y w h
+ *   wintool make-windows CLASS N VISIBLE MS
+ *                                   makes N popup windows of that class, the first VISIBLE of
+ *                                   them shown, prints "ready" and serves them for MS ms
+ *   wintool visible-all CLASS       prints 1 or 0 for each window of the class, topmost first
+ *   wintool end-session CLASS       tells the first window of the class that the session ends
+ *                                   (WM_QUERYENDSESSION, then WM_ENDSESSION)
+ *   wintool display-change          tells every top-level window that the displays changed
+ *   wintool count NAME              prints how many processes of that exe name run
+ *   wintool wait-visible CLASS MS   prints "watching", then, once the first window of the
+ *                                   class is visible, the time in ms (QueryPerformanceCounter,
+ *                                   Wine's monotonic clock)
+ *   wintool settle CLASS QUIET MS   prints "watching"; once the rectangles of the visible
+ *                                   windows of the class have changed and then stayed the same
+ *                                   for QUIET ms, prints the time of their last change
  */
 #include <windows.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -80,6 +97,48 @@ static double NowMs(void) {
     return 1000.0 * (double)counter.QuadPart / (double)frequency.QuadPart;
 }
 
+// Titles are taken from the Unicode command line, so that any script can be looked for.
+static HWND FindByTitle(int index, const char* title) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    HWND window = wide != NULL && index < count ? FindWindowW(NULL, wide[index]) : FindWindowA(NULL, title);
+    if (wide != NULL) LocalFree(wide);
+    return window;
+}
+
+static int g_visibleCount = 0;
+static char g_rects[8192];
+static size_t g_rectsLength = 0;
+
+static BOOL CALLBACK CollectRect(HWND window, LPARAM unused) {
+    char className[256];
+    RECT rect;
+    (void)unused;
+    GetClassNameA(window, className, sizeof className);
+    if (strcmp(className, g_class) != 0 || !IsWindowVisible(window) || !GetWindowRect(window, &rect)) return TRUE;
+    if (g_rectsLength + 64 < sizeof g_rects) {
+        g_rectsLength += (size_t)sprintf(g_rects + g_rectsLength, "%p %ld %ld %ld %ld;", (void*)window,
+                                         rect.left, rect.top, rect.right, rect.bottom);
+    }
+    return TRUE;
+}
+
+static void Rects(const char* className, char* into, size_t size) {
+    g_class = className;
+    g_rectsLength = 0;
+    g_rects[0] = 0;
+    EnumWindows(CollectRect, 0);
+    snprintf(into, size, "%s", g_rects);
+}
+
+static BOOL CALLBACK PrintVisibility(HWND window, LPARAM unused) {
+    char className[256];
+    (void)unused;
+    GetClassNameA(window, className, sizeof className);
+    if (strcmp(className, g_class) == 0) printf("%s%d", g_visibleCount++ ? " " : "", IsWindowVisible(window) ? 1 : 0);
+    return TRUE;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 2 && strcmp(argv[1], "list") == 0) {
         g_class = argc >= 3 ? argv[2] : NULL;
@@ -87,7 +146,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "close") == 0) {
-        HWND window = FindWindowA(NULL, argv[2]);
+        HWND window = FindByTitle(2, argv[2]);
         if (window == NULL) return 1;
         PostMessageA(window, WM_CLOSE, 0, 0);
         return 0;
@@ -114,7 +173,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 5 && strcmp(argv[1], "watch") == 0) {
         double limit = NowMs() + atof(argv[4]);
-        HWND player = FindWindowA(NULL, argv[2]);
+        HWND player = FindByTitle(2, argv[2]);
         if (player == NULL) return 1;
         printf("watching\n");
         fflush(stdout);
@@ -134,7 +193,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && strcmp(argv[1], "wait-title") == 0) {
         double limit = NowMs() + atof(argv[3]);
-        while (FindWindowA(NULL, argv[2]) == NULL) {
+        while (FindByTitle(2, argv[2]) == NULL) {
             if (NowMs() > limit) return 3;
             Sleep(10);
         }
@@ -190,6 +249,108 @@ int main(int argc, char** argv) {
             printf("%s\n", value);
         }
         free(data);
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "style") == 0) {
+        HWND window = FindByTitle(2, argv[2]);
+        RECT rect;
+        if (window == NULL || !GetWindowRect(window, &rect)) return 1;
+        printf("%08lx %08lx %ld %ld %ld %ld\n", (unsigned long)GetWindowLongA(window, GWL_STYLE),
+               (unsigned long)GetWindowLongA(window, GWL_EXSTYLE), rect.left, rect.top,
+               rect.right - rect.left, rect.bottom - rect.top);
+        return 0;
+    }
+    if (argc == 6 && strcmp(argv[1], "make-windows") == 0) {
+        WNDCLASSEXA windowClass = {0};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(NULL);
+        windowClass.lpszClassName = argv[2];
+        if (!RegisterClassExA(&windowClass)) return 1;
+        for (int i = 0; i < atoi(argv[3]); ++i) {
+            HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, argv[2], "", WS_POPUP, 10 * i, 0, 8, 8,
+                                          NULL, NULL, windowClass.hInstance, NULL);
+            if (window == NULL) return 1;
+            if (i < atoi(argv[4])) ShowWindow(window, SW_SHOWNOACTIVATE);
+        }
+        printf("ready\n");
+        fflush(stdout);
+        double limit = NowMs() + atof(argv[5]);
+        MSG message;
+        while (NowMs() < limit) {
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+            while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        }
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "visible-all") == 0) {
+        g_class = argv[2];
+        EnumWindows(PrintVisibility, 0);
+        printf("\n");
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "end-session") == 0) {
+        HWND window = FindWindowA(argv[2], NULL);
+        if (window == NULL) return 1;
+        LRESULT allowed = SendMessageA(window, WM_QUERYENDSESSION, 0, 0);
+        SendMessageA(window, WM_ENDSESSION, allowed ? TRUE : FALSE, 0);
+        printf("%d\n", allowed ? 1 : 0);
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "display-change") == 0) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(HWND_BROADCAST, WM_DISPLAYCHANGE, 32,
+                            MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)),
+                            SMTO_ABORTIFHUNG, 2000, &result);
+        return 0;
+    }
+    if (argc == 4 && strcmp(argv[1], "wait-visible") == 0) {
+        double limit = NowMs() + atof(argv[3]);
+        printf("watching\n");
+        fflush(stdout);
+        for (;;) {
+            HWND window = FindWindowA(argv[2], NULL);
+            if (window != NULL && IsWindowVisible(window)) break;
+            if (NowMs() > limit) return 3;
+            Sleep(1);
+        }
+        printf("%.3f\n", NowMs());
+        return 0;
+    }
+    if (argc == 5 && strcmp(argv[1], "settle") == 0) {
+        static char first[8192], last[8192], now[8192];
+        double quiet = atof(argv[3]), limit = NowMs() + atof(argv[4]), changedAt = 0;
+        Rects(argv[2], first, sizeof first);
+        strcpy(last, first);
+        printf("watching\n");
+        fflush(stdout);
+        for (;;) {
+            double at = NowMs();
+            Rects(argv[2], now, sizeof now);
+            if (strcmp(now, last) != 0) {
+                strcpy(last, now);
+                changedAt = at;
+            }
+            if (changedAt > 0 && at - changedAt >= quiet) break;
+            if (at > limit) return 3;
+            Sleep(1);
+        }
+        printf("%.3f\n", changedAt);
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "now") == 0) {
+        printf("%.3f\n", NowMs());
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "count") == 0) {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry;
+        int count = 0;
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+            if (_stricmp(entry.szExeFile, argv[2]) == 0) ++count;
+        }
+        printf("%d\n", count);
         return 0;
     }
     fprintf(stderr, "wintool: bad arguments\n");

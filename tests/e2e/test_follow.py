@@ -1,0 +1,90 @@
+"""--follow under Wine: the player's next file has another size, and the black windows follow it
+in place; a display change makes Velmora read the monitors again."""
+
+import time
+
+import harness
+from harness import finish, log_lines, movie_rect, player_log, screen_faults, wait_until
+
+ONE = ((1280, 1024),)
+TWO = ((1280, 1024), (1920, 1080))
+
+
+def next_file_time(log):
+    for line in log_lines(log):
+        if line.startswith("next-file "):
+            return float(line.split()[1])
+    return None
+
+
+class OneScreen(harness.DesktopTest):
+    screens = ONE
+
+    def test_the_padding_follows_the_next_file(self):
+        # 640 x 480 first, then, 5 s after the player's start, a 16:9 file.
+        player = self.desktop.start_player(extra=["--next-file", "5000", "1280x720"])
+        run = self.desktop.start_velmora("--follow")
+        try:
+            before = self.desktop.wait_for_windows("PaddingWndClass", 2)
+            settle = self.desktop.start_tool("settle", "PaddingWndClass", "400", "15000")
+            self.assertEqual(settle.lines.readline(), "watching")
+            settled = float(settle.lines.readline(timeout=20))
+            changed = next_file_time(player.log)
+            self.assertIsNotNone(changed)
+            print("padding matched the new size %.1f ms after the player took it" % (settled - changed))
+            after = self.desktop.windows("PaddingWndClass")
+            movie = movie_rect(player.log)
+            self.assertEqual(movie[2:], (1280, 719))
+            self.assertEqual(screen_faults(self.desktop.screenshot(), [(0, 0, 1280, 1024)], movie), [])
+            # As many windows as before: the same ones, moved.
+            self.assertEqual(sorted(w["handle"] for w in after), sorted(w["handle"] for w in before))
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+        status, out, err = finish(run)
+        player.wait(timeout=30)
+        self.assertEqual((status, err), (0, ""))
+        lines = out.splitlines()
+        self.assertEqual(len([l for l in lines if l.startswith("movie(size: ")]), 2, out)
+        self.assertIn("movie(size: 1280 x 720, aspect: 1.78)", lines)
+        self.assertEqual(lines.count("adding black padding windows ..."), 2)
+
+    def test_without_follow_nothing_follows(self):
+        player = self.desktop.start_player(extra=["--next-file", "3500", "1280x720"])
+        run = self.desktop.start_velmora()
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            self.assertTrue(wait_until(lambda: next_file_time(player.log) is not None, 10))
+            time.sleep(1)
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+        status, out, err = finish(run)
+        player.wait(timeout=30)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(len([l for l in out.splitlines() if l.startswith("movie(size: ")]), 1)
+
+
+class TwoScreens(harness.DesktopTest):
+    screens = TWO
+
+    def test_a_display_change_reads_the_monitors_again(self):
+        player = self.desktop.start_player()
+        run = self.desktop.start_velmora("--follow", "--run-on", "1")
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 3)
+            time.sleep(0.5)
+            self.desktop.wintool("display-change")
+            time.sleep(1.5)
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+        status, out, err = finish(run)
+        player.wait(timeout=30)
+        self.assertEqual((status, err), (0, ""))
+        lines = out.splitlines()
+        self.assertEqual(lines.count("there are 2 monitors"), 2, out)
+        second = lines.index("there are 2 monitors", 1)
+        self.assertEqual(lines[second:second + 4], lines[0:4])
+        self.assertTrue(lines[second + 4].startswith("movie(size: "), out)
+
+
+if __name__ == "__main__":
+    harness.main()

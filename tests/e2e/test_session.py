@@ -1,0 +1,210 @@
+"""Under Wine while the movie plays: the cursor hidden over the movie, --borderless, every
+taskbar and the guard that shows them again after a forced end, --show-taskbar, the end of the
+session, and output that arrives as it is written."""
+
+import os
+import signal
+import subprocess
+import time
+
+import harness
+from harness import finish, log_lines, movie_rect, player_log, screen_faults, wait_until
+
+FULL_HD = ((1920, 1080),)
+TWO = ((1280, 1024), (1920, 1080))
+
+
+class OneScreen(harness.DesktopTest):
+    screens = FULL_HD
+
+    def interrupt(self, run):
+        # Wine turns SIGINT to a console program into CTRL_C_EVENT.
+        os.kill(run.pid, signal.SIGINT)
+        return finish(run)
+
+    def test_the_cursor_hides_over_the_movie(self):
+        # The player logs its own thread input's cursor while it is the foreground window.
+        player = self.desktop.start_player(extra=["--cursor-log"])
+        run = self.desktop.start_velmora()
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            self.assertTrue(wait_until(lambda: "cursor hidden" in log_lines(player.log), 5),
+                            log_lines(player.log))
+            status, out, err = self.interrupt(run)
+            self.assertEqual((status, err), (0, ""))
+            self.assertTrue(wait_until(
+                lambda: [l for l in log_lines(player.log) if l.startswith("cursor")][-1:] ==
+                ["cursor shown"], 5), log_lines(player.log))
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+
+    def test_borderless_fills_the_monitor_and_gives_the_frame_back(self):
+        # Framed, the tracking limit keeps a 16:9 movie at 1065 lines on 1080; without the frame
+        # it gets what the fit asks for, 1920 x 1079. The frame and the rectangle come back.
+        for arguments, client in ((["--borderless"], (1920, 1079)), ([], (1920, 1065))):
+            with self.subTest(arguments=arguments):
+                player = self.desktop.start_player(client=(1280, 720))
+                before = self.desktop.style()
+                run = self.desktop.start_velmora(*arguments)
+                try:
+                    self.desktop.wait_for_windows("PaddingWndClass", 1)
+                    time.sleep(0.5)
+                    during = self.desktop.style()
+                    self.assertEqual(player_log(player.log)[-1][1], client)
+                    x, y, w, h = movie_rect(player.log)
+                    self.assertEqual((x, w), (0, 1920))
+                    faults = screen_faults(self.desktop.screenshot(), [(0, 0, 1920, 1080)],
+                                           (x, y, w, h))
+                    self.assertEqual(faults, [])
+                    status, out, err = self.interrupt(run)
+                    self.assertEqual((status, err), (0, ""))
+                    after = self.desktop.style()
+                finally:
+                    self.desktop.wintool("close", harness.PLAYER_TITLE)
+                    player.wait(timeout=30)
+                if arguments:
+                    self.assertEqual(during[0] & 0x00C40000, 0)  # no caption, no sizing frame
+                    self.assertEqual(after, before)
+                else:
+                    self.assertEqual(during[0], before[0])
+
+    def test_the_guard_gives_the_frame_back_after_a_forced_end(self):
+        player = self.desktop.start_player(client=(1280, 720))
+        before = self.desktop.style()
+        run = self.desktop.start_velmora("--borderless", "--hide-taskbar")
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 1)
+            self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
+            os.kill(run.pid, signal.SIGKILL)
+            run.wait(timeout=30)
+            self.assertTrue(wait_until(lambda: self.desktop.style() == before, 3),
+                            (self.desktop.style(), before))
+            self.assertTrue(self.desktop.taskbar_visible())
+            self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 3))
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+
+    def test_the_end_of_the_session(self):
+        # A console program with windows learns of a logoff or shutdown from WM_ENDSESSION.
+        player = self.desktop.start_player()
+        run = self.desktop.start_velmora("--hide-taskbar")
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
+            code, allowed = self.desktop.wintool("end-session", "VelmoraSessionWndClass")
+            self.assertEqual((code, allowed.strip()), (0, "1"))
+            self.assertTrue(self.desktop.taskbar_visible())
+            status, out, err = finish(run)
+            self.assertEqual((status, err), (0, ""))
+            self.assertTrue(out.endswith("done. waiting for MPlayer to finish\nfinished ...\n"), out)
+            self.assertIsNone(player.poll())  # the player plays on
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+
+    def test_output_arrives_as_it_is_written(self):
+        # A front-end reads the wait line from a pipe while the padding is up and the player
+        # plays, long before Velmora ends.
+        player = self.desktop.start_player()
+        run = self.desktop.start_velmora(stdout=subprocess.PIPE)
+        lines = []
+        try:
+            while True:
+                line = run.stdout.readline()
+                self.assertNotEqual(line, b"", lines)
+                lines.append(line)
+                if line == b"done. waiting for MPlayer to finish\r\n":
+                    break
+            announced = [l for l in lines if l.startswith(b"\t")]
+            pairs = [l for l in announced if l.startswith(b"\twindows ")]
+            self.assertEqual(len(self.desktop.windows("PaddingWndClass")), len(announced) + len(pairs))
+            self.assertIsNone(player.poll())
+            self.assertIsNone(run.poll())
+            self.assertEqual(lines[0], b"there are 1 monitors\r\n")
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+        self.assertEqual(run.stdout.read(), b"finished ...\r\n")
+        run.wait(timeout=60)
+        run.stdout.close()
+        self.assertEqual(run.returncode, 0)
+
+
+class TwoScreens(harness.DesktopTest):
+    screens = TWO
+
+    def secondaries(self):
+        return self.desktop.wintool("visible-all", "Shell_SecondaryTrayWnd")[1].split()
+
+    def test_every_secondary_taskbar_and_only_those_it_hid(self):
+        # Two secondary taskbars shown and one hidden before Velmora: the two hidden while it
+        # waits and shown again after, the third left alone.
+        maker = self.desktop.start_tool("make-windows", "Shell_SecondaryTrayWnd", "3", "2", "120000")
+        self.assertEqual(maker.lines.readline(), "ready")
+        self.assertEqual(sorted(self.secondaries()), ["0", "1", "1"])
+        self.desktop.wintool("show", "Shell_traywnd")
+        player = self.desktop.start_player()
+        run = self.desktop.start_velmora("--hide-taskbar")
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            self.assertTrue(wait_until(lambda: self.secondaries() == ["0", "0", "0"], 5),
+                            self.secondaries())
+            self.assertFalse(self.desktop.taskbar_visible())
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+        status, out, err = finish(run)
+        player.wait(timeout=30)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(sorted(self.secondaries()), ["0", "1", "1"])
+        self.assertTrue(self.desktop.taskbar_visible())
+        maker.kill()
+        maker.wait()
+
+    def test_a_killed_velmora_leaves_no_taskbar_hidden(self):
+        self.desktop.wintool("show", "Shell_traywnd")
+        player = self.desktop.start_player()
+        run = self.desktop.start_velmora("--hide-taskbar")
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
+            self.assertEqual(self.desktop.velmora_processes(), 2)  # Velmora and its guard
+            os.kill(run.pid, signal.SIGKILL)
+            killed = time.monotonic()
+            run.wait(timeout=30)
+            self.assertTrue(wait_until(self.desktop.taskbar_visible, 3))
+            self.assertLess(time.monotonic() - killed, 1.0)
+            self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 1))
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+
+    def test_after_a_normal_end_the_guard_goes_too(self):
+        player = self.desktop.start_player()
+        run = self.desktop.start_velmora("--hide-taskbar")
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 2, 5))
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+        status, out, err = finish(run)
+        player.wait(timeout=30)
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 1))
+
+    def test_show_taskbar(self):
+        maker = self.desktop.start_tool("make-windows", "Shell_SecondaryTrayWnd", "2", "0", "60000")
+        self.assertEqual(maker.lines.readline(), "ready")
+        self.desktop.wintool("hide", "Shell_traywnd")
+        run = self.desktop.start_velmora("--show-taskbar")
+        status, out, err = finish(run)
+        self.assertEqual((status, out, err), (0, "", ""))
+        self.assertTrue(self.desktop.taskbar_visible())
+        self.assertEqual(self.secondaries(), ["1", "1"])
+        maker.kill()
+        maker.wait()
+
+
+if __name__ == "__main__":
+    harness.main()
