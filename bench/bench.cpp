@@ -1,4 +1,5 @@
-// Speed of the monitor list reader and of the padding layout. Prints figures; asserts nothing.
+// Speed of the monitor list reader, the padding layout, the teardown and the title matcher.
+// Prints figures; asserts nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/title_match.h"
 #include "monitors/geometry.h"
 #include "monitors/monitor_list.h"
 #include "padding/layout.h"
@@ -114,5 +116,22 @@ void BM_Teardown(benchmark::State& state) {
 BENCHMARK(BM_Teardown)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A title as mpv writes it against the pattern a user gives for it.
+void BM_MatchTitle(benchmark::State& state) {
+    const std::string title = "Am\xC3\xA9lie (2001) 1080p.mkv - mpv";
+    for (auto _ : state) benchmark::DoNotOptimize(MatchesTitle("* - MPV", title));
+}
+BENCHMARK(BM_MatchTitle)->Unit(benchmark::kNanosecond);
+
+// The worst kind: many stars, a tail that never matches, a long title. Arg: title length;
+// the pattern has a tenth as many stars.
+void BM_MatchManyStars(benchmark::State& state) {
+    const std::string title(size_t(state.range(0)), 'a');
+    const std::string pattern = std::string(size_t(state.range(0) / 10), '*') + "ab";
+    for (auto _ : state) benchmark::DoNotOptimize(MatchesTitle(pattern, title));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_MatchManyStars)->RangeMultiplier(10)->Range(100, 100000)->Complexity()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

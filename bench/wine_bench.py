@@ -1,12 +1,13 @@
 """Velmora.exe under Wine with the stand-in player, one run at a time. Prints figures; asserts
 nothing.
 
-  python3 bench/wine_bench.py --build build/windows [--runs 5] [--wait-seconds 30]
+  python3 bench/wine_bench.py --build build/windows [--runs 20] [--wait-seconds 60]
 """
 
 import argparse
 import glob
 import os
+import signal
 import statistics
 import sys
 import time
@@ -27,11 +28,6 @@ def cpu_ms(pid):
     return total / 1e6
 
 
-def main_thread_cpu_ms(pid):
-    with open("/proc/%d/schedstat" % pid) as stat:
-        return int(stat.read().split()[0]) / 1e6
-
-
 def peak_rss_kb(pid):
     with open("/proc/%d/status" % pid) as status:
         for line in status:
@@ -40,66 +36,136 @@ def peak_rss_kb(pid):
     return 0
 
 
+def guard_pid():
+    for pid, command in harness.prefix_processes().items():
+        if "--taskbar-guard" in command:
+            return pid
+    return None
+
+
+def describe(values, unit):
+    return "median %.1f %s, min %.1f, max %.1f (%d runs)" % (
+        statistics.median(values), unit, min(values), max(values), len(values))
+
+
+def start_to_padding(desktop, arguments):
+    """From the process's creation to its last padding window shown, less the 2000 ms pauses."""
+    player = desktop.start_player()
+    watcher = desktop.start_tool("wait-count", "PaddingWndClass", "2", "30000")
+    assert watcher.lines.readline() == "watching"
+    run = desktop.start_velmora(*arguments)
+    shown = float(watcher.lines.readline())
+    watcher.wait()
+    _, started = desktop.wintool("started", "Velmora.exe")
+    return player, run, shown - float(started) - 2000.0
+
+
+def end_run(desktop, run, player):
+    desktop.wintool("close", harness.PLAYER_TITLE)
+    harness.finish(run, timeout=120)
+    player.wait(timeout=30)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--wait-seconds", type=float, default=30)
+    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--wait-seconds", type=float, default=60)
     options = parser.parse_args()
-    build = os.path.abspath(options.build)
-    harness.configure(build)
+    harness.configure(os.path.abspath(options.build))
 
-    to_padding, taskbar_back, peaks = [], [], []
+    figures = {}
     with harness.Desktop() as desktop:
         desktop.wintool("show", "Shell_traywnd")
-        for _ in range(options.runs):
-            player = desktop.start_player()
-            watcher = desktop.start_tool("wait-count", "PaddingWndClass", "2", "30000")
-            assert watcher.lines.readline() == "watching"
-            run = desktop.start_velmora("--hide-taskbar")
-            shown = float(watcher.lines.readline())
-            watcher.wait()
-            _, started = desktop.wintool("started", "Velmora.exe")
-            to_padding.append(shown - float(started) - 2000.0)
-            time.sleep(0.5)
+
+        # Start to padding with and without the taskbar hidden; the player's window gone to the
+        # taskbar shown again; the resident sets of Velmora and of its guard.
+        plain, hiding, back, peaks, guards = [], [], [], [], []
+        for index in range(options.runs):
+            player, run, elapsed = start_to_padding(desktop, [])
+            plain.append(elapsed)
+            end_run(desktop, run, player)
+
+            player, run, elapsed = start_to_padding(desktop, ["--hide-taskbar"])
+            hiding.append(elapsed)
+            harness.wait_until(lambda: not desktop.taskbar_visible(), 10)
+            time.sleep(0.3)
+            peaks.append(peak_rss_kb(run.pid))
+            guard = guard_pid()
+            if guard is not None:
+                guards.append(peak_rss_kb(guard))
             watch = desktop.start_tool("watch", harness.PLAYER_TITLE, "Shell_traywnd", "20000")
             assert watch.lines.readline() == "watching"
-            peaks.append(peak_rss_kb(run.pid))
             desktop.wintool("close", harness.PLAYER_TITLE)
-            taskbar_back.append(float(watch.lines.readline()))
+            back.append(float(watch.lines.readline()))
             watch.wait()
             harness.finish(run, timeout=120)
             player.wait(timeout=30)
+        figures["start to the last padding window shown, less the 2000 ms of pauses"] = describe(plain, "ms")
+        figures["the same with --hide-taskbar (the guard starts)"] = describe(hiding, "ms")
+        figures["the player's window gone to the taskbar shown again"] = describe(back, "ms")
+        figures["peak resident set of the Wine process running Velmora.exe"] = describe(
+            [p / 1024.0 for p in peaks], "MiB")
+        if guards:
+            figures["peak resident set of the guard's Wine process"] = describe(
+                [g / 1024.0 for g in guards], "MiB")
 
-        # CPU while waiting, one long run with the taskbar hidden on every poll, one without.
-        waiting = []
+        # Velmora killed while the taskbar is hidden: to the taskbar shown again by the guard.
+        forced = []
+        for _ in range(max(5, options.runs // 4)):
+            player = desktop.start_player()
+            run = desktop.start_velmora("--hide-taskbar")
+            desktop.wait_for_windows("PaddingWndClass", 2)
+            harness.wait_until(lambda: not desktop.taskbar_visible(), 10)
+            harness.wait_until(lambda: guard_pid() is not None, 5)
+            watch = desktop.start_tool("wait-visible", "Shell_traywnd", "10000")
+            assert watch.lines.readline() == "watching"
+            _, now = desktop.wintool("now")
+            offset = float(now) - time.monotonic() * 1000.0  # Wine's clock less Python's
+            killed = time.monotonic() * 1000.0 + offset
+            os.kill(run.pid, signal.SIGKILL)
+            forced.append(float(watch.lines.readline()) - killed)
+            watch.wait()
+            run.wait(timeout=30)
+            desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+        figures["Velmora killed to the taskbar shown again by the guard"] = describe(forced, "ms")
+
+        # CPU while waiting: one long run with the taskbar hidden, one without.
         for arguments in (["--hide-taskbar"], []):
             player = desktop.start_player()
             run = desktop.start_velmora(*arguments)
             desktop.wait_for_windows("PaddingWndClass", 2)
             time.sleep(1)
-            all_before, main_before = cpu_ms(run.pid), main_thread_cpu_ms(run.pid)
+            before = cpu_ms(run.pid)
             time.sleep(options.wait_seconds)
-            all_after, main_after = cpu_ms(run.pid), main_thread_cpu_ms(run.pid)
-            waiting.append((" ".join(arguments) or "no options", main_after - main_before,
-                            all_after - all_before))
-            desktop.wintool("close", harness.PLAYER_TITLE)
-            harness.finish(run, timeout=120)
-            player.wait(timeout=30)
+            used = cpu_ms(run.pid) - before
+            figures["CPU of Velmora's process while waiting (%s)" % (" ".join(arguments) or "no options")] = (
+                "%.1f ms per minute (%.0f s measured)" % (used * 60.0 / options.wait_seconds,
+                                                          options.wait_seconds))
+            end_run(desktop, run, player)
 
-    def describe(values, unit):
-        return "median %.1f %s, min %.1f, max %.1f (%d runs)" % (
-            statistics.median(values), unit, min(values), max(values), len(values))
+        # --follow: from the player taking the size of its next file to the padding matching it.
+        follow, same = [], 0
+        runs = max(5, options.runs // 4)
+        for _ in range(runs):
+            player = desktop.start_player(extra=["--next-file", "5000", "1280x720"])
+            run = desktop.start_velmora("--follow")
+            before = desktop.wait_for_windows("PaddingWndClass", 2)
+            settle = desktop.start_tool("settle", "PaddingWndClass", "400", "15000")
+            assert settle.lines.readline() == "watching"
+            settled = float(settle.lines.readline(timeout=20))
+            changed = [float(line.split()[1]) for line in harness.log_lines(player.log)
+                       if line.startswith("next-file ")][0]
+            follow.append(settled - changed)
+            after = desktop.windows("PaddingWndClass")
+            same += sorted(w["handle"] for w in after) == sorted(w["handle"] for w in before)
+            end_run(desktop, run, player)
+        figures["--follow: the player's new size to the padding matching it"] = describe(follow, "ms")
+        figures["--follow: runs whose padding kept the same windows"] = "%d of %d" % (same, runs)
 
-    print("start to last padding window shown, less the 2000 ms of pauses: "
-          + describe(to_padding, "ms"))
-    print("player's window gone to taskbar shown again (--hide-taskbar): "
-          + describe(taskbar_back, "ms"))
-    for label, main_thread, all_threads in waiting:
-        print("CPU during %.0f s of waiting (%s): %.1f ms in Velmora's thread, %.1f ms in all "
-              "threads of its Wine process" % (options.wait_seconds, label, main_thread, all_threads))
-    print("peak resident set of the Wine process running Velmora.exe: "
-          + describe([p / 1024.0 for p in peaks], "MiB"))
+    for name, value in figures.items():
+        print("%s: %s" % (name, value))
 
 
 if __name__ == "__main__":

@@ -10,29 +10,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
+#include "app/guard_order.h"
 #include "platform/platform.h"
-
-// The internal option that starts the guard; it is not in the usage text.
-constexpr const char* kGuardOption = "--taskbar-guard";
-
-struct GuardOrder {
-    uint32_t process = 0;         // Velmora's process id,
-    uint64_t processCreated = 0;  // and its creation time: an id alone may be reused
-    std::vector<uintptr_t> taskbars;
-    bool restoresPlayer = false;
-    uintptr_t player = 0;
-    uint32_t playerStyle = 0;  // the style and extended style to put back
-    uint32_t playerExStyle = 0;
-    int32_t x = 0, y = 0, width = 0, height = 0;  // and the outer rectangle
-};
-
-// PROCESS:CREATED:TASKBAR,TASKBAR...[:PLAYER,STYLE,EXSTYLE,X,Y,WIDTH,HEIGHT], decimal numbers.
-std::string FormatGuardOrder(const GuardOrder& order);
-// Strict: only that form, every number in its range. False for anything else.
-bool ParseGuardOrder(const char* text, GuardOrder* order);
 
 // The style without caption and sizing frame that Velmora gives the player, and the extended
 // style without the edges that would frame it still.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/guard.h"
+#include "app/guard_order.h"
 #include "monitors/geometry.h"
 
 // What a run does: play (the default), or one of the actions that end at once.

@@ -28,6 +28,13 @@ constexpr uint32_t kFollowPauseMs = 40;
 // own; there is one session per run.
 Session* g_session = nullptr;
 
+void EndGuard(Session* s) {
+    if (s->guard == nullptr) return;
+    platform::TerminateProcess(s->guard, 0);
+    platform::CloseHandle(s->guard);
+    s->guard = nullptr;
+}
+
 void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
     GuardOrder order;
     order.process = platform::GetCurrentProcessId();
@@ -56,18 +63,8 @@ void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
         return;
     }
     // The new guard knows all that the old one knew: only then does the old one go.
-    if (s->guard != nullptr) {
-        platform::TerminateProcess(s->guard, 0);
-        platform::CloseHandle(s->guard);
-    }
+    EndGuard(s);
     s->guard = started;
-}
-
-void EndGuard(Session* s) {
-    if (s->guard == nullptr) return;
-    platform::TerminateProcess(s->guard, 0);
-    platform::CloseHandle(s->guard);
-    s->guard = nullptr;
 }
 
 // The taskbars again, and the guard told of each one before it is hidden.

@@ -417,6 +417,13 @@ def finish(process, timeout=120):
     return (status - 256 if status > 127 else status), outputs[0], outputs[1]
 
 
+def finish_both(run, player, timeout=120):
+    """Waits for a Velmora run and then for the player it watched (closed by then)."""
+    result = finish(run, timeout)
+    player.wait(timeout=30)
+    return result
+
+
 def parse_ppm(data):
     fields = []
     position = 0

@@ -4,7 +4,7 @@ in place; a display change makes Velmora read the monitors again."""
 import time
 
 import harness
-from harness import finish, log_lines, movie_rect, player_log, screen_faults, wait_until
+from harness import finish_both, log_lines, movie_rect, screen_faults, wait_until
 
 ONE = ((1280, 1024),)
 TWO = ((1280, 1024), (1920, 1080))
@@ -40,8 +40,7 @@ class OneScreen(harness.DesktopTest):
             self.assertEqual(sorted(w["handle"] for w in after), sorted(w["handle"] for w in before))
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
-        status, out, err = finish(run)
-        player.wait(timeout=30)
+        status, out, err = finish_both(run, player)
         self.assertEqual((status, err), (0, ""))
         lines = out.splitlines()
         self.assertEqual(len([l for l in lines if l.startswith("movie(size: ")]), 2, out)
@@ -57,8 +56,7 @@ class OneScreen(harness.DesktopTest):
             time.sleep(1)
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
-        status, out, err = finish(run)
-        player.wait(timeout=30)
+        status, out, err = finish_both(run, player)
         self.assertEqual((status, err), (0, ""))
         self.assertEqual(len([l for l in out.splitlines() if l.startswith("movie(size: ")]), 1)
 
@@ -76,8 +74,7 @@ class TwoScreens(harness.DesktopTest):
             time.sleep(1.5)
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
-        status, out, err = finish(run)
-        player.wait(timeout=30)
+        status, out, err = finish_both(run, player)
         self.assertEqual((status, err), (0, ""))
         lines = out.splitlines()
         self.assertEqual(lines.count("there are 2 monitors"), 2, out)

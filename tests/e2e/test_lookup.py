@@ -7,7 +7,7 @@ import re
 import time
 
 import harness
-from harness import finish, movie_rect, screen_faults
+from harness import finish, finish_both, movie_rect, screen_faults
 
 ONE = ((1280, 1024),)
 TWO = ((1280, 1024), (1920, 1080))
@@ -31,8 +31,7 @@ class Lookup(harness.DesktopTest):
             self.desktop.wait_for_windows("PaddingWndClass", 2)
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
-        status, out, err = finish(run)
-        player.wait(timeout=30)
+        status, out, err = finish_both(run, player)
         self.assertEqual((status, err), (0, ""))
         lines = out.splitlines()
         self.assertEqual(lines[3], "waiting for MPlayer ...")
@@ -55,8 +54,7 @@ class Lookup(harness.DesktopTest):
                     listed = listing.raw_out.decode("utf-8")
                 finally:
                     self.desktop.wintool("close", title)
-                status, out, err = finish(run)
-                player.wait(timeout=30)
+                status, out, err = finish_both(run, player)
                 self.assertEqual((status, err), (0, ""))
                 self.assertIn(("player: '%s'\r\n" % title).encode("utf-8"), run.raw_out)
                 self.assertEqual(screen_faults(shot, [(0, 0, 1280, 1024)], movie), [])

@@ -8,7 +8,7 @@ import subprocess
 import time
 
 import harness
-from harness import finish, log_lines, movie_rect, player_log, screen_faults, wait_until
+from harness import finish, finish_both, log_lines, movie_rect, player_log, screen_faults, wait_until
 
 FULL_HD = ((1920, 1080),)
 TWO = ((1280, 1024), (1920, 1080))
@@ -154,8 +154,7 @@ class TwoScreens(harness.DesktopTest):
             self.assertFalse(self.desktop.taskbar_visible())
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
-        status, out, err = finish(run)
-        player.wait(timeout=30)
+        status, out, err = finish_both(run, player)
         self.assertEqual((status, err), (0, ""))
         self.assertEqual(sorted(self.secondaries()), ["0", "1", "1"])
         self.assertTrue(self.desktop.taskbar_visible())
@@ -188,8 +187,7 @@ class TwoScreens(harness.DesktopTest):
             self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 2, 5))
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
-        status, out, err = finish(run)
-        player.wait(timeout=30)
+        status, out, err = finish_both(run, player)
         self.assertEqual((status, err), (0, ""))
         self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 1))
 
