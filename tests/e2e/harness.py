@@ -304,12 +304,17 @@ class Desktop:
 
     def wine(self, arguments, stdout=None, stderr=None, name="wine"):
         """Starts a Wine program with output of its own: files of the work folder by default."""
+        opened = []
         if stdout is None:
             stdout = open(self.output_file(name), "wb")
+            opened.append(stdout)
         if stderr is None:
             stderr = open(self.output_file(name + "-err"), "wb")
+            opened.append(stderr)
         process = subprocess.Popen([WINE] + arguments, env=self.env, stdin=subprocess.DEVNULL,
                                    stdout=stdout, stderr=stderr)
+        for handle in opened:
+            handle.close()  # the program has its own copy
         self.processes.append(process)
         return process
 

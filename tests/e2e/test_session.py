@@ -17,9 +17,11 @@ TWO = ((1280, 1024), (1920, 1080))
 class OneScreen(harness.DesktopTest):
     screens = FULL_HD
 
-    def interrupt(self, run):
-        # Wine turns SIGINT to a console program into CTRL_C_EVENT.
-        os.kill(run.pid, signal.SIGINT)
+    def end_while_playing(self, run):
+        """Ends Velmora while the player plays on, as the session's end does (SIGINT, which
+        Wine turns into Ctrl+C, reaches no 32-bit console program)."""
+        code, _ = self.desktop.wintool("end-session", "VelmoraSessionWndClass")
+        self.assertEqual(code, 0)
         return finish(run)
 
     def test_the_cursor_hides_over_the_movie(self):
@@ -30,7 +32,7 @@ class OneScreen(harness.DesktopTest):
             self.desktop.wait_for_windows("PaddingWndClass", 2)
             self.assertTrue(wait_until(lambda: "cursor hidden" in log_lines(player.log), 5),
                             log_lines(player.log))
-            status, out, err = self.interrupt(run)
+            status, out, err = self.end_while_playing(run)
             self.assertEqual((status, err), (0, ""))
             self.assertTrue(wait_until(
                 lambda: [l for l in log_lines(player.log) if l.startswith("cursor")][-1:] ==
@@ -57,7 +59,7 @@ class OneScreen(harness.DesktopTest):
                     faults = screen_faults(self.desktop.screenshot(), [(0, 0, 1920, 1080)],
                                            (x, y, w, h))
                     self.assertEqual(faults, [])
-                    status, out, err = self.interrupt(run)
+                    status, out, err = self.end_while_playing(run)
                     self.assertEqual((status, err), (0, ""))
                     after = self.desktop.style()
                 finally:
@@ -169,12 +171,18 @@ class TwoScreens(harness.DesktopTest):
             self.desktop.wait_for_windows("PaddingWndClass", 2)
             self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
             self.assertEqual(self.desktop.velmora_processes(), 2)  # Velmora and its guard
+            watch = self.desktop.start_tool("wait-visible", "Shell_traywnd", "10000")
+            self.assertEqual(watch.lines.readline(), "watching")
+            # The watcher's clock is Wine's QueryPerformanceCounter: the monotonic clock.
+            _, now = self.desktop.wintool("now")
+            offset = float(now) - time.monotonic() * 1000.0
+            killed = time.monotonic() * 1000.0 + offset
             os.kill(run.pid, signal.SIGKILL)
-            killed = time.monotonic()
+            shown = float(watch.lines.readline(timeout=10))
+            print("taskbar shown %.1f ms after Velmora was killed" % (shown - killed))
+            self.assertLess(shown - killed, 1000.0)
             run.wait(timeout=30)
-            self.assertTrue(wait_until(self.desktop.taskbar_visible, 3))
-            self.assertLess(time.monotonic() - killed, 1.0)
-            self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 1))
+            self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 2))
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
             player.wait(timeout=30)
