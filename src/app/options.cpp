@@ -26,7 +26,7 @@ const char kUsageText[] =
 const char kMoreUsageText[] =
     "\n"
     "\tmore options:\n"
-    "\t--wait-for-player <seconds>      waits up to 1 to 3600 seconds for the player's window\n"
+    "\t--wait-for-player <seconds>      waits that long (1 to 3600) for the player's window\n"
     "\t--player-title-match <pattern>   takes the topmost window whose title matches: * is any\n"
     "\t                                 text, ? one character, case does not matter\n"
     "\t--borderless                     takes the player's caption and frame off while it runs\n"
