@@ -51,7 +51,16 @@ struct HandlerThread {
     int result = 0;
     std::thread thread;
 };
-std::deque<HandlerThread> g_handlers;  // a deque keeps each entry in place while more are added
+// A deque keeps each entry in place while more are added; the threads are joined at the latest
+// when the process ends, as a std::thread must be.
+struct HandlerThreads : std::deque<HandlerThread> {
+    ~HandlerThreads() {
+        for (HandlerThread& handler : *this) {
+            if (handler.thread.joinable()) handler.thread.join();
+        }
+    }
+};
+HandlerThreads g_handlers;
 thread_local HandlerThread* t_handler = nullptr;
 
 struct ScheduledEvent {
@@ -629,12 +638,11 @@ void ScheduleConsoleEvent(int64_t atMs, uint32_t event) {
 }
 
 int32_t JoinConsoleEvents() {
-    std::deque<HandlerThread>* handlers = &g_handlers;
-    for (HandlerThread& handler : *handlers) {
+    for (HandlerThread& handler : g_handlers) {
         if (handler.thread.joinable()) handler.thread.join();
     }
     int32_t handled = 0;
-    for (const HandlerThread& handler : *handlers) handled += handler.result;
+    for (const HandlerThread& handler : g_handlers) handled += handler.result;
     return handled;
 }
 
