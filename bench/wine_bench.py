@@ -5,7 +5,6 @@ nothing.
 """
 
 import argparse
-import glob
 import os
 import signal
 import statistics
@@ -17,15 +16,7 @@ import harness  # noqa: E402
 
 
 def cpu_ms(pid):
-    """CPU time of all threads of a Linux process, from the scheduler's nanosecond counters."""
-    total = 0
-    for path in glob.glob("/proc/%d/task/*/schedstat" % pid):
-        try:
-            with open(path) as stat:
-                total += int(stat.read().split()[0])
-        except OSError:
-            pass
-    return total / 1e6
+    return harness.cpu_ns(pid) / 1e6
 
 
 def peak_rss_kb(pid):
@@ -34,13 +25,6 @@ def peak_rss_kb(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1])
     return 0
-
-
-def guard_pid():
-    for pid, command in harness.prefix_processes().items():
-        if "--taskbar-guard" in command:
-            return pid
-    return None
 
 
 def describe(values, unit):
@@ -91,7 +75,7 @@ def main():
             harness.wait_until(lambda: not desktop.taskbar_visible(), 10)
             time.sleep(0.3)
             peaks.append(peak_rss_kb(run.pid))
-            guard = guard_pid()
+            guard = harness.guard_pid()
             if guard is not None:
                 guards.append(peak_rss_kb(guard))
             watch = desktop.start_tool("watch", harness.PLAYER_TITLE, "Shell_traywnd", "20000")
@@ -117,7 +101,8 @@ def main():
             run = desktop.start_velmora("--hide-taskbar")
             desktop.wait_for_windows("PaddingWndClass", 2)
             harness.wait_until(lambda: not desktop.taskbar_visible(), 10)
-            harness.wait_until(lambda: guard_pid() is not None, 5)
+            harness.wait_until(lambda: harness.guard_pid() is not None, 5)
+            harness.wait_idle(harness.guard_pid())
             watch = desktop.start_tool("wait-visible", "Shell_traywnd", "10000")
             assert watch.lines.readline() == "watching"
             _, now = desktop.wintool("now")

@@ -9,6 +9,7 @@ input from /dev/null and standard output and error of its own (files of the work
 """
 
 import argparse
+import glob
 import os
 import signal
 import struct
@@ -121,6 +122,40 @@ def prefix_processes():
         if command:
             found[int(entry)] = command.decode("latin-1")
     return found
+
+
+def guard_pid():
+    """The pid of Velmora's guard on our prefix, or None."""
+    for pid, command in prefix_processes().items():
+        if "--taskbar-guard" in command:
+            return pid
+    return None
+
+
+def cpu_ns(pid):
+    """CPU time of all threads of a Linux process, from the scheduler's counters."""
+    total = 0
+    for path in glob.glob("/proc/%d/task/*/schedstat" % pid):
+        try:
+            with open(path) as stat:
+                total += int(stat.read().split()[0])
+        except OSError:
+            pass
+    return total
+
+
+def wait_idle(pid, quiet=0.3, timeout=20):
+    """Waits until a process has used no CPU for quiet seconds: a Wine program has started up
+    and now waits for something. Gives whether it did."""
+    deadline = time.monotonic() + timeout
+    last = cpu_ns(pid)
+    while time.monotonic() < deadline:
+        time.sleep(quiet)
+        now = cpu_ns(pid)
+        if now == last:
+            return True
+        last = now
+    return False
 
 
 def describe_processes(processes):

@@ -78,6 +78,7 @@ class OneScreen(harness.DesktopTest):
         try:
             self.desktop.wait_for_windows("PaddingWndClass", 1)
             self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
+            self.assertTrue(harness.wait_idle(harness.guard_pid()))
             os.kill(run.pid, signal.SIGKILL)
             run.wait(timeout=30)
             self.assertTrue(wait_until(lambda: self.desktop.style() == before, 3),
@@ -171,6 +172,9 @@ class TwoScreens(harness.DesktopTest):
             self.desktop.wait_for_windows("PaddingWndClass", 2)
             self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
             self.assertEqual(self.desktop.velmora_processes(), 2)  # Velmora and its guard
+            # Killed while it waits, as a user would, not while its guard is still starting up
+            # (on a busy machine a Wine process may take a second or two for that).
+            self.assertTrue(harness.wait_idle(harness.guard_pid()))
             watch = self.desktop.start_tool("wait-visible", "Shell_traywnd", "10000")
             self.assertEqual(watch.lines.readline(), "watching")
             # The watcher's clock is Wine's QueryPerformanceCounter: the monotonic clock.
