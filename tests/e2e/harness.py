@@ -438,9 +438,30 @@ class Desktop:
         return parse_ppm(data)
 
 
+def threads_of(pid):
+    """What each thread of a process is doing, for a report on a hang."""
+    lines = []
+    for task in sorted(glob.glob("/proc/%d/task/*" % pid)):
+        try:
+            with open(task + "/comm") as comm, open(task + "/wchan") as wchan:
+                lines.append("%s %s waits in %s" % (task, comm.read().strip(), wchan.read().strip()))
+        except OSError:
+            continue
+    return "\n".join(lines)
+
+
 def finish(process, timeout=120):
-    """Waits for a Velmora run; gives (status, stdout, stderr) with status as a signed byte."""
-    process.wait(timeout=timeout)
+    """Waits for a Velmora run; gives (status, stdout, stderr) with status as a signed byte. A
+    run that does not end in time is reported with what its threads do, and killed, so that
+    its windows do not stay for the next case."""
+    try:
+        process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        report = threads_of(process.pid)
+        process.kill()
+        process.wait()
+        raise AssertionError("%s did not end within %d s; its threads:\n%s"
+                             % (" ".join(process.args), timeout, report))
     outputs = []
     process.raw_out = b""
     for handle in (process.out_file, process.err_file):
