@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/title_match.h"
-#include "monitors/geometry.h"
+#include "lookup/title_match.h"
+#include "base/geometry.h"
 #include "monitors/monitor_list.h"
 #include "padding/layout.h"
 #include "padding/padding_windows.h"
-#include "platform/sim_desktop.h"
+#include "platform/sim/desktop.h"
 
 namespace {
 

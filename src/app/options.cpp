@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "monitors/output.h"
-#include "monitors/text.h"
+#include "base/output.h"
+#include "base/text.h"
 
 const char kUsageText[] =
     "use: Velmora [--help] [--hide-taskbar] [--mplayer-wnd-name <name>]\n"
@@ -95,6 +95,55 @@ bool SetMode(RunOptions* options, RunMode mode, const char* option, FILE* err) {
     return true;
 }
 
+// The value of an option that takes one, at argv[index]; false after its error line.
+bool TakeValue(const char* argument, const char* value, int index, RunOptions* options,
+               bool* titleGiven, FILE* err) {
+    if (std::strcmp(argument, "--mplayer-wnd-name") == 0) {
+        options->playerTitle = value;
+        *titleGiven = true;
+    } else if (std::strcmp(argument, "--monitor-list") == 0) {
+        options->monitorListPath = value;
+    } else if (std::strcmp(argument, "--max-width") == 0) {
+        options->maxWidth = ParseNumber(value);
+    } else if (std::strcmp(argument, "--max-height") == 0) {
+        options->maxHeight = ParseNumber(value);
+    } else if (std::strcmp(argument, "--keep-running") == 0) {
+        try {
+            options->keepRunning.push_back(ParseNumber(value));
+        } catch (const std::bad_alloc&) {
+            PutText(err, "error: not enough memory\n");
+            return false;
+        }
+    } else if (std::strcmp(argument, "--run-on") == 0) {
+        options->runOn = std::strcmp(value, "all") == 0 ? kRunOnAll : ParseNumber(value);
+    } else if (std::strcmp(argument, "--align") == 0) {
+        if (!ParseAlign(value, &options->align)) {
+            Print(err, "error: bad align: %s\n", value);
+            return false;
+        }
+    } else if (std::strcmp(argument, "--wait-for-player") == 0) {
+        if (!ParseStrictNumber(value, 1, 3600, &options->waitForPlayerSeconds)) {
+            Print(err, "error: bad value for --wait-for-player: %s (whole seconds from 1 to 3600)\n",
+                  value);
+            return false;
+        }
+    } else if (std::strcmp(argument, "--player-title-match") == 0) {
+        if (*value == '\0') {
+            PutText(err, "error: bad value for --player-title-match: the pattern is empty\n");
+            return false;
+        }
+        options->playerTitlePattern = value;
+        options->playerTitlePatternIndex = index;
+    } else {
+        if (!ParseGuardOrder(value, &options->guard)) {
+            Print(err, "error: bad value for %s: %s\n", kGuardOption, value);
+            return false;
+        }
+        return SetMode(options, RunMode::Guard, kGuardOption, err);
+    }
+    return true;
+}
+
 }  // namespace
 
 ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* out, FILE* err) {
@@ -149,50 +198,10 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
             Print(err, "error: argument %s needs value\n", argument);
             return ParseResult::StopError;
         }
-        const char* value = argv[++i];
-        if (std::strcmp(argument, "--mplayer-wnd-name") == 0) {
-            options->playerTitle = value;
-            titleGiven = true;
-        } else if (std::strcmp(argument, "--monitor-list") == 0) {
-            options->monitorListPath = value;
-        } else if (std::strcmp(argument, "--max-width") == 0) {
-            options->maxWidth = ParseNumber(value);
-        } else if (std::strcmp(argument, "--max-height") == 0) {
-            options->maxHeight = ParseNumber(value);
-        } else if (std::strcmp(argument, "--keep-running") == 0) {
-            try {
-                options->keepRunning.push_back(ParseNumber(value));
-            } catch (const std::bad_alloc&) {
-                PutText(err, "error: not enough memory\n");
-                return ParseResult::StopError;
-            }
-        } else if (std::strcmp(argument, "--run-on") == 0) {
-            options->runOn = std::strcmp(value, "all") == 0 ? kRunOnAll : ParseNumber(value);
-        } else if (std::strcmp(argument, "--align") == 0) {
-            if (!ParseAlign(value, &options->align)) {
-                Print(err, "error: bad align: %s\n", value);
-                return ParseResult::StopError;
-            }
-        } else if (std::strcmp(argument, "--wait-for-player") == 0) {
-            if (!ParseStrictNumber(value, 1, 3600, &options->waitForPlayerSeconds)) {
-                Print(err, "error: bad value for --wait-for-player: %s (whole seconds from 1 to 3600)\n",
-                      value);
-                return ParseResult::StopError;
-            }
-        } else if (std::strcmp(argument, "--player-title-match") == 0) {
-            if (*value == '\0') {
-                PutText(err, "error: bad value for --player-title-match: the pattern is empty\n");
-                return ParseResult::StopError;
-            }
-            options->playerTitlePattern = value;
-            options->playerTitlePatternIndex = i;
-        } else {
-            if (!ParseGuardOrder(value, &options->guard)) {
-                Print(err, "error: bad value for %s: %s\n", kGuardOption, value);
-                return ParseResult::StopError;
-            }
-            if (!SetMode(options, RunMode::Guard, kGuardOption, err)) return ParseResult::StopError;
+        if (!TakeValue(argument, argv[i + 1], i + 1, options, &titleGiven, err)) {
+            return ParseResult::StopError;
         }
+        ++i;
     }
     if (titleGiven && options->playerTitlePattern != nullptr) {
         PutText(err, "error: --mplayer-wnd-name and --player-title-match cannot be used together\n");

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/guard_order.h"
-#include "monitors/geometry.h"
+#include "session/guard_order.h"
+#include "base/geometry.h"
+#include "monitors/monitor_set.h"
 
 // What a run does: play (the default), or one of the actions that end at once.
 enum class RunMode {

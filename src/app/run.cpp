@@ -4,42 +4,26 @@
 #include <string>
 #include <vector>
 
-#include "app/guard.h"
-#include "app/interruption.h"
-#include "app/lookup.h"
+#include "app/listings.h"
 #include "app/options.h"
-#include "app/session.h"
-#include "app/taskbars.h"
+#include "base/output.h"
+#include "lookup/lookup.h"
 #include "monitors/enumeration.h"
 #include "monitors/monitor_list.h"
 #include "monitors/monitor_set.h"
-#include "monitors/output.h"
-#include "padding/layout.h"
 #include "padding/padding_windows.h"
 #include "placement/placement.h"
 #include "platform/platform.h"
+#include "session/guard.h"
+#include "session/interruption.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/taskbars.h"
 
 namespace {
 
 // How often --wait-for-player looks for the player's window.
 constexpr uint32_t kPlayerLookupIntervalMs = 100;
-
-bool LoadSystemMonitors(MonitorSet* set, FILE* err) {
-    MonitorSet system = BuildSystemMonitorSet();
-    if (system.monitors.empty()) {
-        PutText(err, "error: Update_Monitors() failed\n");
-        return false;
-    }
-    try {
-        set->virtualScreen = system.virtualScreen;
-        set->monitors.reserve(system.monitors.size());
-        set->monitors.assign(system.monitors.begin(), system.monitors.end());
-    } catch (const std::bad_alloc&) {
-        PutText(err, "error: not enough memory\n");
-        return false;
-    }
-    return true;
-}
 
 // The pattern as the user typed it: from the Unicode command line, so that no character of it
 // turned into a question mark on the way.
@@ -50,11 +34,33 @@ std::string PatternOf(const RunOptions& options, int argc) {
     return options.playerTitlePattern;
 }
 
+PlayerQuery QueryOf(const RunOptions& options, int argc) {
+    PlayerQuery query;
+    query.title = options.playerTitle;
+    query.byPattern = options.playerTitlePattern != nullptr;
+    if (query.byPattern) query.pattern = PatternOf(options, argc);
+    return query;
+}
+
+// What the session needs of the options.
+SessionSettings SettingsOf(const RunOptions& options) {
+    SessionSettings settings;
+    settings.hideTaskbar = options.hideTaskbar;
+    settings.follow = options.follow;
+    settings.screensFromFile = options.monitorListPath != nullptr;
+    settings.maxWidth = options.maxWidth;
+    settings.maxHeight = options.maxHeight;
+    settings.keepRunning = options.keepRunning;
+    settings.runOn = options.runOn;
+    settings.align = options.align;
+    return settings;
+}
+
 // The player's window, waited for with --wait-for-player. Null after its error line.
 platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FILE* err,
                               std::string* title) {
-    std::string pattern = options.playerTitlePattern != nullptr ? PatternOf(options, argc) : "";
-    platform::Window player = FindPlayer(options, pattern, title);
+    const PlayerQuery query = QueryOf(options, argc);
+    platform::Window player = FindPlayer(query, title);
     if (player == nullptr && options.waitForPlayerSeconds > 0) {
         PutText(out, "waiting for MPlayer ...\n");
         if (!BeginInterruptibleWait()) {
@@ -72,7 +78,7 @@ platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FI
             } else {
                 platform::Sleep(pause);
             }
-            if (!StopRequested()) player = FindPlayer(options, pattern, title);
+            if (!StopRequested()) player = FindPlayer(query, title);
         }
         bool stopped = StopRequested();
         EndInterruptibleWait();
@@ -105,7 +111,7 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     MonitorSet monitors;
     if (options.monitorListPath != nullptr) {
         if (!LoadMonitorList(options.monitorListPath, &monitors, err)) return -1;
-    } else if (!LoadSystemMonitors(&monitors, err)) {
+    } else if (!ReadSystemMonitors(&monitors, err)) {
         return -1;
     }
 
@@ -119,8 +125,9 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     if (player == nullptr) return -1;
     if (options.playerTitlePattern != nullptr) platform::WriteUtf8(out, "player: '" + title + "'\n");
 
+    const SessionSettings settings = SettingsOf(options);
     Session session;
-    session.options = &options;
+    session.settings = &settings;
     session.out = out;
     session.err = err;
     session.monitors = &monitors;
@@ -129,7 +136,7 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     session.runOn = options.runOn;
     session.player = player;
     WatchPlayerMoves(&session);
-    if (options.borderless) TakeFrameOff(&session);
+    if (options.borderless) MakePlayerBorderless(&session);
     PlacementResult placement = PlacePlayer(player, area, box, options.align, out);
     WarnIfNotMoved(&session, placement);
 
@@ -139,11 +146,9 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
         EndBeforeTheWait(&session);
         return -1;
     }
-    ApplyPaddingLayout(ComputePaddingLayout(area, box, placement.measure, options.align,
-                                            monitors.monitors, options.keepRunning, options.runOn),
-                       &session.padding, out, err);
+    ApplyPadding(&session, placement.measure);
 
-    WaitForPlayer(&session, placement);
-    EndSession(&session);
+    WaitForPlayerToEnd(&session, placement);
+    CloseSession(&session);
     return 0;
 }

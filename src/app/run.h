@@ -1,4 +1,4 @@
-// The run driver: one run from the command line to the teardown.
+// app: the front. Here, the run driver: one run from the command line to the teardown.
 #pragma once
 
 #include <cstdio>

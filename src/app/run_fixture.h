@@ -10,7 +10,7 @@
 
 #include "app/run.h"
 #include "monitors/multimon.h"
-#include "platform/sim_desktop.h"
+#include "platform/sim/desktop.h"
 #include "test_util.h"
 
 const char kTitle[] = "MPlayer - The Movie Player";

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_fixture.h"
-#include "platform/sim_desktop.h"
+#include "platform/sim/desktop.h"
 #include "test_util.h"
 
 namespace {
@@ -78,7 +78,7 @@ TEST_F(RunTest, TheWaitInDetail) {
         "SetWinEventHook(0x8001, 0x8001, 202, 0)",
         "GetWindowThreadProcessId(0x1)",
         "SetWinEventHook(0x8002, 0x8002, 200, 0)",
-        "CreateSessionWindow",
+        "CreateBroadcastWindow",
         "IsWindow(0x2)",
         "FindWindowExA(0x0, Shell_SecondaryTrayWnd)",
         "StartSelf(--taskbar-guard 100:133000000000000000:1)",

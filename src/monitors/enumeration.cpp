@@ -3,8 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/geometry.h"
+#include "base/output.h"
 #include "monitors/multimon.h"
-#include "monitors/geometry.h"
 
 bool AddMonitorEntry(platform::Monitor monitor, platform::DeviceContext, platform::Rect*,
                      intptr_t user) {
@@ -60,4 +61,21 @@ MonitorSet BuildSystemMonitorSet() {
     MonitorSet set;
     if (!Update_Monitors(&set)) set.monitors.clear();
     return set;
+}
+
+bool ReadSystemMonitors(MonitorSet* set, FILE* err) {
+    MonitorSet system = BuildSystemMonitorSet();
+    if (system.monitors.empty()) {
+        PutText(err, "error: Update_Monitors() failed\n");
+        return false;
+    }
+    try {
+        set->virtualScreen = system.virtualScreen;
+        set->monitors.reserve(system.monitors.size());
+        set->monitors.assign(system.monitors.begin(), system.monitors.end());
+    } catch (const std::bad_alloc&) {
+        PutText(err, "error: not enough memory\n");
+        return false;
+    }
+    return true;
 }

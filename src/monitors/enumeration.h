@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "monitors/monitor_set.h"
 #include "platform/platform.h"
@@ -11,6 +12,9 @@ bool Update_Monitors(MonitorSet* set);
 
 // A set filled by Update_Monitors, its list emptied when that failed.
 MonitorSet BuildSystemMonitorSet();
+
+// The system's monitors into *set; on failure its one error line is written to err, and false.
+bool ReadSystemMonitors(MonitorSet* set, FILE* err);
 
 // The enumeration callback; user is the MonitorSet being filled. False stops the enumeration.
 bool AddMonitorEntry(platform::Monitor monitor, platform::DeviceContext dc, platform::Rect* rect,

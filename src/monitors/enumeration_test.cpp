@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "monitors/multimon.h"
-#include "platform/sim_desktop.h"
+#include "platform/sim/desktop.h"
 #include "test_util.h"
 
 namespace {

@@ -1,11 +1,12 @@
 #include "monitors/monitor_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "monitors/output.h"
-#include "monitors/text.h"
+#include "base/output.h"
+#include "base/text.h"
 
 namespace {
 
@@ -240,4 +241,19 @@ bool LoadMonitorList(const char* path, MonitorSet* set, FILE* err) {
     }
     set->monitors.clear();
     return false;
+}
+
+void WriteMonitorList(MonitorSet set, FILE* out) {
+    // The file's first line is its primary monitor.
+    std::stable_partition(set.monitors.begin(), set.monitors.end(),
+                          [](const MonitorEntry& m) { return m.primary; });
+    PutText(out, "# Velmora monitor list: name;x;y;width;height, one monitor per line, the first "
+                 "is primary.\n");
+    for (const MonitorEntry& m : set.monitors) {
+        // What a line cannot hold: its separator, its comment sign, a line end.
+        std::string name = m.name;
+        std::replace_if(name.begin(), name.end(),
+                        [](char c) { return c == ';' || c == '#' || c == '\n' || c == '\r'; }, '_');
+        Print(out, "%s;%d;%d;%d;%d\n", name.c_str(), m.x, m.y, m.width, m.height);
+    }
 }

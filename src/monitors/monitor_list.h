@@ -1,4 +1,5 @@
-// The monitor list file: one "mon-name;x;y;width;height" line per monitor, "#" comments.
+// The monitor list file: one "mon-name;x;y;width;height" line per monitor, "#" comments; its
+// reader, and its writer for --list-monitors.
 #pragma once
 
 #include <cstdint>
@@ -36,3 +37,6 @@ bool LoadMonitorList(const char* path, MonitorSet* set, FILE* err);
 // tests that need a stream whose reads fail.
 enum class MonitorListStatus { Ok, BadLine, ReadFailed, NoMonitors, OutOfMemory };
 MonitorListStatus ReadMonitorList(FILE* file, MonitorSet* set, int32_t* badLine);
+
+// Writes the set in the file's format, its primary monitor first: what --list-monitors prints.
+void WriteMonitorList(MonitorSet set, FILE* out);

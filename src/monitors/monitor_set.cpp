@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "monitors/geometry.h"
-#include "monitors/output.h"
+#include "base/geometry.h"
+#include "base/output.h"
 
 void SetMonitorName(MonitorEntry* entry, const char* text, size_t length) {
     if (length > kMonitorNameCapacity - 1) length = kMonitorNameCapacity - 1;

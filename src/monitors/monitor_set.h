@@ -1,4 +1,5 @@
-// Monitor entries, the monitor set of a run, and the choice of the area the movie is fitted into.
+// monitors: the screens as Velmora sees them. Here, monitor entries, the monitor set of a run, and
+// the choice of the area the movie is fitted into.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ struct MonitorSet {
     std::vector<MonitorEntry> monitors;  // index = monitor id
     MonitorEntry virtualScreen;          // only its rectangle is used
 };
+
+// The --run-on value that selects the whole virtual screen.
+constexpr int32_t kRunOnAll = 1000;
 
 struct TargetArea {
     int32_t x = 0;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "monitors/geometry.h"
+#include "base/geometry.h"
 #include "test_util.h"
 
 namespace {

@@ -2,15 +2,8 @@
 
 namespace {
 
-// Slot order of the lookup; the first missing name ends it.
-const char* const kFunctionNames[7] = {
-    "GetSystemMetrics", "MonitorFromWindow",   "MonitorFromRect",    "MonitorFromPoint",
-    "EnumDisplayMonitors", "GetMonitorInfoA", "EnumDisplayDevicesA",
-};
-enum Slot { kGetSystemMetrics = 0, kEnumDisplayMonitors = 4, kGetMonitorInfoA = 5 };
-
 bool g_initialised = false;
-platform::Proc g_functions[7] = {};
+platform::Proc g_functions[platform::kUser32SlotCount] = {};
 
 platform::Rect PrimaryScreen() {
     return platform::Rect{0, 0, platform::GetSystemMetrics(platform::kSmCxScreen),
@@ -20,13 +13,13 @@ platform::Rect PrimaryScreen() {
 }  // namespace
 
 bool InitMultiMonApi() {
-    if (g_initialised) return g_functions[kGetMonitorInfoA] != nullptr;
+    if (g_initialised) return g_functions[platform::kSlotGetMonitorInfoA] != nullptr;
     g_initialised = true;
     platform::Module user32 = platform::GetModuleHandleA("USER32");
     if (user32 != nullptr) {
         bool all = true;
-        for (int slot = 0; slot < 7 && all; ++slot) {
-            g_functions[slot] = platform::GetProcAddress(user32, kFunctionNames[slot]);
+        for (int slot = 0; slot < platform::kUser32SlotCount && all; ++slot) {
+            g_functions[slot] = platform::GetProcAddress(user32, platform::kUser32EntryPoints[slot]);
             all = g_functions[slot] != nullptr;
         }
         if (all) return true;
@@ -36,7 +29,7 @@ bool InitMultiMonApi() {
 }
 
 int32_t QuerySystemMetric(int32_t index) {
-    if (InitMultiMonApi()) return platform::CallGetSystemMetrics(g_functions[kGetSystemMetrics], index);
+    if (InitMultiMonApi()) return platform::CallGetSystemMetrics(g_functions[platform::kSlotGetSystemMetrics], index);
     switch (index) {
     case platform::kSmXVirtualScreen:
     case platform::kSmYVirtualScreen: return 0;
@@ -50,7 +43,7 @@ int32_t QuerySystemMetric(int32_t index) {
 
 bool QueryMonitorInfo(platform::Monitor monitor, platform::MonitorInfo* info) {
     if (InitMultiMonApi()) {
-        return platform::CallGetMonitorInfoA(g_functions[kGetMonitorInfoA], monitor, info);
+        return platform::CallGetMonitorInfoA(g_functions[platform::kSlotGetMonitorInfoA], monitor, info);
     }
     platform::Rect work;
     if (monitor != PrimaryMonitorPseudoHandle() || info == nullptr ||
@@ -68,7 +61,7 @@ bool QueryMonitorInfo(platform::Monitor monitor, platform::MonitorInfo* info) {
 int32_t EnumerateMonitors(platform::DeviceContext dc, const platform::Rect* clip,
                           platform::MonitorEnumCallback callback, intptr_t user) {
     if (InitMultiMonApi()) {
-        return platform::CallEnumDisplayMonitors(g_functions[kEnumDisplayMonitors], dc, clip,
+        return platform::CallEnumDisplayMonitors(g_functions[platform::kSlotEnumDisplayMonitors], dc, clip,
                                                  callback, user);
     }
     if (callback == nullptr) return 0;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/sim_desktop.h"
+#include "platform/sim/desktop.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "monitors/geometry.h"
-#include "monitors/output.h"
+#include "base/geometry.h"
+#include "base/output.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "monitors/geometry.h"
+#include "base/geometry.h"
 #include "test_util.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "padding/padding_windows.h"
 
-#include "monitors/output.h"
+#include "base/output.h"
 
 bool Register_WndClass() {
     platform::WindowClass record;
@@ -36,14 +36,6 @@ platform::Window CreatePaddingWindow(int32_t x, int32_t y, int32_t width, int32_
 
 void AddPaddingWindow(PaddingList* list, int32_t x, int32_t y, int32_t width, int32_t height) {
     list->push_back(CreatePaddingWindow(x, y, width, height, "", false, true));
-}
-
-void PumpMessages() {
-    platform::Message message;
-    while (platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove)) {
-        platform::TranslateMessage(&message);
-        platform::DispatchMessageA(&message);
-    }
 }
 
 void RaisePaddingWindows(const PaddingList& list) {

@@ -1,10 +1,12 @@
-// The black padding windows: their class, creation, raising, destruction and the message pump.
+// padding: the black windows around the movie. Here, their class, creation, raising and
+// destruction.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "base/messages.h"
 #include "padding/layout.h"
 #include "platform/platform.h"
 
@@ -22,9 +24,6 @@ platform::Window CreatePaddingWindow(int32_t x, int32_t y, int32_t width, int32_
 
 // A topmost popup with an empty title, appended to the list whether or not it was made.
 void AddPaddingWindow(PaddingList* list, int32_t x, int32_t y, int32_t width, int32_t height);
-
-// Serves the calling thread's pending messages; never waits for one.
-void PumpMessages();
 
 // Each window to the top of the topmost band, painted and made foreground, in list order.
 void RaisePaddingWindows(const PaddingList& list);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "monitors/geometry.h"
+#include "base/geometry.h"
 
 namespace {
 

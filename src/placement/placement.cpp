@@ -1,7 +1,7 @@
 #include "placement/placement.h"
 
-#include "monitors/geometry.h"
-#include "monitors/output.h"
+#include "base/geometry.h"
+#include "base/output.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Measuring and moving the player window in three passes.
+// placement: measuring and moving the player window in three passes.
 #pragma once
 
 #include <cstdio>

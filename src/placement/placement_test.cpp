@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "monitors/geometry.h"
-#include "platform/sim_desktop.h"
+#include "base/geometry.h"
+#include "platform/sim/desktop.h"
 #include "test_util.h"
 
 namespace {

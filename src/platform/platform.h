@@ -1,7 +1,7 @@
-// The window-manager, display and system services that Velmora uses, in one place.
+// platform: the window-manager, display and system services that Velmora uses, in one place.
 //
 // Two implementations exist and the build picks one by file: win32_platform.cpp forwards every
-// call to the real Windows API; sim_platform.cpp answers from a simulated desktop (sim_desktop.h)
+// call to the real Windows API; the files of sim/ answer from a simulated desktop (sim/desktop.h)
 // for the unit tests. Nothing outside this folder includes <windows.h>: the types below are our
 // own, and records that cross into the system keep the system's layout where it matters.
 #pragma once
@@ -225,6 +225,23 @@ bool GetGuiThreadFlags(uint32_t thread, uint32_t* flags);
 Module GetModuleHandleA(const char* name);
 Proc GetProcAddress(Module module, const char* name);
 
+// The user32 entry points that the multi-monitor layer looks up by name, in the order of its
+// lookup (the first missing name ends it).
+enum User32Slot : int {
+    kSlotGetSystemMetrics,
+    kSlotMonitorFromWindow,
+    kSlotMonitorFromRect,
+    kSlotMonitorFromPoint,
+    kSlotEnumDisplayMonitors,
+    kSlotGetMonitorInfoA,
+    kSlotEnumDisplayDevicesA,
+    kUser32SlotCount,
+};
+inline constexpr const char* kUser32EntryPoints[kUser32SlotCount] = {
+    "GetSystemMetrics",    "MonitorFromWindow", "MonitorFromRect",     "MonitorFromPoint",
+    "EnumDisplayMonitors", "GetMonitorInfoA",   "EnumDisplayDevicesA",
+};
+
 // Calls through functions found by name. The callback gets the user value it was given.
 using MonitorEnumCallback = bool (*)(Monitor monitor, DeviceContext dc, Rect* rect,
                                      intptr_t user);
@@ -279,18 +296,19 @@ std::vector<std::string> CommandLineArgumentsUtf8();
 void WriteUtf8(FILE* stream, const std::string& text);
 
 // Window events from other processes (out of context): the callback runs on the hooking
-// thread while it takes messages.
+// thread while it takes messages, and gets the user value it was given.
 using WinEventCallback = void (*)(Hook hook, uint32_t event, Window window, int32_t object,
-                                  int32_t child);
+                                  int32_t child, intptr_t user);
 Hook SetWinEventHook(uint32_t eventMin, uint32_t eventMax, WinEventCallback callback,
-                     uint32_t process, uint32_t thread, uint32_t flags);
+                     intptr_t user, uint32_t process, uint32_t thread, uint32_t flags);
 bool UnhookWinEvent(Hook hook);
 
 // A hidden top-level window of our own that receives what is broadcast to all of them (the
-// end of the session, a change of the displays). The handler sees every message first; for
-// those it does not take (false), the default window procedure answers.
-using SessionMessageHandler = bool (*)(uint32_t message, uintptr_t wParam, intptr_t lParam,
-                                       intptr_t* result);
-Window CreateSessionWindow(SessionMessageHandler handler);
+// end of the logon session, a change of the displays). The handler sees every message first,
+// with the user value it was given; for those it does not take (false), the default window
+// procedure answers.
+using BroadcastHandler = bool (*)(uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                  intptr_t* result, intptr_t user);
+Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user);
 
 }  // namespace platform

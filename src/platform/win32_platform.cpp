@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace platform {
 
@@ -84,6 +85,7 @@ std::string Narrow(const wchar_t* text, size_t length) {
 struct HookEntry {
     HWINEVENTHOOK hook;
     WinEventCallback callback;
+    intptr_t user;
 };
 std::vector<HookEntry> g_hooks;
 
@@ -91,17 +93,41 @@ void CALLBACK WinEventTrampoline(HWINEVENTHOOK hook, DWORD event, HWND window, L
                                  LONG child, DWORD, DWORD) {
     for (const HookEntry& entry : g_hooks) {
         if (entry.hook == hook) {
-            entry.callback(reinterpret_cast<Hook>(hook), event, FromHwnd(window), object, child);
+            entry.callback(reinterpret_cast<Hook>(hook), event, FromHwnd(window), object, child,
+                           entry.user);
             return;
         }
     }
 }
 
-SessionMessageHandler g_sessionHandler = nullptr;
+// What a broadcast window hands its messages to; the window holds it in its user data from
+// WM_NCCREATE on and frees it at WM_NCDESTROY.
+struct BroadcastTarget {
+    BroadcastHandler handler;
+    intptr_t user;
+};
+struct BroadcastCreation {
+    BroadcastTarget* target;
+    bool taken;  // by the window: from then on it frees the target
+};
 
-LRESULT CALLBACK SessionWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK BroadcastWindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        BroadcastCreation* creation = static_cast<BroadcastCreation*>(create->lpCreateParams);
+        creation->taken = true;
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->target));
+    }
+    BroadcastTarget* target =
+        reinterpret_cast<BroadcastTarget*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY && target != nullptr) {
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        delete target;
+        target = nullptr;
+    }
     intptr_t result = 0;
-    if (g_sessionHandler != nullptr && g_sessionHandler(message, wParam, lParam, &result)) {
+    if (target != nullptr && target->handler(message, wParam, lParam, &result, target->user)) {
         return result;
     }
     return ::DefWindowProcA(window, message, wParam, lParam);
@@ -454,10 +480,10 @@ void WriteUtf8(FILE* stream, const std::string& text) {
 }
 
 Hook SetWinEventHook(uint32_t eventMin, uint32_t eventMax, WinEventCallback callback,
-                     uint32_t process, uint32_t thread, uint32_t flags) {
+                     intptr_t user, uint32_t process, uint32_t thread, uint32_t flags) {
     HWINEVENTHOOK hook = ::SetWinEventHook(eventMin, eventMax, nullptr, &WinEventTrampoline,
                                            process, thread, flags);
-    if (hook != nullptr) g_hooks.push_back(HookEntry{hook, callback});
+    if (hook != nullptr) g_hooks.push_back(HookEntry{hook, callback, user});
     return reinterpret_cast<Hook>(hook);
 }
 
@@ -472,19 +498,23 @@ bool UnhookWinEvent(Hook hook) {
     return ::UnhookWinEvent(handle) != 0;
 }
 
-Window CreateSessionWindow(SessionMessageHandler handler) {
+Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user) {
     static const char kClassName[] = "VelmoraSessionWndClass";
-    g_sessionHandler = handler;
     WNDCLASSEXA record{};
     record.cbSize = sizeof record;
-    record.lpfnWndProc = &SessionWindowProcedure;
+    record.lpfnWndProc = &BroadcastWindowProcedure;
     record.hInstance = ::GetModuleHandleA(nullptr);
     record.lpszClassName = kClassName;
-    ::RegisterClassExA(&record);  // a second session window finds the class registered
-    // Top-level, not message-only: only top-level windows are told of the session's end and of
-    // display changes. Never shown.
-    return FromHwnd(::CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP, 0, 0, 0, 0,
-                                      nullptr, nullptr, record.hInstance, nullptr));
+    ::RegisterClassExA(&record);  // a second broadcast window finds the class registered
+    // Top-level, not message-only: only top-level windows are told of the logon session's end
+    // and of display changes. Never shown.
+    BroadcastTarget* target = new (std::nothrow) BroadcastTarget{handler, user};
+    if (target == nullptr) return nullptr;
+    BroadcastCreation creation{target, false};
+    HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP, 0, 0, 0, 0,
+                                    nullptr, nullptr, record.hInstance, &creation);
+    if (!creation.taken) delete target;
+    return FromHwnd(window);
 }
 
 }  // namespace platform

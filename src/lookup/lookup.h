@@ -1,0 +1,18 @@
+// lookup: finding the player's window, by its exact title or by a pattern of its title.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+// What the player is known by.
+struct PlayerQuery {
+    const char* title = "MPlayer - The Movie Player";  // the exact title, without a pattern
+    bool byPattern = false;
+    std::string pattern;  // UTF-8, as the user typed it
+};
+
+// By the exact title (FindWindowA), or, with a pattern, the topmost visible top-level window
+// with a title that matches it, not Velmora's console and none of its own; *title gets the
+// title taken then.
+platform::Window FindPlayer(const PlayerQuery& query, std::string* title);

@@ -1,9 +1,0 @@
-// Lines for standard output and standard error. Each is handed to the system as soon as it is
-// written, also when the stream is a file or a pipe: a log or a front-end that reads Velmora's
-// output sees each step as it happens, and a forced end loses nothing already said.
-#pragma once
-
-#include <cstdio>
-
-void Print(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void PutText(FILE* stream, const char* text);

@@ -1,0 +1,267 @@
+// A simulated desktop behind the platform operations, for tests. It models what Velmora relies on
+// as Windows and Wine do it: windows with frames that follow their style, z-order, topmost band,
+// visibility, foreground and existence; the maximum and minimum tracking sizes that clamp a
+// window with a sizing frame; processes and threads, each thread with its input state and the
+// cursor's display count (shared by attached threads); a player window with a configurable
+// answer to being moved; the taskbars; the thread's message queue, messages sent from other
+// threads and out-of-context window events; monitors with display modes; the functions that
+// "USER32" offers by name; device contexts; kernel events and process handles; console handlers
+// on threads of their own; a clock that Sleep and the waits advance; and failures to inject.
+// Every operation done to it is recorded in `calls`.
+//
+// When the process ends (a close, logoff or shutdown console handler returned, or the session
+// ended), every later operation does nothing, as nothing happens after a process is gone.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// How the player answers a request to move and resize it (in its own WM_WINDOWPOSCHANGING,
+// before the default window procedure clamps the size to the tracking limits).
+enum class PlayerResponse {
+    TakesSize,    // takes the outer rectangle asked for
+    KeepsAspect,  // moves; fits a client of its own aspect ratio into the one asked for
+    Clamps,       // moves; clamps the client size to [minClient, maxClient]
+    Ignores,      // neither moves nor resizes
+};
+
+struct SimWindow {
+    uintptr_t id = 0;
+    std::string title;  // UTF-8
+    std::string className;
+    platform::Rect outer;
+    // Frame widths between the outer rectangle and the client area; they follow the style when
+    // a window is created and when SetWindowPos is told that the frame changed.
+    int32_t frameLeft = 0;
+    int32_t frameTop = 0;
+    int32_t frameRight = 0;
+    int32_t frameBottom = 0;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    bool visible = false;
+    bool exists = true;
+    uint32_t process = 0;
+    uint32_t thread = 0;
+    bool isPlayer = false;
+    PlayerResponse response = PlayerResponse::TakesSize;
+    int32_t minClientWidth = 0;
+    int32_t minClientHeight = 0;
+    int32_t maxClientWidth = INT32_MAX;
+    int32_t maxClientHeight = INT32_MAX;
+    int32_t aspectWidth = 0;  // the player's own aspect ratio, for KeepsAspect
+    int32_t aspectHeight = 0;
+    // The window's own WM_GETMINMAXINFO allows any size: no tracking limits.
+    bool allowsAnySize = false;
+    // SetWindowPos and SetWindowLongA from another process fail (it runs with higher rights).
+    bool refusesChanges = false;
+    // Its process ends when it goes (a player that quits with its window).
+    bool processEndsWithWindow = true;
+    // The window vanishes when this many operations have been done to it (-1: never) or when
+    // the clock reaches vanishAtMs (-1: never).
+    int32_t vanishAfterOperations = -1;
+    int64_t vanishAtMs = -1;
+    int32_t operations = 0;
+    platform::BroadcastHandler broadcastHandler = nullptr;  // a broadcast window's
+    intptr_t broadcastUser = 0;
+    bool topmost() const { return (exStyle & platform::kWsExTopmost) != 0; }
+    int32_t clientWidth() const {
+        return int32_t(uint32_t(outer.right) - uint32_t(outer.left) - uint32_t(frameLeft) -
+                       uint32_t(frameRight));
+    }
+    int32_t clientHeight() const {
+        return int32_t(uint32_t(outer.bottom) - uint32_t(outer.top) - uint32_t(frameTop) -
+                       uint32_t(frameBottom));
+    }
+};
+
+struct SimProcess {
+    uint32_t id = 0;
+    bool running = true;
+    uint64_t creationTime = 0;  // FILETIME units
+    bool openRefused = false;   // OpenProcess is refused (no rights to it)
+    std::string arguments;      // for a process that StartSelf made
+};
+
+struct SimThread {
+    uint32_t id = 0;
+    uint32_t process = 0;
+    int32_t cursorLevel = 0;  // what this thread's ShowCursor calls added up to
+    uint32_t input = 0;       // the input state it uses: its own id, or the thread it attached to
+    bool inMoveSize = false;  // the user drags or sizes one of its windows
+};
+
+struct SimMonitor {
+    platform::Rect rect;
+    platform::Rect work;
+    bool primary = false;
+    std::string device;
+    uint32_t bitsPerPel = 32;
+    uint32_t frequency = 60;
+    bool infoFails = false;  // GetMonitorInfoA fails for this monitor
+    bool modeFails = false;  // EnumDisplaySettingsA fails for its device
+};
+
+struct SimDeviceContext {
+    int32_t clipResult = platform::kClipSimpleRegion;
+    platform::Rect clipBox;
+    platform::Point origin;
+    bool originFails = false;
+};
+
+struct SentMessage {
+    uintptr_t window;
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+struct WinEvent {
+    uintptr_t hook;  // index + 1
+    uint32_t event;
+    uintptr_t window;
+};
+
+struct SimHook {
+    uint32_t eventMin = 0;
+    uint32_t eventMax = 0;
+    platform::WinEventCallback callback = nullptr;
+    intptr_t user = 0;
+    uint32_t process = 0;
+    uint32_t thread = 0;
+    uint32_t flags = 0;
+    bool removed = false;
+};
+
+// Velmora's own process and thread.
+constexpr uint32_t kOwnProcess = 100;
+constexpr uint32_t kOwnThread = 101;
+
+// Wine's tracking limits: the virtual screen plus 4 + 2 frames of 4 each way, at least 116 x 27.
+constexpr int32_t kMaxTrackPadding = 12;
+constexpr int32_t kMinTrackWidth = 116;
+constexpr int32_t kMinTrackHeight = 27;
+
+struct Desktop {
+    std::vector<SimWindow> windows;  // windows[id - 1]; destroyed ones stay, exists = false
+    std::vector<uintptr_t> zOrder;   // top first; topmost windows above all others
+    uintptr_t foreground = 0;
+    uintptr_t consoleWindow = 0;
+    uint32_t shellThread = 0;  // the taskbars' thread, made with the first taskbar
+    std::map<uint32_t, SimProcess> processes;
+    std::map<uint32_t, SimThread> threads;
+    uint32_t nextId = 200;  // process and thread ids
+    std::vector<platform::Message> queue;     // posted to the driver's thread
+    std::vector<SentMessage> pendingSent;     // sent from other threads, served by PeekMessageA
+    std::vector<SentMessage> sent;            // every message sent to a window, in order
+    std::vector<platform::Message> dispatched;
+    std::vector<SimHook> hooks;          // handle = index + 1
+    std::vector<WinEvent> pendingEvents;  // for the driver's out-of-context hooks
+    bool winEventsDelivered = true;       // false: hooks are accepted but no event ever comes
+    bool winEventHookRefused = false;     // SetWinEventHook fails
+    bool attachRefused = false;           // AttachThreadInput fails
+    bool sessionWindowRefused = false;
+    bool eventCreationRefused = false;     // CreateEventA fails
+    bool consoleHandlerRefused = false;    // SetConsoleCtrlHandler fails
+    bool startSelfRefused = false;         // StartSelf fails
+
+    std::vector<SimMonitor> monitors;
+    std::optional<int32_t> reportedMonitorCount;  // SM_CMONITORS; none: the number of monitors
+    bool workAreaFails = false;
+    std::vector<SimDeviceContext> deviceContexts;  // handle = index + 1
+
+    bool user32Loaded = true;
+    std::set<std::string> user32Functions;  // names GetProcAddress finds in "USER32"
+    int32_t moduleLookups = 0;              // GetModuleHandleA("USER32") calls
+    int32_t functionLookups = 0;            // GetProcAddress calls
+    bool enumerationFails = false;          // EnumDisplayMonitors gives 0 however it went
+
+    bool registrationRefused = false;
+    int32_t refuseCreation = 0;  // the k-th CreateWindowExA (from 1) fails; 0: none
+    int32_t creations = 0;
+    std::vector<platform::WindowClass> registered;
+    std::vector<std::string> registeredNames;  // class names, kept as text
+
+    std::vector<std::string> commandLine;  // the Unicode command line's arguments, in UTF-8
+    std::string utf8Written;               // what WriteUtf8 wrote, all streams together
+
+    int64_t clockMs = 0;
+    platform::ConsoleHandler consoleHandler = nullptr;
+
+    std::vector<std::string> calls;
+};
+
+Desktop& desktop();
+
+// A fresh desktop: no windows, no monitors, all seven multi-monitor functions offered, only
+// Velmora's own process and thread.
+void Reset();
+
+// True once Velmora's process has ended.
+bool ProcessEnded();
+
+// One monitor per call, in enumeration order; the work area is the rectangle less 40 pixels at
+// the bottom.
+void AddMonitor(platform::Rect rect, bool primary, const std::string& device,
+                uint32_t bitsPerPel = 32, uint32_t frequency = 60);
+
+// A process with one thread; gives the thread's id.
+uint32_t AddProcessWithThread(uint32_t* process = nullptr);
+
+// A top-level overlapped window in a process of its own, with a client area of the given size
+// whose outer rectangle starts at (left, top); frame as Wine draws it: 4 at the sides and
+// bottom, 23 at the top (other widths model other systems' frames).
+uintptr_t AddPlayer(const std::string& title, int32_t left, int32_t top, int32_t clientWidth,
+                    int32_t clientHeight, int32_t frameSide = 4, int32_t frameTop = 23);
+// A window of any class, owned by the given thread (0: a process of its own).
+uintptr_t AddWindow(const std::string& className, const std::string& title,
+                    platform::Rect outer, uint32_t style, bool visible, uint32_t thread = 0);
+// The main taskbar and the secondary ones, all of the shell's one process.
+uintptr_t AddTaskbar(bool visible);
+uintptr_t AddSecondaryTaskbar(bool visible);
+uintptr_t AddConsoleWindow(const std::string& title);
+platform::DeviceContext AddDeviceContext(const SimDeviceContext& dc);
+
+platform::Window HandleOf(uintptr_t id);
+uintptr_t IdOf(platform::Window window);
+SimWindow& WindowOf(uintptr_t id);
+SimThread& ThreadOf(uint32_t id);
+
+// The windows of a class that still exist, in creation order.
+std::vector<const SimWindow*> WindowsOfClass(const std::string& className);
+// Position of a window in the z-order (0 = top), or -1 when it does not exist.
+int32_t ZIndex(uintptr_t id);
+// How many recorded calls begin with this text.
+int32_t CountCalls(const std::string& prefix);
+// Whether the cursor shows over the window: the display count of the input state of the thread
+// that owns it is not negative.
+bool CursorShownOver(uintptr_t window);
+
+// Does this when the clock reaches atMs, in the order given for the same moment: tests act as
+// the shell, the player or the user here.
+void At(int64_t atMs, std::function<void()> action);
+// What another program does to a window: the same model as the platform's own calls, without
+// recording them.
+void MoveWindowAsUser(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height);
+void ShowWindowAsShell(uintptr_t window, bool show);
+void DestroyWindowAsOwner(uintptr_t window);
+// The system tells every top-level window: the displays changed (after the test changed
+// `monitors`), or the logon session ends.
+void BroadcastDisplayChange();
+void EndLogonSession();
+
+// Calls the installed console handler as the system would, on a thread of its own, when the
+// clock reaches atMs. After a close, logoff or shutdown handler returns, the process ends.
+void ScheduleConsoleEvent(int64_t atMs, uint32_t event);
+// Waits for console handler threads started so far; gives how many handlers returned true.
+int32_t JoinConsoleEvents();
+
+}  // namespace sim

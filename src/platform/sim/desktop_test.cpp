@@ -1,0 +1,184 @@
+// The simulated desktop where it models what Windows and Wine do: a test of Velmora is only as
+// good as these answers.
+#include "platform/sim/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+class SimDesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sim::Reset();
+        sim::AddMonitor({0, 0, 1920, 1080}, true, "A");
+    }
+};
+
+platform::Window Own(platform::Rect r, uint32_t style) {
+    platform::WindowClass record;
+    record.cbSize = sizeof record;
+    record.lpszClassName = "Own";
+    platform::RegisterClassExA(&record);
+    return platform::CreateWindowExA(0, "Own", "", style, r.left, r.top, r.right - r.left,
+                                     r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(SimDesktopTest, TheCursorCountBelongsToTheThreadInput) {
+    uintptr_t player = sim::AddPlayer("p", 0, 0, 640, 480);
+    uintptr_t mine = sim::IdOf(Own({0, 0, 10, 10}, platform::kWsPopup));
+    EXPECT_EQ(platform::ShowCursor(false), -1);
+    EXPECT_FALSE(sim::CursorShownOver(mine));
+    EXPECT_TRUE(sim::CursorShownOver(player)); // another thread's input
+    uint32_t thread = sim::WindowOf(player).thread;
+    ASSERT_TRUE(platform::AttachThreadInput(sim::kOwnThread, thread, true));
+    EXPECT_FALSE(sim::CursorShownOver(player)); // the level went with the thread
+    EXPECT_FALSE(sim::CursorShownOver(mine));
+    EXPECT_EQ(platform::ShowCursor(true), 0);
+    EXPECT_TRUE(sim::CursorShownOver(player));
+    EXPECT_TRUE(platform::AttachThreadInput(sim::kOwnThread, thread, false));
+    EXPECT_FALSE(platform::AttachThreadInput(sim::kOwnThread, thread, false)); // not attached
+}
+
+TEST_F(SimDesktopTest, SizableWindowsStayWithinTheTrackingSize) {
+    // The virtual screen plus 12 each way (1932 x 1092), at least 116 x 27; not for a popup
+    // without sizing frame, nor for a window that allows any size itself.
+    uintptr_t player = sim::AddPlayer("p", 0, 0, 640, 480);
+    platform::SetWindowPos(sim::HandleOf(player), nullptr, 0, 0, 4000, 3000, 0);
+    EXPECT_EQ(sim::WindowOf(player).outer.right, 1932);
+    EXPECT_EQ(sim::WindowOf(player).outer.bottom, 1092);
+    platform::SetWindowPos(sim::HandleOf(player), nullptr, 0, 0, 10, 10, 0);
+    EXPECT_EQ(sim::WindowOf(player).outer.right, 116);
+    EXPECT_EQ(sim::WindowOf(player).outer.bottom, 27);
+    EXPECT_EQ(platform::GetSystemMetrics(platform::kSmCyMaxTrack), 1092);
+    sim::WindowOf(player).allowsAnySize = true;
+    platform::SetWindowPos(sim::HandleOf(player), nullptr, 0, 0, 4000, 3000, 0);
+    EXPECT_EQ(sim::WindowOf(player).outer.bottom, 3000);
+
+    platform::Window popup = Own({0, 0, 10, 10}, platform::kWsPopup);
+    platform::SetWindowPos(popup, nullptr, 0, 0, 4000, 5, 0);
+    EXPECT_EQ(sim::WindowOf(sim::IdOf(popup)).outer.right, 4000);
+    EXPECT_EQ(sim::WindowOf(sim::IdOf(popup)).outer.bottom, 5);
+}
+
+TEST_F(SimDesktopTest, TheFrameFollowsTheStyleWhenToldItChanged) {
+    // Wine's frames: 4 at the sides and the bottom and 23 at the top for an overlapped window,
+    // 3 for a sizing frame alone, nothing for a popup.
+    uintptr_t player = sim::AddPlayer("p", 100, 100, 640, 480);
+    sim::SimWindow &w = sim::WindowOf(player);
+    platform::Window handle = sim::HandleOf(player);
+    platform::SetWindowLongA(handle, platform::kGwlStyle,
+                             int32_t(platform::kWsOverlappedWindow & ~platform::kWsCaption));
+    EXPECT_EQ(w.frameTop, 23); // not yet
+    platform::SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+                           platform::kSwpFrameChanged | platform::kSwpNoMove |
+                               platform::kSwpNoSize);
+    EXPECT_EQ(w.frameTop, 3);
+    EXPECT_EQ(w.frameLeft, 3);
+    EXPECT_EQ(w.outer.right - w.outer.left, 648); // the outer rectangle stays
+    platform::SetWindowLongA(handle, platform::kGwlStyle, int32_t(platform::kWsPopup));
+    platform::SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+                           platform::kSwpFrameChanged | platform::kSwpNoMove |
+                               platform::kSwpNoSize);
+    EXPECT_EQ(w.clientWidth(), 648);
+    EXPECT_EQ(w.clientHeight(), 507);
+}
+
+bool StopAtSecond(platform::Monitor, platform::DeviceContext, platform::Rect *, intptr_t user) {
+    return ++*reinterpret_cast<int *>(user) < 2;
+}
+
+TEST_F(SimDesktopTest, AnEnumerationThatItsCallbackStopsFails) {
+    sim::AddMonitor({1920, 0, 3840, 1080}, false, "B");
+    sim::AddMonitor({3840, 0, 5760, 1080}, false, "C");
+    platform::Proc enumerate =
+        platform::GetProcAddress(platform::GetModuleHandleA("USER32"), "EnumDisplayMonitors");
+    int calls = 0;
+    EXPECT_EQ(platform::CallEnumDisplayMonitors(enumerate, nullptr, nullptr, &StopAtSecond,
+                                                reinterpret_cast<intptr_t>(&calls)),
+              0);
+    EXPECT_EQ(calls, 2);
+}
+
+std::atomic<int> g_handlerReturned{0};
+
+bool ReturnsAtOnce(uint32_t) {
+    g_handlerReturned = 1;
+    return true;
+}
+
+TEST_F(SimDesktopTest, TheProcessEndsWhenACloseHandlerReturns) {
+    // Whatever the program does after a close handler returned, nothing of it happens.
+    uintptr_t taskbar = sim::AddTaskbar(false);
+    ASSERT_TRUE(platform::SetConsoleCtrlHandler(&ReturnsAtOnce, true));
+    sim::ScheduleConsoleEvent(100, platform::kCtrlCloseEvent);
+    platform::Handle never = platform::CreateEventA(true, false);
+    EXPECT_EQ(platform::MsgWaitForMultipleObjects(1, &never, 1000, platform::kQsAllInput),
+              platform::kWaitFailed);
+    EXPECT_EQ(g_handlerReturned, 1);
+    EXPECT_TRUE(sim::ProcessEnded());
+    platform::ShowWindow(sim::HandleOf(taskbar), platform::kSwShow);
+    EXPECT_FALSE(sim::WindowOf(taskbar).visible);
+    EXPECT_EQ(sim::desktop().clockMs, 100);
+    // Ctrl+C does not end it.
+    sim::Reset();
+    g_handlerReturned = 0;
+    platform::SetConsoleCtrlHandler(&ReturnsAtOnce, true);
+    sim::ScheduleConsoleEvent(100, platform::kCtrlCEvent);
+    EXPECT_EQ(platform::MsgWaitForMultipleObjects(1, &never, 1000, platform::kQsAllInput),
+              platform::kWaitTimeout);
+    EXPECT_EQ(g_handlerReturned, 1);
+    EXPECT_FALSE(sim::ProcessEnded());
+}
+
+struct SeenEvent {
+    uint32_t event = 0;
+    uintptr_t window = 0;
+};
+
+void RecordEvent(platform::Hook, uint32_t event, platform::Window window, int32_t, int32_t,
+                 intptr_t user) {
+    SeenEvent *seen = reinterpret_cast<SeenEvent *>(user);
+    seen->event = event;
+    seen->window = sim::IdOf(window);
+}
+
+TEST_F(SimDesktopTest, WindowEventsComeWithTheNextPeek) {
+    for (bool delivered : {true, false}) {
+        SetUp();
+        SeenEvent seen;
+        sim::desktop().winEventsDelivered = delivered;
+        uintptr_t player = sim::AddPlayer("p", 0, 0, 640, 480);
+        ASSERT_NE(platform::SetWinEventHook(
+                      platform::kEventObjectDestroy, platform::kEventObjectDestroy, &RecordEvent,
+                      reinterpret_cast<intptr_t>(&seen), sim::WindowOf(player).process, 0, 0),
+                  nullptr);
+        sim::At(50, [&] { sim::DestroyWindowAsOwner(player); });
+        // The destruction wakes a wait for messages, and the peek calls the hook.
+        EXPECT_EQ(platform::MsgWaitForMultipleObjects(0, nullptr, 1000, platform::kQsAllInput),
+                  delivered ? platform::kWaitObject0 : platform::kWaitTimeout);
+        platform::Message message;
+        EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+        EXPECT_EQ(seen.event, delivered ? platform::kEventObjectDestroy : 0u);
+        EXPECT_EQ(seen.window, delivered ? player : 0u);
+    }
+    sim::desktop().winEventHookRefused = true;
+    EXPECT_EQ(platform::SetWinEventHook(1, 2, &RecordEvent, 0, 0, 0, 0), nullptr);
+}
+
+TEST_F(SimDesktopTest, ExtremeRectanglesWrapInsteadOfOverflowing) {
+    // A monitor list line with the largest numbers: the model itself must not be the one that
+    // overflows (this runs under UBSan too).
+    sim::Reset();
+    sim::AddMonitor({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, true, "x");
+    EXPECT_EQ(platform::GetSystemMetrics(platform::kSmCxScreen), -1); // 2^32 - 1 wrapped
+    EXPECT_EQ(platform::GetSystemMetrics(platform::kSmCxVirtualScreen), -1);
+    uintptr_t player = sim::AddPlayer("p", 0, 0, 640, 480);
+    platform::SetWindowPos(sim::HandleOf(player), nullptr, 2147483647, 2147483647, 2147483647,
+                           2147483647, 0);
+    platform::Rect client;
+    EXPECT_TRUE(platform::GetClientRect(sim::HandleOf(player), &client));
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#include "session/guard.h"
+
+#include "session/frame.h"
+#include "session/taskbars.h"
+
+int RunGuard(const GuardOrder& order) {
+    platform::Handle velmora = platform::OpenProcess(
+        platform::kSynchronize | platform::kProcessQueryLimitedInformation, order.process);
+    uint64_t created = 0;
+    // A process that cannot be opened, or another one under a reused id: Velmora has ended.
+    if (velmora != nullptr && platform::GetProcessCreationTime(velmora, &created) &&
+        created == order.processCreated) {
+        platform::WaitForSingleObject(velmora, platform::kInfinite);
+    }
+    if (velmora != nullptr) platform::CloseHandle(velmora);
+
+    // Velmora ended without ending us first: it did not put the desktop back.
+    for (uintptr_t handle : order.taskbars) {
+        platform::Window taskbar = reinterpret_cast<platform::Window>(handle);
+        if (IsTaskbar(taskbar)) platform::ShowWindow(taskbar, platform::kSwShow);
+    }
+    if (order.restoresPlayer) PutFrameBack(order.frame);
+    return 0;
+}

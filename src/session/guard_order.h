@@ -1,0 +1,25 @@
+// What the guard is told on its command line: Velmora's process, the taskbars it hid and how to
+// put the player's frame back. Its text form is the guard's internal argument.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "session/frame.h"
+
+// The internal option that starts the guard; it is not in the usage text.
+constexpr const char* kGuardOption = "--taskbar-guard";
+
+struct GuardOrder {
+    uint32_t process = 0;         // Velmora's process id,
+    uint64_t processCreated = 0;  // and its creation time: an id alone may be reused
+    std::vector<uintptr_t> taskbars;
+    bool restoresPlayer = false;
+    SavedFrame frame;  // the rectangle goes as x, y, width, height
+};
+
+// PROCESS:CREATED:TASKBAR,TASKBAR...[:PLAYER,STYLE,EXSTYLE,X,Y,WIDTH,HEIGHT], decimal numbers.
+std::string FormatGuardOrder(const GuardOrder& order);
+// Strict: only that form, every number in its range. False for anything else.
+bool ParseGuardOrder(const char* text, GuardOrder* order);

@@ -1,0 +1,41 @@
+#include "session/interruption.h"
+
+#include <atomic>
+
+namespace {
+
+constexpr uint32_t kInterruptGraceMs = 4000;
+
+std::atomic<bool> g_stopRequested{false};
+// Both manual reset, made once per process: a handler may still wait on one when the next
+// wait begins.
+std::atomic<platform::Handle> g_stop{nullptr};
+std::atomic<platform::Handle> g_finished{nullptr};
+
+bool OnConsoleEvent(uint32_t) {
+    g_stopRequested.store(true);
+    platform::SetEvent(g_stop.load());
+    platform::WaitForSingleObject(g_finished.load(), kInterruptGraceMs);
+    return true;
+}
+
+}  // namespace
+
+bool BeginInterruptibleWait() {
+    if (g_stop.load() == nullptr) g_stop.store(platform::CreateEventA(true, false));
+    if (g_finished.load() == nullptr) g_finished.store(platform::CreateEventA(true, false));
+    platform::ResetEvent(g_stop.load());
+    platform::ResetEvent(g_finished.load());
+    g_stopRequested.store(false);
+    bool installed = platform::SetConsoleCtrlHandler(&OnConsoleEvent, true);
+    return installed && g_stop.load() != nullptr && g_finished.load() != nullptr;
+}
+
+void EndInterruptibleWait() {
+    platform::SetEvent(g_finished.load());
+    platform::SetConsoleCtrlHandler(&OnConsoleEvent, false);
+}
+
+bool StopRequested() { return g_stopRequested.load(); }
+
+platform::Handle StopEvent() { return g_stop.load(); }

@@ -1,0 +1,80 @@
+// session: Velmora's run while the movie plays. Here, everything it changes on the desktop (the
+// hidden taskbars, the cursor, the player's frame) and how that is put back, the guard that puts
+// it back after a forced end, the wait for the player's end, and what --follow follows.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "monitors/monitor_set.h"
+#include "padding/padding_windows.h"
+#include "placement/fitting.h"
+#include "placement/placement.h"
+#include "platform/platform.h"
+#include "session/follow.h"
+#include "session/frame.h"
+#include "session/settings.h"
+#include "session/taskbars.h"
+
+struct Session {
+    const SessionSettings* settings = nullptr;
+    FILE* out = nullptr;
+    FILE* err = nullptr;
+    MonitorSet* monitors = nullptr;
+    TargetArea area;
+    PlayerBox box;
+    int32_t runOn = 0;  // the monitor the movie is on now, or kRunOnAll
+    PaddingList padding;
+
+    platform::Window player = nullptr;
+    uint32_t playerThread = 0;
+    uint32_t playerProcess = 0;
+
+    // What is changed, to be put back once.
+    platform::Window taskbar = nullptr;
+    bool taskbarsHidden = false;
+    HiddenTaskbars hidden;
+    bool cursorHidden = false;
+    bool inputAttached = false;
+    bool frameTaken = false;
+    SavedFrame frame;
+    bool restored = false;
+    platform::Handle guard = nullptr;
+    bool guardWarned = false;
+    bool moveWarned = false;
+
+    // What the events told.
+    platform::Handle playerProcessHandle = nullptr;
+    platform::Hook destroyHook = nullptr;
+    platform::Hook showHook = nullptr;
+    platform::Hook locationHook = nullptr;
+    platform::Window broadcastWindow = nullptr;
+    bool locationEventSeen = false;
+    bool displaysChanged = false;
+    bool logonEnded = false;  // the user logs off, or the system shuts down
+
+    FollowState follow;
+};
+
+// Before the placement: for --follow, the player's moves are reported from here on.
+void WatchPlayerMoves(Session* session);
+
+// --borderless: the guard first, then the player's caption and sizing frame go.
+void MakePlayerBorderless(Session* session);
+
+// The padding windows laid around the movie as measured.
+void ApplyPadding(Session* session, const PlayerMeasure& measure);
+
+// An error before the wait: the player's frame goes back, the guard ends.
+void EndBeforeTheWait(Session* session);
+
+// Warns once when the system refused to move the player.
+void WarnIfNotMoved(Session* session, const PlacementResult& placement);
+
+// From "done. waiting for MPlayer to finish" to "finished ...": the cursor hidden also over the
+// movie, the taskbars hidden while the player's window exists, the end learnt from events, and
+// everything put back at the end, on an interruption or at the end of the logon session.
+void WaitForPlayerToEnd(Session* session, const PlacementResult& placement);
+
+// The padding windows' teardown, the hooks and the broadcast window, then one more pump.
+void CloseSession(Session* session);

@@ -1,0 +1,19 @@
+// session: Velmora's run while the movie plays, from the placement to the put-back. Here, what
+// the session needs to know of the run's options; the front builds it from the command line.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/geometry.h"
+
+struct SessionSettings {
+    bool hideTaskbar = false;
+    bool follow = false;
+    bool screensFromFile = false; // a monitor list file's screens do not change
+    int32_t maxWidth = -1;        // -1: as large as the target area
+    int32_t maxHeight = -1;
+    std::vector<int32_t> keepRunning; // monitor ids left uncovered
+    int32_t runOn = 0;                // a monitor id, or kRunOnAll
+    int32_t align = AlignCenter;
+};
