@@ -7,13 +7,11 @@
 #include "monitors/monitor_list.h"
 #include "platform/platform.h"
 
-void ListWindows(FILE *out) {
+void ListWindows(FILE* out) {
     for (platform::Window window : platform::EnumWindows()) {
-        if (!platform::IsWindowVisible(window))
-            continue;
+        if (!platform::IsWindowVisible(window)) continue;
         platform::Rect r;
-        if (!platform::GetWindowRect(window, &r))
-            continue; // gone meanwhile
+        if (!platform::GetWindowRect(window, &r)) continue; // gone meanwhile
         char geometry[96];
         std::snprintf(geometry, sizeof geometry, "', size: %d x %d, position: (%d, %d))\n",
                       Sub32(r.right, r.left), Sub32(r.bottom, r.top), r.left, r.top);
@@ -22,10 +20,9 @@ void ListWindows(FILE *out) {
     }
 }
 
-int ListMonitors(FILE *out, FILE *err) {
+int ListMonitors(FILE* out, FILE* err) {
     MonitorSet set;
-    if (!ReadSystemMonitors(&set, err))
-        return -1;
+    if (!ReadSystemMonitors(&set, err)) return -1;
     WriteMonitorList(set, out);
     return 0;
 }

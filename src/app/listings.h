@@ -4,8 +4,8 @@
 #include <cstdio>
 
 // --list-windows: each visible top-level window, topmost first.
-void ListWindows(FILE *out);
+void ListWindows(FILE* out);
 
 // --list-monitors: the system's monitors in the monitor list file's format, primary first.
 // Gives the exit status.
-int ListMonitors(FILE *out, FILE *err);
+int ListMonitors(FILE* out, FILE* err);

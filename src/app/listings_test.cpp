@@ -18,13 +18,37 @@ TEST_F(LookupTest, WaitingForThePlayer) {
     EXPECT_EQ(r.out.substr(0, r.out.find("movie(")), std::string(kReport) + "waiting for MPlayer ...\n");
     EXPECT_EQ(Occurrences(r.out, "waiting for MPlayer ...\n"), 1);
     EXPECT_NE(r.out.find("done. waiting for MPlayer to finish\nfinished ...\n"), std::string::npos);
-    size_t placed = Position(sim::desktop().calls, "SetWindowPos(0x2, 0, -4, 9, 1288, 986, 0x0)");
+    size_t placed = Position(sim::desktop().calls, "SetWindowPos(0x2, 0, -4, 9, 1288, 987, 0x0)");
     EXPECT_NE(placed, std::string::npos);
 
     // Already there: no waiting line.
     SetUp();
     Player(640, 480, 2500);
     EXPECT_EQ(Occurrences(RunWith({"--wait-for-player", "10"}).out, "waiting"), 1);  // "done. waiting"
+}
+
+TEST_F(LookupTest, OnlyAShownWindowWithAClientAreaIsThePlayer) {
+    // Above the real player: a hidden window of the same title, and a shown one without a client
+    // area. The player under them is the one moved; an empty title (an unset variable in a batch
+    // file) finds none of the untitled windows, the shown taskbar among them, only an error.
+    uintptr_t player = Player(640, 480, 2500);
+    sim::AddWindow("Other", kTitle, platform::Rect{0, 0, 8, 8}, platform::kWsOverlappedWindow, true);
+    sim::AddWindow("Other", kTitle, platform::Rect{0, 0, 300, 200}, platform::kWsPopup, false);
+    sim::AddWindow("Other", "", platform::Rect{0, 0, 300, 200}, platform::kWsPopup, false);
+    sim::AddWindow("Other", "", platform::Rect{0, 0, 300, 200}, platform::kWsPopup, true);
+    Result r = RunWith({});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(player, 2u);
+    EXPECT_EQ(sim::CountCalls("SetWindowPos(0x2, 0, -4, 9, 1288, 987"), 2);
+    Result empty = RunWith({"--mplayer-wnd-name", ""});
+    EXPECT_EQ(empty.status, -1);
+    EXPECT_EQ(empty.err, "error: MPlayer is not running\n");
+    EXPECT_EQ(empty.out, kReport);
+    // The same rule for a pattern.
+    sim::AddWindow("Other", "a - mpv", platform::Rect{0, 0, 300, 200}, platform::kWsPopup, false);
+    Result pattern = RunWith({"--player-title-match", "* - mpv"});
+    EXPECT_EQ(pattern.status, -1);
+    EXPECT_EQ(pattern.err, "error: MPlayer is not running\n");
 }
 
 TEST_F(LookupTest, WaitingForAPlayerThatNeverComes) {

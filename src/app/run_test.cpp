@@ -25,11 +25,11 @@ TEST_F(RunTest, ACompleteRunInOrder) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, std::string(kReport) +
                          "movie(size: 640 x 480, aspect: 1.33)\n"
-                         "MPlayer has a new position (-4, 9, 1288, 986)\n"
-                         "resized-movie(size: 1280 x 959, aspect: 1.33)\n"
-                         "MPlayer has a new position (-4, 9, 1288, 986)\n"
-                         "resized-movie(size: 1280 x 959, aspect: 1.33)\n"
-                         "MPlayer has a new position (-4, 9, 1288, 986)\n"
+                         "MPlayer has a new position (-4, 9, 1288, 987)\n"
+                         "resized-movie(size: 1280 x 960, aspect: 1.33)\n"
+                         "MPlayer has a new position (-4, 9, 1288, 987)\n"
+                         "resized-movie(size: 1280 x 960, aspect: 1.33)\n"
+                         "MPlayer has a new position (-4, 9, 1288, 987)\n"
                          "adding black padding windows ...\n"
                          "\twindows above / below\n"
                          "\twindow on \\\\.\\DISPLAY2\n"

@@ -4,12 +4,36 @@
 
 #include "lookup/title_match.h"
 
+namespace {
+
+// What the movie can be in: a shown window with a client area. A hidden window of the same
+// title (an empty one, say, from an unset variable in a batch file) or a minimized one is not
+// measured: the padding would cover every screen.
+bool CanShowTheMovie(platform::Window window) {
+    platform::Rect client;
+    return platform::IsWindowVisible(window) && platform::GetClientRect(window, &client) &&
+           client.right > client.left && client.bottom > client.top;
+}
+
+}  // namespace
+
 platform::Window FindPlayer(const PlayerQuery& query, std::string* title) {
-    if (!query.byPattern) return platform::FindWindowA(nullptr, query.title);
+    if (!query.byPattern) {
+        // Untitled windows are many (the taskbar is one): none of them is told apart as the
+        // player.
+        if (query.title[0] == '\0') return nullptr;
+        // Top-level windows of that title, topmost first.
+        platform::Window window = nullptr;
+        while ((window = platform::FindWindowExA(nullptr, window, nullptr, query.title)) !=
+               nullptr) {
+            if (CanShowTheMovie(window)) return window;
+        }
+        return nullptr;
+    }
     platform::Window console = platform::GetConsoleWindow();
     uint32_t self = platform::GetCurrentProcessId();
     for (platform::Window window : platform::EnumWindows()) {
-        if (window == console || !platform::IsWindowVisible(window)) continue;
+        if (window == console || !CanShowTheMovie(window)) continue;
         uint32_t process = 0;
         platform::GetWindowThreadProcessId(window, &process);
         if (process == self) continue;

@@ -12,7 +12,8 @@ struct PlayerQuery {
     std::string pattern;  // UTF-8, as the user typed it
 };
 
-// By the exact title (FindWindowA), or, with a pattern, the topmost visible top-level window
-// with a title that matches it, not Velmora's console and none of its own; *title gets the
-// title taken then.
+// The topmost top-level window that is shown, has a client area and has the exact title (as
+// the window manager compares titles) or, with a pattern, a title that matches it, not
+// Velmora's console and none of its own; *title gets the title taken by a pattern. An empty
+// exact title finds none.
 platform::Window FindPlayer(const PlayerQuery& query, std::string* title);

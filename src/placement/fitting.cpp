@@ -42,12 +42,26 @@ FittedSize FitMovie(const PlayerBox& box, float aspect) {
     return FittedSize{box.width, TruncateToInt32(double(box.width) / double(aspect))};
 }
 
+FittedSize FitMovieExactly(const PlayerBox& box, int32_t movieWidth, int32_t movieHeight) {
+    if (movieWidth <= 0 || movieHeight <= 0) {
+        return FitMovie(box, float(double(movieWidth) / double(movieHeight)));
+    }
+    // Below 2^62 whatever the operands: no product overflows. Division truncates toward zero,
+    // as the conversion of the quotient did.
+    const int64_t w = movieWidth, h = movieHeight;
+    const int64_t boxWidth = box.width, boxHeight = box.height;
+    auto wrap = [](int64_t value) { return int32_t(uint32_t(uint64_t(value))); };
+    // Equality fills the height.
+    if (boxHeight * w <= boxWidth * h) return FittedSize{wrap(boxHeight * w / h), box.height};
+    return FittedSize{box.width, wrap(boxWidth * h / w)};
+}
+
 ResizePlan PlanResize(const PlayerMeasure& measure, const TargetArea& area, const PlayerBox& box,
                       int32_t align) {
     ResizePlan plan;
     plan.ratio = double(measure.clientWidth) / double(measure.clientHeight);
     plan.aspect = float(plan.ratio);
-    plan.fit = FitMovie(box, plan.aspect);
+    plan.fit = FitMovieExactly(box, measure.clientWidth, measure.clientHeight);
     int32_t x = area.x;
     int32_t y = area.y;
     if (align == AlignCenter) {

@@ -72,6 +72,11 @@ int32_t TruncateToInt32(double value);
 
 FittedSize FitMovie(const PlayerBox& box, float aspect);
 
+// The movie of movieWidth x movieHeight fitted into the box by the exact ratio of the two
+// integers, so that a box of the movie's own shape is filled on both sides. A shape without
+// width or height has no such ratio: it fits as FitMovie does with the single-precision one.
+FittedSize FitMovieExactly(const PlayerBox& box, int32_t movieWidth, int32_t movieHeight);
+
 // Pass 1: the movie's aspect from the measurement, the fitted size and the outer rectangle that
 // puts the fitted client where align says.
 ResizePlan PlanResize(const PlayerMeasure& measure, const TargetArea& area, const PlayerBox& box,

@@ -67,6 +67,31 @@ TEST(FitMovie, SinglePrecisionAspect) {
     }
 }
 
+TEST(FitMovie, TheExactRatioFillsABoxOfTheMoviesShape) {
+    // What the single-precision ratio gave one line short of, the exact one fills; a shape
+    // without width or height has no ratio and fits as the aspect of its quotient does.
+    struct Case {
+        int32_t boxWidth, boxHeight, clientWidth, clientHeight, width, height;
+    } cases[] = {
+        {1920, 1080, 1280, 720, 1920, 1080}, {1920, 1080, 1920, 1080, 1920, 1080},
+        {1280, 1024, 640, 360, 1280, 720},   {1280, 1024, 640, 480, 1280, 960},
+        {1024, 768, 640, 480, 1024, 768},    {1920, 1080, 640, 480, 1440, 1080},
+        {1280, 1024, 720, 576, 1280, 1024},  {800, 1024, 640, 480, 800, 600},
+        {1000, 1080, 640, 480, 1000, 750},   {1920, 1080, 1918, 1078, 1920, 1079},
+        {0, 1024, 640, 480, 0, 0},           {1920, 1080, 1, 2147483647, 0, 1080},
+        {1920, 1080, 0, 480, 0, 1080},       {1920, 1080, 640, 0, 1920, 0},
+        {1920, 1080, 0, 0, 1920, 0},         {-8, 1080, 640, 480, -8, -6},
+    };
+    for (const Case& c : cases) {
+        FittedSize fit = FitMovieExactly(PlayerBox{c.boxWidth, c.boxHeight}, c.clientWidth,
+                                         c.clientHeight);
+        EXPECT_EQ(fit.width, c.width) << c.clientWidth << "x" << c.clientHeight << " into "
+                                      << c.boxWidth << "x" << c.boxHeight;
+        EXPECT_EQ(fit.height, c.height) << c.clientWidth << "x" << c.clientHeight << " into "
+                                        << c.boxWidth << "x" << c.boxHeight;
+    }
+}
+
 TEST(FitMovie, InfiniteAndUndefinedAspects) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -98,15 +123,15 @@ TEST(PlanResize, PassOneExample) {
     EXPECT_DOUBLE_EQ(plan.ratio, 640.0 / 480.0);
     EXPECT_EQ(plan.aspect, 1.33333337306976318359375f);
     EXPECT_EQ(plan.fit.width, 1280);
-    EXPECT_EQ(plan.fit.height, 959);
+    EXPECT_EQ(plan.fit.height, 960);
     EXPECT_EQ(plan.outer.left, -4);
     EXPECT_EQ(plan.outer.top, 9);
     EXPECT_EQ(plan.outer.width, 1288);
-    EXPECT_EQ(plan.outer.height, 986);
+    EXPECT_EQ(plan.outer.height, 987);
 }
 
 TEST(PlanResize, AlignPlacesTheClientOnBothAxes) {
-    // 640x480 into a 1000x1080 box of the area at (1920, 0): fitted 1000x749.
+    // 640x480 into a 1000x1080 box of the area at (1920, 0): fitted 1000x750.
     const TargetArea area{1920, 0, 1920, 1080};
     const PlayerBox box{1000, 1080};
     struct Case {
@@ -114,12 +139,12 @@ TEST(PlanResize, AlignPlacesTheClientOnBothAxes) {
     } cases[] = {
         {AlignStart, 1920 - 4, 0 - 23},
         {AlignCenter, 1920 - 4, 165 - 23},
-        {AlignEnd, 1920 - 4, 331 - 23},
+        {AlignEnd, 1920 - 4, 330 - 23},
     };
     for (const Case& c : cases) {
         ResizePlan plan = PlanResize(Framed(0, 0, 640, 480), area, box, c.align);
         EXPECT_EQ(plan.fit.width, 1000);
-        EXPECT_EQ(plan.fit.height, 749);
+        EXPECT_EQ(plan.fit.height, 750);
         EXPECT_EQ(plan.outer.left, c.left) << c.align;
         EXPECT_EQ(plan.outer.top, c.top) << c.align;
     }
@@ -135,15 +160,16 @@ TEST(PlanResize, AlignEndThenPassTwoCentresVertically) {
     const PlayerBox box{1280, 1024};
     ResizePlan plan = PlanResize(Framed(0, 0, 1280, 720), area, box, AlignEnd);
     EXPECT_EQ(plan.outer.left, -4);
-    EXPECT_EQ(plan.outer.top, 282);
+    EXPECT_EQ(plan.outer.top, 304 - 23);
     EXPECT_EQ(plan.outer.width, 1288);
-    EXPECT_EQ(plan.outer.height, 746);
-    // The player then measures 1280 x 719 at what it was given.
-    RepositionPlan second = PlanReposition(Framed(-4, 282, 1280, 719), area, box, AlignEnd);
+    EXPECT_EQ(plan.outer.height, 747);
+    // A player that then measures 1280 x 718 at what it was given (it rounds to even lines)
+    // is centred vertically at its own size.
+    RepositionPlan second = PlanReposition(Framed(-4, 281, 1280, 718), area, box, AlignEnd);
     EXPECT_EQ(second.outer.left, -4);
-    EXPECT_EQ(second.outer.top, 152 - 23);
+    EXPECT_EQ(second.outer.top, 153 - 23);
     EXPECT_EQ(second.outer.width, 1288);
-    EXPECT_EQ(second.outer.height, 746);
+    EXPECT_EQ(second.outer.height, 745);
 }
 
 TEST(PlanResize, OddFrameAsksForTwiceTheTruncatedBorder) {

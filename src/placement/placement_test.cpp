@@ -26,17 +26,17 @@ TEST_F(PlacePlayerTest, ThreePassesWithTheirLines) {
         PlacePlayer(sim::HandleOf(player), area, PlayerBox{1280, 1024}, AlignCenter, out.file());
     EXPECT_EQ(out.Text(),
               "movie(size: 640 x 480, aspect: 1.33)\n"
-              "MPlayer has a new position (-4, 9, 1288, 986)\n"
-              "resized-movie(size: 1280 x 959, aspect: 1.33)\n"
-              "MPlayer has a new position (-4, 9, 1288, 986)\n"
-              "resized-movie(size: 1280 x 959, aspect: 1.33)\n"
-              "MPlayer has a new position (-4, 9, 1288, 986)\n");
+              "MPlayer has a new position (-4, 9, 1288, 987)\n"
+              "resized-movie(size: 1280 x 960, aspect: 1.33)\n"
+              "MPlayer has a new position (-4, 9, 1288, 987)\n"
+              "resized-movie(size: 1280 x 960, aspect: 1.33)\n"
+              "MPlayer has a new position (-4, 9, 1288, 987)\n");
     EXPECT_EQ(sim::desktop().clockMs, 2000);
     EXPECT_EQ(sim::CountCalls("Sleep(1000)"), 2);
     EXPECT_EQ(sim::CountCalls("SetWindowPos(0x1, 0, "), 2);  // HWND_TOP, flags 0
-    EXPECT_EQ(sim::CountCalls("SetWindowPos(0x1, 0, -4, 9, 1288, 986, 0x0)"), 2);
+    EXPECT_EQ(sim::CountCalls("SetWindowPos(0x1, 0, -4, 9, 1288, 987, 0x0)"), 2);
     EXPECT_EQ(result.measure.clientWidth, 1280);
-    EXPECT_EQ(result.measure.clientHeight, 959);
+    EXPECT_EQ(result.measure.clientHeight, 960);
     EXPECT_EQ(result.measure.outerTop, 9);
     EXPECT_FALSE(result.raisePadding);  // y2 = 32
 }
@@ -53,7 +53,7 @@ TEST_F(PlacePlayerTest, PassTwoWorksFromWhatThePlayerBecame) {
                                          PlayerBox{1920, 1080}, AlignCenter, out.file());
     EXPECT_EQ(out.Text(),
               "movie(size: 1280 x 720, aspect: 1.78)\n"
-              "MPlayer has a new position (1916, -23, 1928, 1106)\n"
+              "MPlayer has a new position (1916, -23, 1928, 1107)\n"
               "resized-movie(size: 1000 x 700, aspect: 1.43)\n"
               "MPlayer has a new position (2376, 167, 1008, 727)\n"
               "resized-movie(size: 1000 x 700, aspect: 1.43)\n"
@@ -63,17 +63,16 @@ TEST_F(PlacePlayerTest, PassTwoWorksFromWhatThePlayerBecame) {
 }
 
 TEST_F(PlacePlayerTest, PlayersThatKeepTheirAspectOrIgnoreMoves) {
-    // Asked for 1920 x 1079, a player that keeps 16:9 takes 1918 x 1079; given that size again
-    // in pass 2, it rounds once more, to 1918 x 1078.
+    // Asked for 1920 x 1080, a player that keeps 16:9 takes exactly that, and keeps it in pass 2.
     uintptr_t keeps = sim::AddPlayer("keeps", 0, 0, 1280, 720);
     sim::WindowOf(keeps).response = sim::PlayerResponse::KeepsAspect;
     Capture out;
     PlacementResult kept = PlacePlayer(sim::HandleOf(keeps), TargetArea{0, 0, 1920, 1080},
                                        PlayerBox{1920, 1080}, AlignStart, out.file());
-    EXPECT_EQ(kept.measure.clientWidth, 1918);
-    EXPECT_EQ(kept.measure.clientHeight, 1078);
+    EXPECT_EQ(kept.measure.clientWidth, 1920);
+    EXPECT_EQ(kept.measure.clientHeight, 1080);
     EXPECT_EQ(kept.measure.outerLeft, -4);
-    EXPECT_TRUE(kept.raisePadding);  // pass 2: y2 = (1080 - 1079) / 2 = 0
+    EXPECT_TRUE(kept.raisePadding);  // pass 2: y2 = (1080 - 1080) / 2 = 0
 
     // One that ignores every move stays where it was, and pass 3 says so.
     uintptr_t stubborn = sim::AddPlayer("stubborn", 300, 200, 640, 480);

@@ -12,11 +12,10 @@ uint32_t BorderlessExStyle(uint32_t exStyle) {
                        platform::kWsExClientEdge | platform::kWsExStaticEdge);
 }
 
-bool ReadFrame(platform::Window player, SavedFrame *saved) {
+bool ReadFrame(platform::Window player, SavedFrame* saved) {
     uint32_t style = uint32_t(platform::GetWindowLongA(player, platform::kGwlStyle));
     uint32_t exStyle = uint32_t(platform::GetWindowLongA(player, platform::kGwlExStyle));
-    if (BorderlessStyle(style) == style && BorderlessExStyle(exStyle) == exStyle)
-        return false;
+    if (BorderlessStyle(style) == style && BorderlessExStyle(exStyle) == exStyle) return false;
     saved->player = player;
     saved->style = style;
     saved->exStyle = exStyle;
@@ -24,7 +23,7 @@ bool ReadFrame(platform::Window player, SavedFrame *saved) {
     return true;
 }
 
-bool TakeFrameOff(const SavedFrame &saved) {
+bool TakeFrameOff(const SavedFrame& saved) {
     PlayerMeasure m = MeasurePlayer(saved.player);
     uint32_t borderless = BorderlessStyle(saved.style);
     platform::SetWindowLongA(saved.player, platform::kGwlStyle, int32_t(borderless));
@@ -37,13 +36,12 @@ bool TakeFrameOff(const SavedFrame &saved) {
     return uint32_t(platform::GetWindowLongA(saved.player, platform::kGwlStyle)) == borderless;
 }
 
-void PutFrameBack(const SavedFrame &saved) {
+void PutFrameBack(const SavedFrame& saved) {
     uint32_t now = uint32_t(platform::GetWindowLongA(saved.player, platform::kGwlStyle));
-    if (now != BorderlessStyle(saved.style))
-        return;
+    if (now != BorderlessStyle(saved.style)) return;
     platform::SetWindowLongA(saved.player, platform::kGwlStyle, int32_t(saved.style));
     platform::SetWindowLongA(saved.player, platform::kGwlExStyle, int32_t(saved.exStyle));
-    const platform::Rect &r = saved.rect;
+    const platform::Rect& r = saved.rect;
     platform::SetWindowPos(
         saved.player, nullptr, r.left, r.top, Sub32(r.right, r.left), Sub32(r.bottom, r.top),
         platform::kSwpFrameChanged | platform::kSwpNoZOrder | platform::kSwpNoActivate);

@@ -20,13 +20,13 @@ uint32_t BorderlessStyle(uint32_t style);
 uint32_t BorderlessExStyle(uint32_t exStyle);
 
 // Reads the player's style and rectangle into *saved; false when there is no frame to take off.
-bool ReadFrame(platform::Window player, SavedFrame *saved);
+bool ReadFrame(platform::Window player, SavedFrame* saved);
 
 // Takes the frame off: the window shrinks to what was its client area, so that the movie keeps
 // its size and aspect. False when the system refused (a player with higher rights): then there
 // is nothing to put back.
-bool TakeFrameOff(const SavedFrame &saved);
+bool TakeFrameOff(const SavedFrame& saved);
 
 // Puts the style and the rectangle back, but only on a window that still has the style Velmora
 // gave it: a player that changed its style itself keeps what it chose.
-void PutFrameBack(const SavedFrame &saved);
+void PutFrameBack(const SavedFrame& saved);

@@ -120,8 +120,7 @@ TEST_F(SessionTest, AGuardThatCannotStartIsSaidOnce) {
 
 TEST_F(SessionTest, BorderlessTheMovieFillsTheMonitorAndTheFrameComesBack) {
     // Framed, a 16:9 movie on 1920 x 1080 gets 1065 lines (the tracking limit); without the
-    // frame, what the fit asks for: 1920 x 1079 (a ratio in single precision is a hair above
-    // 16:9). The style and the rectangle come back at the end, also after an interruption.
+    // frame, what the fit asks for: the whole monitor, 1920 x 1080. The style and the rectangle come back at the end, also after an interruption.
     for (bool interrupted : {false, true}) {
         SetUp();
         uintptr_t player = Player(1280, 720, interrupted ? -1 : 4000);
@@ -131,8 +130,8 @@ TEST_F(SessionTest, BorderlessTheMovieFillsTheMonitorAndTheFrameComesBack) {
         Result r = RunWith({"--borderless", "--run-on", "1"});
         sim::JoinConsoleEvents();
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(Occurrences(r.out, "resized-movie(size: 1920 x 1079, aspect: 1.78)\n"), 2) << r.out;
-        EXPECT_NE(r.out.find("MPlayer has a new position (1280, 0, 1920, 1079)\n"), std::string::npos);
+        EXPECT_EQ(Occurrences(r.out, "resized-movie(size: 1920 x 1080, aspect: 1.78)\n"), 2) << r.out;
+        EXPECT_NE(r.out.find("MPlayer has a new position (1280, 0, 1920, 1080)\n"), std::string::npos);
         EXPECT_EQ(during, platform::kWsOverlappedWindow & ~(platform::kWsCaption | platform::kWsThickFrame));
         const sim::SimWindow& w = sim::WindowOf(player);
         if (w.exists) {
@@ -165,7 +164,7 @@ TEST_F(SessionTest, APlayerThatCannotBeMovedIsSaid) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "warning: the system does not let Velmora move MPlayer's window: if MPlayer "
                      "runs as administrator, run Velmora as administrator too\n");
-    EXPECT_NE(r.out.find("MPlayer has a new position (-4, 9, 1288, 986)\n"
+    EXPECT_NE(r.out.find("MPlayer has a new position (-4, 9, 1288, 987)\n"
                          "resized-movie(size: 640 x 480, aspect: 1.33)\n"),
               std::string::npos);
 }
@@ -209,11 +208,11 @@ TEST_F(SessionTest, FollowFitsTheMovieAgainWhenThePlayerChanges) {
         if (!follow) continue;
         const std::string again =
             "movie(size: 1280 x 720, aspect: 1.78)\n"
-            "MPlayer has a new position (-4, 129, 1288, 746)\n"
-            "resized-movie(size: 1280 x 719, aspect: 1.78)\n"
-            "MPlayer has a new position (-4, 129, 1288, 746)\n"
-            "resized-movie(size: 1280 x 719, aspect: 1.78)\n"
-            "MPlayer has a new position (-4, 129, 1288, 746)\n"
+            "MPlayer has a new position (-4, 129, 1288, 747)\n"
+            "resized-movie(size: 1280 x 720, aspect: 1.78)\n"
+            "MPlayer has a new position (-4, 129, 1288, 747)\n"
+            "resized-movie(size: 1280 x 720, aspect: 1.78)\n"
+            "MPlayer has a new position (-4, 129, 1288, 747)\n"
             "adding black padding windows ...\n"
             "\twindows above / below\n"
             "\twindow on \\\\.\\DISPLAY2\n"
@@ -222,8 +221,8 @@ TEST_F(SessionTest, FollowFitsTheMovieAgainWhenThePlayerChanges) {
         // Moved in place: the windows of the first layout, none destroyed before the end.
         const auto& calls = sim::desktop().calls;
         EXPECT_NE(Position(calls, "SetWindowPos(0x3, -1, 0, 0, 1280, 152, 0x10)"), std::string::npos);
-        EXPECT_NE(Position(calls, "SetWindowPos(0x4, -1, 0, 871, 1280, 153, 0x10)"), std::string::npos);
-        EXPECT_LT(Position(calls, "SetWindowPos(0x4, -1, 0, 871, 1280, 153, 0x10)"),
+        EXPECT_NE(Position(calls, "SetWindowPos(0x4, -1, 0, 872, 1280, 152, 0x10)"), std::string::npos);
+        EXPECT_LT(Position(calls, "SetWindowPos(0x4, -1, 0, 872, 1280, 152, 0x10)"),
                   Position(calls, "DestroyWindow(0x3)"));
     }
 }

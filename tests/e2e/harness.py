@@ -450,6 +450,14 @@ def threads_of(pid):
     return "\n".join(lines)
 
 
+def wait_for_output(process, text, timeout=30):
+    """Whether the output file of a start_velmora process came to hold text in time."""
+    def holds():
+        with open(process.out_file.name, "rb") as f:
+            return text.encode() in f.read()
+    return wait_until(holds, timeout)
+
+
 def finish(process, timeout=120):
     """Waits for a Velmora run; gives (status, stdout, stderr) with status as a signed byte. A
     run that does not end in time is reported with what its threads do, and killed, so that
@@ -534,12 +542,22 @@ def placement_lines(measures, area, box, align):
     bw, bh = box
     m1, m2, m3 = measures
     (cw, ch) = m1[1]
-    aspect = float32(cw / ch)
-    product = bh * aspect
-    if product <= bw:
-        fit_w, fit_h = truncate(product), bh
+    if cw > 0 and ch > 0:
+        # The exact ratio of the two integers; quotients truncate toward zero.
+        def quotient(a, b):
+            q = abs(a) // b
+            return q if a >= 0 else -q
+        if bh * cw <= bw * ch:
+            fit_w, fit_h = quotient(bh * cw, ch), bh
+        else:
+            fit_w, fit_h = bw, quotient(bw * ch, cw)
     else:
-        fit_w, fit_h = bw, truncate(bw / aspect)
+        aspect = float32(cw / ch) if ch else (float("inf") if cw else float("nan"))
+        product = bh * aspect
+        if product <= bw:
+            fit_w, fit_h = truncate(product), bh
+        else:
+            fit_w, fit_h = bw, truncate(bw / aspect)
     x = {-1: ax, 0: ax + half(bw - fit_w), 1: ax + bw - fit_w}[align]
     y = {-1: ay, 0: ay + half(bh - fit_h), 1: ay + bh - fit_h}[align]
     side, top = frame(m1)

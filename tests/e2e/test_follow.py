@@ -34,7 +34,7 @@ class OneScreen(harness.DesktopTest):
             print("padding matched the new size %.1f ms after the player took it" % (settled - changed))
             after = self.desktop.windows("PaddingWndClass")
             movie = movie_rect(player.log)
-            self.assertEqual(movie[2:], (1280, 719))
+            self.assertEqual(movie[2:], (1280, 720))
             self.assertEqual(screen_faults(self.desktop.screenshot(), [(0, 0, 1280, 1024)], movie), [])
             # As many windows as before: the same ones, moved.
             self.assertEqual(sorted(w["handle"] for w in after), sorted(w["handle"] for w in before))

@@ -50,9 +50,9 @@ class Placement(harness.DesktopTest):
 
     def test_pass_one_example(self):
         lines, log = self.place((640, 480), [])
-        self.assertEqual(lines[4], "MPlayer has a new position (-4, 9, 1288, 986)")
+        self.assertEqual(lines[4], "MPlayer has a new position (-4, 9, 1288, 987)")
         # Wine's frame is the one the fitting assumed: the player took the size asked for.
-        self.assertEqual(log[-1], ((-4, 9, 1284, 995), (1280, 959)))
+        self.assertEqual(log[-1], ((-4, 9, 1284, 996), (1280, 960)))
 
     def test_a_player_that_keeps_its_aspect(self):
         self.place((640, 480), ["--max-width", "1000"], box=(1000, 1024), keep_aspect=True)

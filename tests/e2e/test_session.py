@@ -43,14 +43,15 @@ class OneScreen(harness.DesktopTest):
 
     def test_borderless_fills_the_monitor_and_gives_the_frame_back(self):
         # Framed, the tracking limit keeps a 16:9 movie at 1065 lines on 1080; without the frame
-        # it gets what the fit asks for, 1920 x 1079. The frame and the rectangle come back.
-        for arguments, client in ((["--borderless"], (1920, 1079)), ([], (1920, 1065))):
+        # it gets what the fit asks for, the whole screen, and no padding is needed. The frame
+        # and the rectangle come back.
+        for arguments, client in ((["--borderless"], (1920, 1080)), ([], (1920, 1065))):
             with self.subTest(arguments=arguments):
                 player = self.desktop.start_player(client=(1280, 720))
                 before = self.desktop.style()
                 run = self.desktop.start_velmora(*arguments)
                 try:
-                    self.desktop.wait_for_windows("PaddingWndClass", 1)
+                    self.assertTrue(harness.wait_for_output(run, "done. waiting"))
                     time.sleep(0.5)
                     during = self.desktop.style()
                     self.assertEqual(player_log(player.log)[-1][1], client)
@@ -76,7 +77,7 @@ class OneScreen(harness.DesktopTest):
         before = self.desktop.style()
         run = self.desktop.start_velmora("--borderless", "--hide-taskbar")
         try:
-            self.desktop.wait_for_windows("PaddingWndClass", 1)
+            self.assertTrue(harness.wait_for_output(run, "done. waiting"))
             self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
             self.assertTrue(harness.wait_idle(harness.guard_pid()))
             os.kill(run.pid, signal.SIGKILL)

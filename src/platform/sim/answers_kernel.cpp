@@ -1,9 +1,9 @@
 // The answers to the kernel calls: time, events, waits, console handlers, processes, output.
 #include "platform/platform.h"
 
-#include "platform/sim/model.h"
 #include <cstdio>
 #include <mutex>
+#include "platform/sim/model.h"
 
 namespace platform {
 
@@ -15,41 +15,35 @@ using sim::Live;
 using sim::Record;
 
 void Sleep(uint32_t milliseconds) {
-    if (!Answering("Sleep(" + std::to_string(milliseconds) + ")"))
-        return;
+    if (!Answering("Sleep(" + std::to_string(milliseconds) + ")")) return;
     sim::AdvanceTo(g_desktop.clockMs + milliseconds);
 }
 
-uint32_t GetTickCount() {
-    return uint32_t(uint64_t(g_desktop.clockMs));
-}
+uint32_t GetTickCount() { return uint32_t(uint64_t(g_desktop.clockMs)); }
 
 // Kernel events are real objects that console handler threads use too. They are not recorded:
 // the call list belongs to the driver's thread. They live for the process, as events made
 // once per process do.
 Handle CreateEventA(bool manualReset, bool initialState) {
-    if (g_desktop.eventCreationRefused)
-        return nullptr;
+    if (g_desktop.eventCreationRefused) return nullptr;
     sim::g_events.push_back(std::make_unique<sim::KernelObject>());
-    sim::KernelObject *event = sim::g_events.back().get();
+    sim::KernelObject* event = sim::g_events.back().get();
     event->kind = sim::KernelObject::kEvent;
     event->manualReset = manualReset;
     event->set = initialState;
     return reinterpret_cast<Handle>(event);
 }
 
-static sim::KernelObject *ObjectOf(Handle handle) {
-    if (handle == GetCurrentProcess())
-        return &sim::g_currentProcess;
-    auto *object = reinterpret_cast<sim::KernelObject *>(handle);
+static sim::KernelObject* ObjectOf(Handle handle) {
+    if (handle == GetCurrentProcess()) return &sim::g_currentProcess;
+    auto* object = reinterpret_cast<sim::KernelObject*>(handle);
     return object == nullptr || object->closed ? nullptr : object;
 }
 
 bool SetEvent(Handle handle) {
     std::lock_guard<std::mutex> lock(sim::g_lock);
-    sim::KernelObject *event = ObjectOf(handle);
-    if (event == nullptr || event->kind != sim::KernelObject::kEvent)
-        return false;
+    sim::KernelObject* event = ObjectOf(handle);
+    if (event == nullptr || event->kind != sim::KernelObject::kEvent) return false;
     event->set = true;
     sim::g_changed.notify_all();
     return true;
@@ -57,21 +51,18 @@ bool SetEvent(Handle handle) {
 
 bool ResetEvent(Handle handle) {
     std::lock_guard<std::mutex> lock(sim::g_lock);
-    sim::KernelObject *event = ObjectOf(handle);
-    if (event == nullptr || event->kind != sim::KernelObject::kEvent)
-        return false;
+    sim::KernelObject* event = ObjectOf(handle);
+    if (event == nullptr || event->kind != sim::KernelObject::kEvent) return false;
     event->set = false;
     return true;
 }
 
 bool CloseHandle(Handle handle) {
-    if (handle == GetCurrentProcess())
-        return true;
+    if (handle == GetCurrentProcess()) return true;
     std::lock_guard<std::mutex> lock(sim::g_lock);
-    sim::KernelObject *object = ObjectOf(handle);
-    if (object == nullptr)
-        return false;
-    object->closed = true; // kept: a late user finds it closed rather than freed
+    sim::KernelObject* object = ObjectOf(handle);
+    if (object == nullptr) return false;
+    object->closed = true;  // kept: a late user finds it closed rather than freed
     return true;
 }
 
@@ -83,43 +74,36 @@ uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds) {
     }
     // A console handler's thread waits in real time, as the system's threads do.
     std::unique_lock<std::mutex> lock(sim::g_lock);
-    sim::KernelObject *object = ObjectOf(handle);
-    if (object == nullptr)
-        return kWaitFailed;
+    sim::KernelObject* object = ObjectOf(handle);
+    if (object == nullptr) return kWaitFailed;
     sim::t_handler->state = sim::HandlerThread::kBlocked;
     sim::g_changed.notify_all();
     bool signalled = sim::g_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
                                              [object] { return object->set; });
     sim::t_handler->state = sim::HandlerThread::kRunning;
-    if (!signalled)
-        return kWaitTimeout;
-    if (!object->manualReset)
-        object->set = false;
+    if (!signalled) return kWaitTimeout;
+    if (!object->manualReset) object->set = false;
     return kWaitObject0;
 }
 
-uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle *handles, uint32_t milliseconds,
+uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32_t milliseconds,
                                    uint32_t wakeMask) {
     if (wakeMask != 0) {
-        Record(
-            "MsgWaitForMultipleObjects(" + std::to_string(count) + ", " +
-            (milliseconds == kInfinite ? std::string("INFINITE") : std::to_string(milliseconds)) +
-            ")");
+        Record("MsgWaitForMultipleObjects(" + std::to_string(count) + ", " +
+               (milliseconds == kInfinite ? std::string("INFINITE") : std::to_string(milliseconds)) +
+               ")");
     }
     const int64_t deadline =
         milliseconds == kInfinite ? INT64_MAX : g_desktop.clockMs + int64_t(milliseconds);
     for (;;) {
-        if (Dead())
-            return kWaitFailed;
+        if (Dead()) return kWaitFailed;
         {
             std::unique_lock<std::mutex> lock(sim::g_lock);
             sim::WaitForQuietHandlers(lock);
             for (uint32_t i = 0; i < count; ++i) {
-                sim::KernelObject *object = ObjectOf(handles[i]);
-                if (object == nullptr)
-                    return kWaitFailed;
-                if (!sim::Signalled(object))
-                    continue;
+                sim::KernelObject* object = ObjectOf(handles[i]);
+                if (object == nullptr) return kWaitFailed;
+                if (!sim::Signalled(object)) continue;
                 if (object->kind == sim::KernelObject::kEvent && !object->manualReset) {
                     object->set = false;
                 }
@@ -147,15 +131,15 @@ uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle *handles, uint32
 
 bool SetConsoleCtrlHandler(ConsoleHandler handler, bool add) {
     Record(std::string("SetConsoleCtrlHandler(") + (add ? "add" : "remove") + ")");
-    if (g_desktop.consoleHandlerRefused)
-        return false;
+    if (g_desktop.consoleHandlerRefused) return false;
     g_desktop.consoleHandler = add ? handler : nullptr;
     return true;
 }
 
 Handle OpenProcess(uint32_t access, uint32_t process) {
-    if (!Answering("OpenProcess(" + Hex(access) + ", " + std::to_string(process) + ")"))
+    if (!Answering("OpenProcess(" + Hex(access) + ", " + std::to_string(process) + ")")) {
         return nullptr;
+    }
     auto found = g_desktop.processes.find(process);
     if (found == g_desktop.processes.end() || !found->second.running || found->second.openRefused) {
         return nullptr;
@@ -163,13 +147,11 @@ Handle OpenProcess(uint32_t access, uint32_t process) {
     return sim::NewProcessHandle(process);
 }
 
-bool GetProcessCreationTime(Handle handle, uint64_t *time) {
-    sim::KernelObject *object = ObjectOf(handle);
-    if (object == nullptr || object->kind != sim::KernelObject::kProcess)
-        return false;
+bool GetProcessCreationTime(Handle handle, uint64_t* time) {
+    sim::KernelObject* object = ObjectOf(handle);
+    if (object == nullptr || object->kind != sim::KernelObject::kProcess) return false;
     auto found = g_desktop.processes.find(object->process);
-    if (found == g_desktop.processes.end())
-        return false;
+    if (found == g_desktop.processes.end()) return false;
     *time = found->second.creationTime;
     return true;
 }
@@ -179,35 +161,29 @@ Handle GetCurrentProcess() {
 }
 
 bool TerminateProcess(Handle handle, uint32_t) {
-    if (!Answering("TerminateProcess"))
-        return false;
-    sim::KernelObject *object = ObjectOf(handle);
-    if (object == nullptr || object->kind != sim::KernelObject::kProcess)
-        return false;
+    if (!Answering("TerminateProcess")) return false;
+    sim::KernelObject* object = ObjectOf(handle);
+    if (object == nullptr || object->kind != sim::KernelObject::kProcess) return false;
     auto found = g_desktop.processes.find(object->process);
-    if (found == g_desktop.processes.end() || !found->second.running)
-        return false;
+    if (found == g_desktop.processes.end() || !found->second.running) return false;
     found->second.running = false;
     return true;
 }
 
-Handle StartSelf(const std::string &arguments) {
-    if (!Answering("StartSelf(" + arguments + ")") || g_desktop.startSelfRefused)
-        return nullptr;
+Handle StartSelf(const std::string& arguments) {
+    if (!Answering("StartSelf(" + arguments + ")") || g_desktop.startSelfRefused) return nullptr;
     uint32_t process = sim::NewProcess();
     g_desktop.processes[process].arguments = arguments;
     sim::NewThread(process);
     return sim::NewProcessHandle(process);
 }
 
-std::vector<std::string> CommandLineArgumentsUtf8() {
-    return g_desktop.commandLine;
-}
+std::vector<std::string> CommandLineArgumentsUtf8() { return g_desktop.commandLine; }
 
-void WriteUtf8(FILE *stream, const std::string &text) {
+void WriteUtf8(FILE* stream, const std::string& text) {
     g_desktop.utf8Written += text;
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
 
-} // namespace platform
+}  // namespace platform

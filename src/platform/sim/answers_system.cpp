@@ -1,23 +1,21 @@
 // The answers to the system calls: modules, functions by name, displays, device contexts.
 #include "platform/platform.h"
 
-#include "platform/sim/model.h"
 #include <cstring>
 #include <iterator>
+#include "platform/sim/model.h"
 
 namespace platform {
 
 using sim::Answering;
-
 using sim::g_desktop;
 using sim::Hex;
 using sim::Live;
 using sim::Record;
 
-Module GetModuleHandleA(const char *name) {
+Module GetModuleHandleA(const char* name) {
     Record(std::string("GetModuleHandleA(") + (name ? name : "null") + ")");
-    if (name == nullptr)
-        return reinterpret_cast<Module>(sim::kOwnModule);
+    if (name == nullptr) return reinterpret_cast<Module>(sim::kOwnModule);
     ++g_desktop.moduleLookups;
     if (std::strcmp(name, "USER32") == 0 && g_desktop.user32Loaded) {
         return reinterpret_cast<Module>(sim::kUser32Module);
@@ -25,13 +23,11 @@ Module GetModuleHandleA(const char *name) {
     return nullptr;
 }
 
-Proc GetProcAddress(Module module, const char *name) {
+Proc GetProcAddress(Module module, const char* name) {
     Record(std::string("GetProcAddress(") + name + ")");
     ++g_desktop.functionLookups;
-    if (reinterpret_cast<uintptr_t>(module) != sim::kUser32Module)
-        return nullptr;
-    if (g_desktop.user32Functions.count(name) == 0)
-        return nullptr;
+    if (reinterpret_cast<uintptr_t>(module) != sim::kUser32Module) return nullptr;
+    if (g_desktop.user32Functions.count(name) == 0) return nullptr;
     for (uintptr_t slot = 0; slot < std::size(kUser32EntryPoints); ++slot) {
         if (std::strcmp(kUser32EntryPoints[slot], name) == 0) {
             return reinterpret_cast<Proc>(sim::kProcBase + slot);
@@ -43,60 +39,42 @@ Proc GetProcAddress(Module module, const char *name) {
 int32_t GetSystemMetrics(int32_t index) {
     Record("GetSystemMetrics(" + std::to_string(index) + ")");
     Rect primary;
-    for (const sim::SimMonitor &monitor : g_desktop.monitors) {
-        if (monitor.primary)
-            primary = monitor.rect;
+    for (const sim::SimMonitor& monitor : g_desktop.monitors) {
+        if (monitor.primary) primary = monitor.rect;
     }
     int64_t left, top, right, bottom;
     sim::VirtualScreen(&left, &top, &right, &bottom);
     switch (index) {
-    case kSmCxScreen:
-        return sim::Wrap(int64_t(primary.right) - primary.left);
-    case kSmCyScreen:
-        return sim::Wrap(int64_t(primary.bottom) - primary.top);
-    case kSmXVirtualScreen:
-        return sim::Wrap(left);
-    case kSmYVirtualScreen:
-        return sim::Wrap(top);
-    case kSmCxVirtualScreen:
-        return sim::Wrap(right - left);
-    case kSmCyVirtualScreen:
-        return sim::Wrap(bottom - top);
+    case kSmCxScreen: return sim::Wrap(int64_t(primary.right) - primary.left);
+    case kSmCyScreen: return sim::Wrap(int64_t(primary.bottom) - primary.top);
+    case kSmXVirtualScreen: return sim::Wrap(left);
+    case kSmYVirtualScreen: return sim::Wrap(top);
+    case kSmCxVirtualScreen: return sim::Wrap(right - left);
+    case kSmCyVirtualScreen: return sim::Wrap(bottom - top);
     case kSmCMonitors:
         return g_desktop.reportedMonitorCount.value_or(int32_t(g_desktop.monitors.size()));
-    case kSmSameDisplayFormat:
-        return 1;
-    case kSmCxMaxTrack:
-        return sim::MaxTrack(true);
-    case kSmCyMaxTrack:
-        return sim::MaxTrack(false);
-    case kSmCxMinTrack:
-        return sim::kMinTrackWidth;
-    case kSmCyMinTrack:
-        return sim::kMinTrackHeight;
-    default:
-        return 1000 + index; // any other metric: a value of its own, to see it pass through
+    case kSmSameDisplayFormat: return 1;
+    case kSmCxMaxTrack: return sim::MaxTrack(true);
+    case kSmCyMaxTrack: return sim::MaxTrack(false);
+    case kSmCxMinTrack: return sim::kMinTrackWidth;
+    case kSmCyMinTrack: return sim::kMinTrackHeight;
+    default: return 1000 + index;  // any other metric: a value of its own, to see it pass through
     }
 }
 
 int32_t CallGetSystemMetrics(Proc function, int32_t index) {
-    if (reinterpret_cast<uintptr_t>(function) != sim::kProcBase + kSlotGetSystemMetrics)
-        return 0;
+    if (reinterpret_cast<uintptr_t>(function) != sim::kProcBase + kSlotGetSystemMetrics) return 0;
     return GetSystemMetrics(index);
 }
 
-bool CallGetMonitorInfoA(Proc function, Monitor monitor, MonitorInfo *info) {
+bool CallGetMonitorInfoA(Proc function, Monitor monitor, MonitorInfo* info) {
     Record("GetMonitorInfoA(" + Hex(reinterpret_cast<uintptr_t>(monitor)) + ")");
-    if (reinterpret_cast<uintptr_t>(function) != sim::kProcBase + kSlotGetMonitorInfoA)
-        return false;
+    if (reinterpret_cast<uintptr_t>(function) != sim::kProcBase + kSlotGetMonitorInfoA) return false;
     uintptr_t index = reinterpret_cast<uintptr_t>(monitor) - sim::kMonitorBase;
-    if (index >= g_desktop.monitors.size() || info == nullptr)
-        return false;
-    const sim::SimMonitor &source = g_desktop.monitors[index];
-    if (source.infoFails)
-        return false;
-    if (info->cbSize != kMonitorInfoSize && info->cbSize != kMonitorInfoExSize)
-        return false;
+    if (index >= g_desktop.monitors.size() || info == nullptr) return false;
+    const sim::SimMonitor& source = g_desktop.monitors[index];
+    if (source.infoFails) return false;
+    if (info->cbSize != kMonitorInfoSize && info->cbSize != kMonitorInfoExSize) return false;
     info->rcMonitor = source.rect;
     info->rcWork = source.work;
     info->dwFlags = source.primary ? kMonitorInfoPrimary : 0;
@@ -107,37 +85,30 @@ bool CallGetMonitorInfoA(Proc function, Monitor monitor, MonitorInfo *info) {
     return true;
 }
 
-int32_t CallEnumDisplayMonitors(Proc function, DeviceContext dc, const Rect *clip,
+int32_t CallEnumDisplayMonitors(Proc function, DeviceContext dc, const Rect* clip,
                                 MonitorEnumCallback callback, intptr_t user) {
     Record("EnumDisplayMonitors");
-    if (reinterpret_cast<uintptr_t>(function) != sim::kProcBase + kSlotEnumDisplayMonitors ||
-        callback == nullptr)
-        return 0;
+    if (reinterpret_cast<uintptr_t>(function) != sim::kProcBase + kSlotEnumDisplayMonitors || callback == nullptr) return 0;
     for (size_t i = 0; i < g_desktop.monitors.size(); ++i) {
         Rect rect = g_desktop.monitors[i].rect;
-        if (clip != nullptr && !IntersectRect(&rect, &rect, clip))
-            continue;
+        if (clip != nullptr && !IntersectRect(&rect, &rect, clip)) continue;
         Monitor monitor = reinterpret_cast<Monitor>(sim::kMonitorBase + i);
         // A callback that stops the enumeration makes it fail, on Windows as on Wine.
-        if (!callback(monitor, dc, &rect, user))
-            return 0;
+        if (!callback(monitor, dc, &rect, user)) return 0;
     }
     return g_desktop.enumerationFails ? 0 : 1;
 }
 
-bool EnumDisplaySettingsA(const char *device, uint32_t mode, DisplayMode *displayMode) {
+bool EnumDisplaySettingsA(const char* device, uint32_t mode, DisplayMode* displayMode) {
     Record(std::string("EnumDisplaySettingsA(") + (device ? device : "null") + ", " + Hex(mode) +
            ")");
-    if (device == nullptr || mode != kEnumCurrentSettings)
-        return false;
-    for (const sim::SimMonitor &monitor : g_desktop.monitors) {
+    if (device == nullptr || mode != kEnumCurrentSettings) return false;
+    for (const sim::SimMonitor& monitor : g_desktop.monitors) {
         // "DISPLAY" names the primary screen, as on a system without multi-monitor support.
-        bool named =
-            monitor.device == device || (std::strcmp(device, "DISPLAY") == 0 && monitor.primary);
-        if (!named)
-            continue;
-        if (monitor.modeFails)
-            return false;
+        bool named = monitor.device == device ||
+                     (std::strcmp(device, "DISPLAY") == 0 && monitor.primary);
+        if (!named) continue;
+        if (monitor.modeFails) return false;
         displayMode->dmBitsPerPel = monitor.bitsPerPel;
         displayMode->dmDisplayFrequency = monitor.frequency;
         return true;
@@ -145,45 +116,40 @@ bool EnumDisplaySettingsA(const char *device, uint32_t mode, DisplayMode *displa
     return false;
 }
 
-bool SystemParametersInfoA(uint32_t action, uint32_t, void *value, uint32_t) {
+bool SystemParametersInfoA(uint32_t action, uint32_t, void* value, uint32_t) {
     Record("SystemParametersInfoA(" + std::to_string(action) + ")");
-    if (action != kSpiGetWorkArea || value == nullptr || g_desktop.workAreaFails)
-        return false;
-    for (const sim::SimMonitor &monitor : g_desktop.monitors) {
+    if (action != kSpiGetWorkArea || value == nullptr || g_desktop.workAreaFails) return false;
+    for (const sim::SimMonitor& monitor : g_desktop.monitors) {
         if (monitor.primary) {
-            *static_cast<Rect *>(value) = monitor.work;
+            *static_cast<Rect*>(value) = monitor.work;
             return true;
         }
     }
     return false;
 }
 
-int32_t GetClipBox(DeviceContext dc, Rect *rect) {
+int32_t GetClipBox(DeviceContext dc, Rect* rect) {
     Record("GetClipBox");
     uintptr_t index = reinterpret_cast<uintptr_t>(dc);
-    if (index == 0 || index > g_desktop.deviceContexts.size())
-        return kClipError;
-    const sim::SimDeviceContext &context = g_desktop.deviceContexts[index - 1];
+    if (index == 0 || index > g_desktop.deviceContexts.size()) return kClipError;
+    const sim::SimDeviceContext& context = g_desktop.deviceContexts[index - 1];
     *rect = context.clipBox;
     return context.clipResult;
 }
 
-bool GetDCOrgEx(DeviceContext dc, Point *origin) {
+bool GetDCOrgEx(DeviceContext dc, Point* origin) {
     Record("GetDCOrgEx");
     uintptr_t index = reinterpret_cast<uintptr_t>(dc);
-    if (index == 0 || index > g_desktop.deviceContexts.size())
-        return false;
-    const sim::SimDeviceContext &context = g_desktop.deviceContexts[index - 1];
-    if (context.originFails)
-        return false;
+    if (index == 0 || index > g_desktop.deviceContexts.size()) return false;
+    const sim::SimDeviceContext& context = g_desktop.deviceContexts[index - 1];
+    if (context.originFails) return false;
     *origin = context.origin;
     return true;
 }
 
 // Plain rectangle arithmetic, as the system does it (wrapping on overflow).
-bool OffsetRect(Rect *rect, int32_t dx, int32_t dy) {
-    if (rect == nullptr)
-        return false;
+bool OffsetRect(Rect* rect, int32_t dx, int32_t dy) {
+    if (rect == nullptr) return false;
     rect->left = int32_t(uint32_t(rect->left) + uint32_t(dx));
     rect->right = int32_t(uint32_t(rect->right) + uint32_t(dx));
     rect->top = int32_t(uint32_t(rect->top) + uint32_t(dy));
@@ -191,7 +157,7 @@ bool OffsetRect(Rect *rect, int32_t dx, int32_t dy) {
     return true;
 }
 
-bool IntersectRect(Rect *destination, const Rect *first, const Rect *second) {
+bool IntersectRect(Rect* destination, const Rect* first, const Rect* second) {
     Rect result{std::max(first->left, second->left), std::max(first->top, second->top),
                 std::min(first->right, second->right), std::min(first->bottom, second->bottom)};
     if (result.left >= result.right || result.top >= result.bottom) {
@@ -202,9 +168,9 @@ bool IntersectRect(Rect *destination, const Rect *first, const Rect *second) {
     return true;
 }
 
-char *lstrcpyA(char *destination, const char *source) {
+char* lstrcpyA(char* destination, const char* source) {
     Record(std::string("lstrcpyA(") + source + ")");
     return std::strcpy(destination, source);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -16,74 +16,67 @@ using sim::Hex;
 using sim::Live;
 using sim::Record;
 
-Window FindWindowA(const char *className, const char *title) {
+Window FindWindowA(const char* className, const char* title) {
     if (!Answering(std::string("FindWindowA(") + (className ? className : "null") + ", " +
-                   (title ? title : "null") + ")"))
+                       (title ? title : "null") + ")")) {
         return nullptr;
+    }
     for (uintptr_t id : g_desktop.zOrder) {
-        const sim::SimWindow &window = g_desktop.windows[id - 1];
-        if (className != nullptr && !SameAsciiText(window.className, className))
-            continue;
-        if (title != nullptr && !SameAsciiText(window.title, title))
-            continue;
+        const sim::SimWindow& window = g_desktop.windows[id - 1];
+        if (className != nullptr && !SameAsciiText(window.className, className)) continue;
+        if (title != nullptr && !SameAsciiText(window.title, title)) continue;
         return sim::HandleOf(id);
     }
     return nullptr;
 }
 
-Window FindWindowExA(Window parent, Window after, const char *className, const char *title) {
+Window FindWindowExA(Window parent, Window after, const char* className, const char* title) {
     if (!Answering(std::string("FindWindowExA(") + Hex(sim::IdOf(after)) + ", " +
-                   (className ? className : "null") + ")") ||
-        parent != nullptr)
+                       (className ? className : "null") + ")") || parent != nullptr) {
         return nullptr;
-    const auto &z = g_desktop.zOrder;
+    }
+    const auto& z = g_desktop.zOrder;
     auto at = z.begin();
     if (after != nullptr) {
         at = std::find(z.begin(), z.end(), sim::IdOf(after));
-        if (at == z.end())
-            return nullptr;
+        if (at == z.end()) return nullptr;
         ++at;
     }
     for (; at != z.end(); ++at) {
-        const sim::SimWindow &window = g_desktop.windows[*at - 1];
-        if (className != nullptr && !SameAsciiText(window.className, className))
-            continue;
-        if (title != nullptr && !SameAsciiText(window.title, title))
-            continue;
+        const sim::SimWindow& window = g_desktop.windows[*at - 1];
+        if (className != nullptr && !SameAsciiText(window.className, className)) continue;
+        if (title != nullptr && !SameAsciiText(window.title, title)) continue;
         return sim::HandleOf(*at);
     }
     return nullptr;
 }
 
 bool IsWindowVisible(Window handle) {
-    if (!Answering("IsWindowVisible(" + Hex(sim::IdOf(handle)) + ")"))
-        return false;
-    sim::SimWindow *window = Live(handle, false);
+    if (!Answering("IsWindowVisible(" + Hex(sim::IdOf(handle)) + ")")) return false;
+    sim::SimWindow* window = Live(handle, false);
     return window != nullptr && window->visible;
 }
 
 int32_t GetWindowLongA(Window handle, int32_t index) {
-    if (!Answering("GetWindowLongA(" + Hex(sim::IdOf(handle)) + ", " + std::to_string(index) + ")"))
+    if (!Answering("GetWindowLongA(" + Hex(sim::IdOf(handle)) + ", " + std::to_string(index) +
+                       ")")) {
         return 0;
-    sim::SimWindow *window = Live(handle);
-    if (window == nullptr)
-        return 0;
-    if (index == kGwlStyle)
-        return int32_t(window->style);
-    if (index == kGwlExStyle)
-        return int32_t(window->exStyle);
+    }
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return 0;
+    if (index == kGwlStyle) return int32_t(window->style);
+    if (index == kGwlExStyle) return int32_t(window->exStyle);
     return 0;
 }
 
 int32_t SetWindowLongA(Window handle, int32_t index, int32_t value) {
     if (!Answering("SetWindowLongA(" + Hex(sim::IdOf(handle)) + ", " + std::to_string(index) +
-                   ", " + Hex(uint32_t(value)) + ")"))
+                       ", " + Hex(uint32_t(value)) + ")")) {
         return 0;
-    sim::SimWindow *window = Live(handle);
-    if (window == nullptr)
-        return 0;
-    if (window->refusesChanges && window->process != sim::kOwnProcess)
-        return 0;
+    }
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return 0;
+    if (window->refusesChanges && window->process != sim::kOwnProcess) return 0;
     int32_t previous = 0;
     if (index == kGwlStyle) {
         previous = int32_t(window->style);
@@ -95,64 +88,50 @@ int32_t SetWindowLongA(Window handle, int32_t index, int32_t value) {
     return previous;
 }
 
-uint32_t GetWindowThreadProcessId(Window handle, uint32_t *process) {
+uint32_t GetWindowThreadProcessId(Window handle, uint32_t* process) {
     Record("GetWindowThreadProcessId(" + Hex(sim::IdOf(handle)) + ")");
-    if (process != nullptr)
-        *process = 0;
-    if (Dead())
-        return 0;
-    sim::SimWindow *window = Live(handle, false);
-    if (window == nullptr)
-        return 0;
-    if (process != nullptr)
-        *process = window->process;
+    if (process != nullptr) *process = 0;
+    if (Dead()) return 0;
+    sim::SimWindow* window = Live(handle, false);
+    if (window == nullptr) return 0;
+    if (process != nullptr) *process = window->process;
     return window->thread;
 }
 
 std::vector<Window> EnumWindows() {
     Record("EnumWindows");
     std::vector<Window> windows;
-    if (Dead())
-        return windows;
-    for (uintptr_t id : g_desktop.zOrder)
-        windows.push_back(sim::HandleOf(id));
+    if (Dead()) return windows;
+    for (uintptr_t id : g_desktop.zOrder) windows.push_back(sim::HandleOf(id));
     return windows;
 }
 
 std::string GetWindowTextUtf8(Window handle) {
-    if (Dead())
-        return std::string();
-    sim::SimWindow *window = Live(handle, false);
+    if (Dead()) return std::string();
+    sim::SimWindow* window = Live(handle, false);
     return window == nullptr ? std::string() : window->title;
 }
 
 std::string GetClassNameUtf8(Window handle) {
-    if (Dead())
-        return std::string();
-    sim::SimWindow *window = Live(handle, false);
+    if (Dead()) return std::string();
+    sim::SimWindow* window = Live(handle, false);
     return window == nullptr ? std::string() : window->className;
 }
 
-Window GetConsoleWindow() {
-    return sim::HandleOf(g_desktop.consoleWindow);
-}
+Window GetConsoleWindow() { return sim::HandleOf(g_desktop.consoleWindow); }
 
-bool GetWindowRect(Window handle, Rect *rect) {
-    if (!Answering("GetWindowRect(" + Hex(sim::IdOf(handle)) + ")"))
-        return false;
-    sim::SimWindow *window = Live(handle);
-    if (window == nullptr)
-        return false;
+bool GetWindowRect(Window handle, Rect* rect) {
+    if (!Answering("GetWindowRect(" + Hex(sim::IdOf(handle)) + ")")) return false;
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return false;
     *rect = window->outer;
     return true;
 }
 
-bool GetClientRect(Window handle, Rect *rect) {
-    if (!Answering("GetClientRect(" + Hex(sim::IdOf(handle)) + ")"))
-        return false;
-    sim::SimWindow *window = Live(handle);
-    if (window == nullptr)
-        return false;
+bool GetClientRect(Window handle, Rect* rect) {
+    if (!Answering("GetClientRect(" + Hex(sim::IdOf(handle)) + ")")) return false;
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return false;
     *rect = Rect{0, 0, std::max(0, window->clientWidth()), std::max(0, window->clientHeight())};
     return true;
 }
@@ -160,98 +139,88 @@ bool GetClientRect(Window handle, Rect *rect) {
 bool SetWindowPos(Window handle, Window insertAfter, int32_t x, int32_t y, int32_t width,
                   int32_t height, uint32_t flags) {
     if (!Answering("SetWindowPos(" + Hex(sim::IdOf(handle)) + ", " +
-                   std::to_string(reinterpret_cast<intptr_t>(insertAfter)) + ", " +
-                   std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) +
-                   ", " + std::to_string(height) + ", " + Hex(flags) + ")"))
+                       std::to_string(reinterpret_cast<intptr_t>(insertAfter)) + ", " +
+                       std::to_string(x) + ", " + std::to_string(y) + ", " +
+                       std::to_string(width) + ", " + std::to_string(height) + ", " + Hex(flags) +
+                       ")")) {
         return false;
-    sim::SimWindow *window = Live(handle);
-    if (window == nullptr)
-        return false;
-    if (window->refusesChanges && window->process != sim::kOwnProcess)
-        return false;
+    }
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return false;
+    if (window->refusesChanges && window->process != sim::kOwnProcess) return false;
     sim::ApplyPosition(*window, insertAfter, x, y, width, height, flags);
     return true;
 }
 
 bool ShowWindow(Window handle, int32_t command) {
-    if (!Answering("ShowWindow(" + Hex(sim::IdOf(handle)) + ", " + std::to_string(command) + ")"))
+    if (!Answering("ShowWindow(" + Hex(sim::IdOf(handle)) + ", " + std::to_string(command) + ")")) {
         return false;
-    sim::SimWindow *window = Live(handle);
-    if (window == nullptr)
-        return false;
+    }
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return false;
     bool wasVisible = window->visible;
-    if (command == kSwHide)
-        sim::SetVisible(*window, false);
-    if (command == kSwShow)
-        sim::SetVisible(*window, true);
+    if (command == kSwHide) sim::SetVisible(*window, false);
+    if (command == kSwShow) sim::SetVisible(*window, true);
     return wasVisible;
 }
 
 bool UpdateWindow(Window handle) {
-    if (!Answering("UpdateWindow(" + Hex(sim::IdOf(handle)) + ")"))
-        return false;
+    if (!Answering("UpdateWindow(" + Hex(sim::IdOf(handle)) + ")")) return false;
     return Live(handle) != nullptr;
 }
 
 bool IsWindow(Window handle) {
-    if (!Answering("IsWindow(" + Hex(sim::IdOf(handle)) + ")"))
-        return false;
+    if (!Answering("IsWindow(" + Hex(sim::IdOf(handle)) + ")")) return false;
     return Live(handle) != nullptr;
 }
 
 bool SetForegroundWindow(Window handle) {
-    if (!Answering("SetForegroundWindow(" + Hex(sim::IdOf(handle)) + ")"))
-        return false;
-    sim::SimWindow *window = Live(handle);
-    if (window == nullptr)
-        return false;
+    if (!Answering("SetForegroundWindow(" + Hex(sim::IdOf(handle)) + ")")) return false;
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return false;
     g_desktop.foreground = window->id;
     sim::BringToTop(*window);
     return true;
 }
 
 bool DestroyWindow(Window handle) {
-    if (!Answering("DestroyWindow(" + Hex(sim::IdOf(handle)) + ")"))
-        return false;
-    sim::SimWindow *window = Live(handle);
+    if (!Answering("DestroyWindow(" + Hex(sim::IdOf(handle)) + ")")) return false;
+    sim::SimWindow* window = Live(handle);
     // Only the thread that made a window may destroy it.
-    if (window == nullptr || window->thread != sim::kOwnThread)
-        return false;
+    if (window == nullptr || window->thread != sim::kOwnThread) return false;
     sim::Destroy(*window);
     return true;
 }
 
 intptr_t SendMessageA(Window handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (!Answering("SendMessageA(" + Hex(sim::IdOf(handle)) + ", " + Hex(message) + ", " +
-                   Hex(wParam) + ", " + std::to_string(lParam) + ")"))
+                       Hex(wParam) + ", " + std::to_string(lParam) + ")")) {
         return 0;
-    sim::SimWindow *window = Live(handle);
-    if (window == nullptr)
-        return 0;
+    }
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return 0;
     g_desktop.sent.push_back(sim::SentMessage{window->id, message, wParam, lParam});
     // The default window procedure closes a window on WM_CLOSE; the rest needs no model.
-    if (message == kWmClose)
-        sim::Destroy(*window);
+    if (message == kWmClose) sim::Destroy(*window);
     return 0;
 }
 
-Window CreateWindowExA(uint32_t exStyle, const char *className, const char *title, uint32_t style,
+Window CreateWindowExA(uint32_t exStyle, const char* className, const char* title, uint32_t style,
                        int32_t x, int32_t y, int32_t width, int32_t height, Window parent,
-                       Object menu, Module instance, void *param) {
+                       Object menu, Module instance, void* param) {
     if (!Answering("CreateWindowExA(" + Hex(exStyle) + ", " + className + ", '" + title + "', " +
-                   Hex(style) + ", " + std::to_string(x) + ", " + std::to_string(y) + ", " +
-                   std::to_string(width) + ", " + std::to_string(height) + ", " +
-                   Hex(reinterpret_cast<uintptr_t>(parent)) + ", " +
-                   Hex(reinterpret_cast<uintptr_t>(menu)) + ", " +
-                   Hex(reinterpret_cast<uintptr_t>(instance)) + ", " +
-                   Hex(reinterpret_cast<uintptr_t>(param)) + ")"))
+                       Hex(style) + ", " + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                       std::to_string(width) + ", " + std::to_string(height) + ", " +
+                       Hex(reinterpret_cast<uintptr_t>(parent)) + ", " +
+                       Hex(reinterpret_cast<uintptr_t>(menu)) + ", " +
+                       Hex(reinterpret_cast<uintptr_t>(instance)) + ", " +
+                       Hex(reinterpret_cast<uintptr_t>(param)) + ")")) {
         return nullptr;
+    }
     ++g_desktop.creations;
-    if (g_desktop.creations == g_desktop.refuseCreation)
-        return nullptr;
-    auto &names = g_desktop.registeredNames;
-    if (std::find(names.begin(), names.end(), className) == names.end())
-        return nullptr;
+    if (g_desktop.creations == g_desktop.refuseCreation) return nullptr;
+    auto& names = g_desktop.registeredNames;
+    if (std::find(names.begin(), names.end(), className) == names.end()) return nullptr;
     sim::SimWindow window;
     window.className = className;
     window.title = title;
@@ -261,27 +230,22 @@ Window CreateWindowExA(uint32_t exStyle, const char *className, const char *titl
     window.process = sim::kOwnProcess;
     window.thread = sim::kOwnThread;
     sim::FrameForStyle(&window);
-    window.visible = false; // created hidden: no WS_VISIBLE
+    window.visible = false;  // created hidden: no WS_VISIBLE
     return sim::HandleOf(sim::NewWindow(window));
 }
 
-uint16_t RegisterClassExA(const WindowClass *windowClass) {
-    if (!Answering(std::string("RegisterClassExA(") + windowClass->lpszClassName + ")"))
-        return 0;
+uint16_t RegisterClassExA(const WindowClass* windowClass) {
+    if (!Answering(std::string("RegisterClassExA(") + windowClass->lpszClassName + ")")) return 0;
     // Windows refuses a record whose size is not its own.
-    if (g_desktop.registrationRefused || windowClass->cbSize != sizeof(WindowClass))
-        return 0;
-    auto &names = g_desktop.registeredNames;
-    if (std::find(names.begin(), names.end(), windowClass->lpszClassName) != names.end())
-        return 0;
+    if (g_desktop.registrationRefused || windowClass->cbSize != sizeof(WindowClass)) return 0;
+    auto& names = g_desktop.registeredNames;
+    if (std::find(names.begin(), names.end(), windowClass->lpszClassName) != names.end()) return 0;
     g_desktop.registered.push_back(*windowClass);
     names.push_back(windowClass->lpszClassName);
     return uint16_t(0xC000 + names.size());
 }
 
-Proc DefaultWindowProcedure() {
-    return reinterpret_cast<Proc>(sim::kDefWindowProc);
-}
+Proc DefaultWindowProcedure() { return reinterpret_cast<Proc>(sim::kDefWindowProc); }
 
 Object LoadIconA(Module module, uintptr_t resource) {
     Record("LoadIconA(" + Hex(reinterpret_cast<uintptr_t>(module)) + ", " +
@@ -300,18 +264,18 @@ Object GetStockObject(int32_t object) {
     return reinterpret_cast<Object>(sim::kStockObjectBase + uintptr_t(object));
 }
 
-bool PeekMessageA(Message *message, Window window, uint32_t first, uint32_t last, uint32_t remove) {
-    if (!Answering("PeekMessageA(" + Hex(sim::IdOf(window)) + ", " + std::to_string(first) + ", " +
-                   std::to_string(last) + ", " + std::to_string(remove) + ")"))
+bool PeekMessageA(Message* message, Window window, uint32_t first, uint32_t last, uint32_t remove) {
+    if (!Answering("PeekMessageA(" + Hex(sim::IdOf(window)) + ", " + std::to_string(first) +
+                       ", " + std::to_string(last) + ", " + std::to_string(remove) + ")")) {
         return false;
+    }
     // Messages sent from other threads and window events are served inside the call.
     while (!g_desktop.pendingSent.empty()) {
         sim::SentMessage sent = g_desktop.pendingSent.front();
         g_desktop.pendingSent.erase(g_desktop.pendingSent.begin());
         g_desktop.sent.push_back(sent);
-        sim::SimWindow *target = Live(sim::HandleOf(sent.window), false);
-        if (target == nullptr || target->broadcastHandler == nullptr)
-            continue;
+        sim::SimWindow* target = Live(sim::HandleOf(sent.window), false);
+        if (target == nullptr || target->broadcastHandler == nullptr) continue;
         intptr_t result = 0;
         target->broadcastHandler(sent.message, sent.wParam, sent.lParam, &result,
                                  target->broadcastUser);
@@ -324,95 +288,82 @@ bool PeekMessageA(Message *message, Window window, uint32_t first, uint32_t last
     while (!g_desktop.pendingEvents.empty()) {
         sim::WinEvent event = g_desktop.pendingEvents.front();
         g_desktop.pendingEvents.erase(g_desktop.pendingEvents.begin());
-        const sim::SimHook &hook = g_desktop.hooks[event.hook - 1];
-        if (hook.removed)
-            continue;
+        const sim::SimHook& hook = g_desktop.hooks[event.hook - 1];
+        if (hook.removed) continue;
         hook.callback(reinterpret_cast<Hook>(event.hook), event.event, sim::HandleOf(event.window),
                       kObjIdWindow, kChildIdSelf, hook.user);
-        if (Dead())
-            return false;
+        if (Dead()) return false;
     }
-    auto &queue = g_desktop.queue;
-    if (queue.empty())
-        return false;
+    auto& queue = g_desktop.queue;
+    if (queue.empty()) return false;
     *message = queue.front();
-    if (remove & kPmRemove)
-        queue.erase(queue.begin());
+    if (remove & kPmRemove) queue.erase(queue.begin());
     return true;
 }
 
-bool TranslateMessage(const Message *) {
+bool TranslateMessage(const Message*) {
     Record("TranslateMessage");
     return false;
 }
 
-intptr_t DispatchMessageA(const Message *message) {
-    if (!Answering("DispatchMessageA(" + Hex(message->message) + ")"))
-        return 0;
+intptr_t DispatchMessageA(const Message* message) {
+    if (!Answering("DispatchMessageA(" + Hex(message->message) + ")")) return 0;
     g_desktop.dispatched.push_back(*message);
-    sim::SimWindow *window = Live(message->hwnd, false);
-    if (window == nullptr)
-        return 0;
+    sim::SimWindow* window = Live(message->hwnd, false);
+    if (window == nullptr) return 0;
     intptr_t result = 0;
     if (window->broadcastHandler != nullptr &&
         window->broadcastHandler(message->message, message->wParam, message->lParam, &result,
                                  window->broadcastUser)) {
         return result;
     }
-    if (message->message == kWmClose)
-        sim::Destroy(*window);
+    if (message->message == kWmClose) sim::Destroy(*window);
     return 0;
 }
 
 int32_t ShowCursor(bool show) {
-    if (!Answering(std::string("ShowCursor(") + (show ? "TRUE" : "FALSE") + ")"))
-        return 0;
-    sim::SimThread &thread = sim::ThreadOf(sim::kOwnThread);
+    if (!Answering(std::string("ShowCursor(") + (show ? "TRUE" : "FALSE") + ")")) return 0;
+    sim::SimThread& thread = sim::ThreadOf(sim::kOwnThread);
     thread.cursorLevel += show ? 1 : -1;
     return sim::InputCount(thread.input);
 }
 
 bool AttachThreadInput(uint32_t from, uint32_t to, bool attach) {
-    if (!Answering("AttachThreadInput(" + std::to_string(from) + ", " + std::to_string(to) + ", " +
-                   (attach ? "TRUE" : "FALSE") + ")") ||
-        g_desktop.attachRefused || from == to)
+    if (!Answering("AttachThreadInput(" + std::to_string(from) + ", " + std::to_string(to) +
+                       ", " + (attach ? "TRUE" : "FALSE") + ")") ||
+        g_desktop.attachRefused || from == to) {
         return false;
+    }
     auto source = g_desktop.threads.find(from);
     auto target = g_desktop.threads.find(to);
-    if (source == g_desktop.threads.end() || target == g_desktop.threads.end())
-        return false;
+    if (source == g_desktop.threads.end() || target == g_desktop.threads.end()) return false;
     if (attach) {
         // The thread takes the other's input state; its own cursor level goes with it.
         source->second.input = target->second.input;
         return true;
     }
-    if (source->second.input == from)
-        return false; // not attached
+    if (source->second.input == from) return false;  // not attached
     source->second.input = from;
     return true;
 }
 
-uint32_t GetCurrentThreadId() {
-    return sim::kOwnThread;
-}
-uint32_t GetCurrentProcessId() {
-    return sim::kOwnProcess;
-}
+uint32_t GetCurrentThreadId() { return sim::kOwnThread; }
+uint32_t GetCurrentProcessId() { return sim::kOwnProcess; }
 
-bool GetGuiThreadFlags(uint32_t thread, uint32_t *flags) {
+bool GetGuiThreadFlags(uint32_t thread, uint32_t* flags) {
     auto found = g_desktop.threads.find(thread);
-    if (Dead() || found == g_desktop.threads.end())
-        return false;
+    if (Dead() || found == g_desktop.threads.end()) return false;
     *flags = found->second.inMoveSize ? kGuiInMoveSize : 0;
     return true;
 }
 
-Hook SetWinEventHook(uint32_t eventMin, uint32_t eventMax, WinEventCallback callback, intptr_t user,
-                     uint32_t process, uint32_t thread, uint32_t flags) {
+Hook SetWinEventHook(uint32_t eventMin, uint32_t eventMax, WinEventCallback callback,
+                     intptr_t user, uint32_t process, uint32_t thread, uint32_t flags) {
     if (!Answering("SetWinEventHook(" + Hex(eventMin) + ", " + Hex(eventMax) + ", " +
-                   std::to_string(process) + ", " + std::to_string(thread) + ")") ||
-        g_desktop.winEventHookRefused || callback == nullptr)
+                       std::to_string(process) + ", " + std::to_string(thread) + ")") ||
+        g_desktop.winEventHookRefused || callback == nullptr) {
         return nullptr;
+    }
     sim::SimHook hook;
     hook.eventMin = eventMin;
     hook.eventMax = eventMax;
@@ -428,8 +379,7 @@ Hook SetWinEventHook(uint32_t eventMin, uint32_t eventMax, WinEventCallback call
 bool UnhookWinEvent(Hook hook) {
     Record("UnhookWinEvent");
     uintptr_t index = reinterpret_cast<uintptr_t>(hook);
-    if (Dead() || index == 0 || index > g_desktop.hooks.size() ||
-        g_desktop.hooks[index - 1].removed) {
+    if (Dead() || index == 0 || index > g_desktop.hooks.size() || g_desktop.hooks[index - 1].removed) {
         return false;
     }
     g_desktop.hooks[index - 1].removed = true;
@@ -437,13 +387,12 @@ bool UnhookWinEvent(Hook hook) {
 }
 
 Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user) {
-    if (!Answering("CreateBroadcastWindow") || g_desktop.sessionWindowRefused)
-        return nullptr;
-    uintptr_t id =
-        sim::AddWindow(sim::kSessionWindowClass, "", Rect{}, kWsPopup, false, sim::kOwnThread);
+    if (!Answering("CreateBroadcastWindow") || g_desktop.sessionWindowRefused) return nullptr;
+    uintptr_t id = sim::AddWindow(sim::kSessionWindowClass, "", Rect{}, kWsPopup, false,
+                                  sim::kOwnThread);
     sim::WindowOf(id).broadcastHandler = handler;
     sim::WindowOf(id).broadcastUser = user;
     return sim::HandleOf(id);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -5,20 +5,15 @@
 
 namespace sim {
 
-Desktop &desktop() {
-    return g_desktop;
-}
+Desktop& desktop() { return g_desktop; }
 
-bool ProcessEnded() {
-    return g_processEnded.load();
-}
+bool ProcessEnded() { return g_processEnded.load(); }
 
 void Reset() {
     JoinConsoleEvents();
     g_processEnded = false;
     g_desktop = Desktop{};
-    for (const char *name : platform::kUser32EntryPoints)
-        g_desktop.user32Functions.insert(name);
+    for (const char* name : platform::kUser32EntryPoints) g_desktop.user32Functions.insert(name);
     SimProcess own;
     own.id = kOwnProcess;
     own.creationTime = kOwnCreationTime;
@@ -35,7 +30,7 @@ void Reset() {
     g_handlers.clear();
 }
 
-void AddMonitor(platform::Rect rect, bool primary, const std::string &device, uint32_t bitsPerPel,
+void AddMonitor(platform::Rect rect, bool primary, const std::string& device, uint32_t bitsPerPel,
                 uint32_t frequency) {
     SimMonitor monitor;
     monitor.rect = rect;
@@ -47,14 +42,13 @@ void AddMonitor(platform::Rect rect, bool primary, const std::string &device, ui
     g_desktop.monitors.push_back(monitor);
 }
 
-uint32_t AddProcessWithThread(uint32_t *process) {
+uint32_t AddProcessWithThread(uint32_t* process) {
     uint32_t id = NewProcess();
-    if (process != nullptr)
-        *process = id;
+    if (process != nullptr) *process = id;
     return NewThread(id);
 }
 
-uintptr_t AddWindow(const std::string &className, const std::string &title, platform::Rect outer,
+uintptr_t AddWindow(const std::string& className, const std::string& title, platform::Rect outer,
                     uint32_t style, bool visible, uint32_t thread) {
     SimWindow window;
     window.className = className;
@@ -62,19 +56,18 @@ uintptr_t AddWindow(const std::string &className, const std::string &title, plat
     window.outer = outer;
     window.style = style;
     window.visible = visible;
-    if (thread == 0)
-        thread = AddProcessWithThread();
+    if (thread == 0) thread = AddProcessWithThread();
     window.thread = thread;
     window.process = g_desktop.threads.at(thread).process;
     FrameForStyle(&window);
     return NewWindow(window);
 }
 
-uintptr_t AddPlayer(const std::string &title, int32_t left, int32_t top, int32_t clientWidth,
+uintptr_t AddPlayer(const std::string& title, int32_t left, int32_t top, int32_t clientWidth,
                     int32_t clientHeight, int32_t frameSide, int32_t frameTop) {
     uintptr_t id = AddWindow("MPlayer - Video Window", title, platform::Rect{},
                              platform::kWsOverlappedWindow, true);
-    SimWindow &window = WindowOf(id);
+    SimWindow& window = WindowOf(id);
     window.frameLeft = window.frameRight = window.frameBottom = frameSide;
     window.frameTop = frameTop;
     window.outer = platform::Rect{left, top, left + clientWidth + 2 * frameSide,
@@ -85,9 +78,8 @@ uintptr_t AddPlayer(const std::string &title, int32_t left, int32_t top, int32_t
     return id;
 }
 
-static uintptr_t AddShellWindow(const char *className, bool visible) {
-    if (g_desktop.shellThread == 0)
-        g_desktop.shellThread = AddProcessWithThread();
+static uintptr_t AddShellWindow(const char* className, bool visible) {
+    if (g_desktop.shellThread == 0) g_desktop.shellThread = AddProcessWithThread();
     uintptr_t id = AddWindow(className, "", platform::Rect{}, platform::kWsPopup, visible,
                              g_desktop.shellThread);
     WindowOf(id).exStyle = platform::kWsExTopmost;
@@ -95,14 +87,12 @@ static uintptr_t AddShellWindow(const char *className, bool visible) {
     return id;
 }
 
-uintptr_t AddTaskbar(bool visible) {
-    return AddShellWindow("Shell_TrayWnd", visible);
-}
+uintptr_t AddTaskbar(bool visible) { return AddShellWindow("Shell_TrayWnd", visible); }
 uintptr_t AddSecondaryTaskbar(bool visible) {
     return AddShellWindow("Shell_SecondaryTrayWnd", visible);
 }
 
-uintptr_t AddConsoleWindow(const std::string &title) {
+uintptr_t AddConsoleWindow(const std::string& title) {
     // The console window belongs to the console host, not to Velmora.
     uintptr_t id = AddWindow("ConsoleWindowClass", title, platform::Rect{0, 0, 800, 600},
                              platform::kWsOverlappedWindow, true);
@@ -110,54 +100,43 @@ uintptr_t AddConsoleWindow(const std::string &title) {
     return id;
 }
 
-platform::DeviceContext AddDeviceContext(const SimDeviceContext &dc) {
+platform::DeviceContext AddDeviceContext(const SimDeviceContext& dc) {
     g_desktop.deviceContexts.push_back(dc);
     return reinterpret_cast<platform::DeviceContext>(g_desktop.deviceContexts.size());
 }
 
-platform::Window HandleOf(uintptr_t id) {
-    return reinterpret_cast<platform::Window>(id);
-}
-uintptr_t IdOf(platform::Window window) {
-    return reinterpret_cast<uintptr_t>(window);
-}
-SimWindow &WindowOf(uintptr_t id) {
-    return g_desktop.windows.at(id - 1);
-}
-SimThread &ThreadOf(uint32_t id) {
-    return g_desktop.threads.at(id);
-}
+platform::Window HandleOf(uintptr_t id) { return reinterpret_cast<platform::Window>(id); }
+uintptr_t IdOf(platform::Window window) { return reinterpret_cast<uintptr_t>(window); }
+SimWindow& WindowOf(uintptr_t id) { return g_desktop.windows.at(id - 1); }
+SimThread& ThreadOf(uint32_t id) { return g_desktop.threads.at(id); }
 
-std::vector<const SimWindow *> WindowsOfClass(const std::string &className) {
-    std::vector<const SimWindow *> result;
-    for (const SimWindow &window : g_desktop.windows) {
-        if (window.exists && window.className == className)
-            result.push_back(&window);
+std::vector<const SimWindow*> WindowsOfClass(const std::string& className) {
+    std::vector<const SimWindow*> result;
+    for (const SimWindow& window : g_desktop.windows) {
+        if (window.exists && window.className == className) result.push_back(&window);
     }
     return result;
 }
 
 int32_t ZIndex(uintptr_t id) {
-    const auto &z = g_desktop.zOrder;
+    const auto& z = g_desktop.zOrder;
     auto at = std::find(z.begin(), z.end(), id);
     return at == z.end() ? -1 : int32_t(at - z.begin());
 }
 
-int32_t CountCalls(const std::string &prefix) {
-    return int32_t(
-        std::count_if(g_desktop.calls.begin(), g_desktop.calls.end(),
-                      [&](const std::string &call) { return call.rfind(prefix, 0) == 0; }));
+int32_t CountCalls(const std::string& prefix) {
+    return int32_t(std::count_if(g_desktop.calls.begin(), g_desktop.calls.end(),
+                                 [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
 }
 
 bool CursorShownOver(uintptr_t window) {
-    const SimWindow &w = WindowOf(window);
+    const SimWindow& w = WindowOf(window);
     return InputCount(ThreadOf(w.thread).input) >= 0;
 }
 
 void MoveWindowAsUser(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height) {
-    SimWindow &w = WindowOf(window);
-    if (!w.exists)
-        return;
+    SimWindow& w = WindowOf(window);
+    if (!w.exists) return;
     // The user's and the player's own moves are not the player's answer to a request.
     bool wasPlayer = w.isPlayer;
     w.isPlayer = false;
@@ -167,36 +146,30 @@ void MoveWindowAsUser(uintptr_t window, int32_t x, int32_t y, int32_t width, int
 }
 
 void ShowWindowAsShell(uintptr_t window, bool show) {
-    SimWindow &w = WindowOf(window);
-    if (w.exists)
-        SetVisible(w, show);
+    SimWindow& w = WindowOf(window);
+    if (w.exists) SetVisible(w, show);
 }
 
-void DestroyWindowAsOwner(uintptr_t window) {
-    Vanish(WindowOf(window));
-}
+void DestroyWindowAsOwner(uintptr_t window) { Vanish(WindowOf(window)); }
 
 void BroadcastDisplayChange() {
     int64_t left, top, right, bottom;
     VirtualScreen(&left, &top, &right, &bottom);
-    intptr_t size =
-        intptr_t((uint32_t(Wrap(bottom - top)) << 16) | (uint32_t(Wrap(right - left)) & 0xFFFF));
-    for (const SimWindow &window : g_desktop.windows) {
+    intptr_t size = intptr_t((uint32_t(Wrap(bottom - top)) << 16) | (uint32_t(Wrap(right - left)) & 0xFFFF));
+    for (const SimWindow& window : g_desktop.windows) {
         if (window.exists && window.broadcastHandler != nullptr) {
-            g_desktop.pendingSent.push_back(
-                SentMessage{window.id, platform::kWmDisplayChange, 32, size});
+            g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmDisplayChange, 32, size});
         }
     }
 }
 
 void EndLogonSession() {
-    for (const SimWindow &window : g_desktop.windows) {
+    for (const SimWindow& window : g_desktop.windows) {
         if (window.exists && window.broadcastHandler != nullptr) {
-            g_desktop.pendingSent.push_back(
-                SentMessage{window.id, platform::kWmQueryEndSession, 0, 0});
+            g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmQueryEndSession, 0, 0});
             g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmEndSession, 1, 0});
         }
     }
 }
 
-} // namespace sim
+}  // namespace sim

@@ -12,18 +12,14 @@ namespace sim {
 std::optional<int64_t> NextDue() {
     std::optional<int64_t> next;
     auto take = [&](int64_t at) {
-        if (!next || at < *next)
-            next = at;
+        if (!next || at < *next) next = at;
     };
-    for (const ScheduledAction &action : g_actions)
-        take(action.atMs);
-    for (const ScheduledEvent &event : g_scheduledEvents) {
-        if (!event.started)
-            take(event.atMs);
+    for (const ScheduledAction& action : g_actions) take(action.atMs);
+    for (const ScheduledEvent& event : g_scheduledEvents) {
+        if (!event.started) take(event.atMs);
     }
-    for (const SimWindow &window : g_desktop.windows) {
-        if (window.exists && window.vanishAtMs >= 0)
-            take(window.vanishAtMs);
+    for (const SimWindow& window : g_desktop.windows) {
+        if (window.exists && window.vanishAtMs >= 0) take(window.vanishAtMs);
     }
     return next;
 }
@@ -41,18 +37,15 @@ void AdvanceTo(int64_t target) {
     }
     for (;;) {
         std::optional<int64_t> next = NextDue();
-        if (!next || *next > target)
-            break;
+        if (!next || *next > target) break;
         g_desktop.clockMs = std::max(g_desktop.clockMs, *next);
         int64_t now = g_desktop.clockMs;
-        for (SimWindow &window : g_desktop.windows) {
-            if (window.exists && window.vanishAtMs >= 0 && window.vanishAtMs <= now)
-                Vanish(window);
+        for (SimWindow& window : g_desktop.windows) {
+            if (window.exists && window.vanishAtMs >= 0 && window.vanishAtMs <= now) Vanish(window);
         }
         bool started = false;
-        for (ScheduledEvent &event : g_scheduledEvents) {
-            if (event.started || event.atMs > now)
-                continue;
+        for (ScheduledEvent& event : g_scheduledEvents) {
+            if (event.started || event.atMs > now) continue;
             event.started = true;
             StartHandler(event.event);
             started = true;
@@ -63,19 +56,18 @@ void AdvanceTo(int64_t target) {
         }
         // Actions in the order given; one may schedule more.
         std::vector<ScheduledAction> due;
-        auto split =
-            std::stable_partition(g_actions.begin(), g_actions.end(),
-                                  [now](const ScheduledAction &a) { return a.atMs > now; });
+        auto split = std::stable_partition(g_actions.begin(), g_actions.end(),
+                                           [now](const ScheduledAction& a) { return a.atMs > now; });
         due.assign(std::make_move_iterator(split), std::make_move_iterator(g_actions.end()));
         g_actions.erase(split, g_actions.end());
-        std::sort(due.begin(), due.end(), [](const ScheduledAction &a, const ScheduledAction &b) {
+        std::sort(due.begin(), due.end(), [](const ScheduledAction& a, const ScheduledAction& b) {
             return a.atMs != b.atMs ? a.atMs < b.atMs : a.order < b.order;
         });
-        for (ScheduledAction &action : due)
-            action.action();
+        for (ScheduledAction& action : due) action.action();
     }
     g_desktop.clockMs = std::max(g_desktop.clockMs, target);
 }
+
 
 void At(int64_t atMs, std::function<void()> action) {
     g_actions.push_back(ScheduledAction{atMs, g_actionOrder++, std::move(action)});
@@ -86,14 +78,12 @@ void ScheduleConsoleEvent(int64_t atMs, uint32_t event) {
 }
 
 int32_t JoinConsoleEvents() {
-    for (HandlerThread &handler : g_handlers) {
-        if (handler.thread.joinable())
-            handler.thread.join();
+    for (HandlerThread& handler : g_handlers) {
+        if (handler.thread.joinable()) handler.thread.join();
     }
     int32_t handled = 0;
-    for (const HandlerThread &handler : g_handlers)
-        handled += handler.result;
+    for (const HandlerThread& handler : g_handlers) handled += handler.result;
     return handled;
 }
 
-} // namespace sim
+}  // namespace sim

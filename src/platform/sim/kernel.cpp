@@ -17,7 +17,7 @@ void StartHandler(uint32_t event) {
     platform::ConsoleHandler handler = g_desktop.consoleHandler;
     std::lock_guard<std::mutex> lock(g_lock);
     g_handlers.emplace_back();
-    HandlerThread *entry = &g_handlers.back();
+    HandlerThread* entry = &g_handlers.back();
     entry->event = event;
     entry->thread = std::thread([handler, event, entry] {
         t_handler = entry;
@@ -25,8 +25,7 @@ void StartHandler(uint32_t event) {
         std::lock_guard<std::mutex> done(g_lock);
         entry->result = result;
         entry->state = HandlerThread::kDone;
-        if (EndsProcess(event))
-            g_processEnded = true;
+        if (EndsProcess(event)) g_processEnded = true;
         g_changed.notify_all();
     });
 }
@@ -34,19 +33,18 @@ void StartHandler(uint32_t event) {
 // Console handlers run at the same time as the driver. The driver goes on only when each of
 // them is done or waits for something: so a test sees what a handler does before it returns,
 // whatever the scheduling of the threads.
-void WaitForQuietHandlers(std::unique_lock<std::mutex> &lock) {
+void WaitForQuietHandlers(std::unique_lock<std::mutex>& lock) {
     g_changed.wait(lock, [] {
-        return std::none_of(g_handlers.begin(), g_handlers.end(), [](const HandlerThread &h) {
+        return std::none_of(g_handlers.begin(), g_handlers.end(), [](const HandlerThread& h) {
             return h.state == HandlerThread::kRunning;
         });
     });
 }
 
-bool Signalled(const KernelObject *object) {
-    if (object->kind == KernelObject::kEvent)
-        return object->set;
+bool Signalled(const KernelObject* object) {
+    if (object->kind == KernelObject::kEvent) return object->set;
     auto process = g_desktop.processes.find(object->process);
     return process == g_desktop.processes.end() || !process->second.running;
 }
 
-} // namespace sim
+}  // namespace sim

@@ -13,7 +13,7 @@ KernelObject g_currentProcess{KernelObject::kProcess, false, false, kOwnProcess,
 std::vector<std::unique_ptr<KernelObject>> g_processHandles;
 std::vector<std::unique_ptr<KernelObject>> g_events;
 HandlerThreads g_handlers;
-thread_local HandlerThread *t_handler = nullptr;
+thread_local HandlerThread* t_handler = nullptr;
 std::vector<ScheduledEvent> g_scheduledEvents;
 std::vector<ScheduledAction> g_actions;
 uint64_t g_actionOrder = 0;
@@ -24,30 +24,24 @@ std::string Hex(uintptr_t value) {
     return text;
 }
 
-void Record(const std::string &call) {
-    g_desktop.calls.push_back(call);
-}
+void Record(const std::string& call) { g_desktop.calls.push_back(call); }
 
-bool Dead() {
-    return g_processEnded.load();
-}
+bool Dead() { return g_processEnded.load(); }
 
-bool Answering(const std::string &call) {
+bool Answering(const std::string& call) {
     Record(call);
     return !Dead();
 }
 
 platform::Handle NewProcessHandle(uint32_t process) {
     g_processHandles.push_back(std::make_unique<KernelObject>());
-    KernelObject *object = g_processHandles.back().get();
+    KernelObject* object = g_processHandles.back().get();
     object->kind = KernelObject::kProcess;
     object->process = process;
     return reinterpret_cast<platform::Handle>(object);
 }
 
-uint32_t NewId() {
-    return g_desktop.nextId++;
-}
+uint32_t NewId() { return g_desktop.nextId++; }
 
 uint32_t NewThread(uint32_t process) {
     SimThread thread;
@@ -66,4 +60,4 @@ uint32_t NewProcess() {
     return process.id;
 }
 
-} // namespace sim
+}  // namespace sim

@@ -49,14 +49,13 @@ struct HandlerThread {
 // when the process ends, as a std::thread must be.
 struct HandlerThreads : std::deque<HandlerThread> {
     ~HandlerThreads() {
-        for (HandlerThread &handler : *this) {
-            if (handler.thread.joinable())
-                handler.thread.join();
+        for (HandlerThread& handler : *this) {
+            if (handler.thread.joinable()) handler.thread.join();
         }
     }
 };
 extern HandlerThreads g_handlers;
-extern thread_local HandlerThread *t_handler;
+extern thread_local HandlerThread* t_handler;
 
 struct ScheduledEvent {
     int64_t atMs;
@@ -88,10 +87,10 @@ const char kSessionWindowClass[] = "VelmoraSessionWndClass";
 
 // The call log, and the end of the process after which every call does nothing.
 std::string Hex(uintptr_t value);
-void Record(const std::string &call);
+void Record(const std::string& call);
 bool Dead();
 // Records the call; false when the process has ended and the call does nothing.
-bool Answering(const std::string &call);
+bool Answering(const std::string& call);
 
 // Ids of processes and threads, and process handles.
 uint32_t NewId();
@@ -100,19 +99,19 @@ uint32_t NewProcess();
 platform::Handle NewProcessHandle(uint32_t process);
 
 // The window model (windows.cpp).
-void FrameForStyle(SimWindow *window);
-void VirtualScreen(int64_t *left, int64_t *top, int64_t *right, int64_t *bottom);
+void FrameForStyle(SimWindow* window);
+void VirtualScreen(int64_t* left, int64_t* top, int64_t* right, int64_t* bottom);
 int32_t Wrap(int64_t value);
 int32_t MaxTrack(bool horizontal);
 void RemoveFromZOrder(uintptr_t id);
-void BringToTop(const SimWindow &window);
-void Notify(uint32_t event, const SimWindow &window);
-void SetVisible(SimWindow &window, bool visible);
-void Destroy(SimWindow &window);
-void Vanish(SimWindow &window);
-SimWindow *Live(platform::Window handle, bool countOperation = true);
-bool PlayerAnswer(SimWindow &window, int32_t *width, int32_t *height);
-void ApplyPosition(SimWindow &window, platform::Window insertAfter, int32_t x, int32_t y,
+void BringToTop(const SimWindow& window);
+void Notify(uint32_t event, const SimWindow& window);
+void SetVisible(SimWindow& window, bool visible);
+void Destroy(SimWindow& window);
+void Vanish(SimWindow& window);
+SimWindow* Live(platform::Window handle, bool countOperation = true);
+bool PlayerAnswer(SimWindow& window, int32_t* width, int32_t* height);
+void ApplyPosition(SimWindow& window, platform::Window insertAfter, int32_t x, int32_t y,
                    int32_t width, int32_t height, uint32_t flags);
 int32_t InputCount(uint32_t input);
 uintptr_t NewWindow(SimWindow window);
@@ -120,8 +119,8 @@ uintptr_t NewWindow(SimWindow window);
 // Console handlers and kernel objects (kernel.cpp).
 bool EndsProcess(uint32_t event);
 void StartHandler(uint32_t event);
-void WaitForQuietHandlers(std::unique_lock<std::mutex> &lock);
-bool Signalled(const KernelObject *object);
+void WaitForQuietHandlers(std::unique_lock<std::mutex>& lock);
+bool Signalled(const KernelObject* object);
 
 // The clock (clock.cpp).
 std::optional<int64_t> NextDue();

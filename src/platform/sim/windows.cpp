@@ -7,7 +7,7 @@
 namespace sim {
 
 // The frame Wine draws for a style (its non-client metrics: border 1, caption 18, edge 2).
-void FrameForStyle(SimWindow *window) {
+void FrameForStyle(SimWindow* window) {
     uint32_t style = window->style;
     uint32_t exStyle = window->exStyle;
     int32_t adjust = 0;
@@ -18,15 +18,13 @@ void FrameForStyle(SimWindow *window) {
                (style & (platform::kWsThickFrame | platform::kWsDlgFrame))) {
         adjust = 2;
     }
-    if (style & platform::kWsThickFrame)
-        adjust += 1;
+    if (style & platform::kWsThickFrame) adjust += 1;
     if ((style & (platform::kWsBorder | platform::kWsDlgFrame)) ||
         (exStyle & platform::kWsExDlgModalFrame)) {
         adjust += 1;
     }
     int32_t top = adjust;
-    if ((style & platform::kWsCaption) == platform::kWsCaption)
-        top += 19;
+    if ((style & platform::kWsCaption) == platform::kWsCaption) top += 19;
     if (exStyle & platform::kWsExClientEdge) {
         adjust += 2;
         top += 2;
@@ -36,11 +34,11 @@ void FrameForStyle(SimWindow *window) {
 }
 
 // The virtual screen, the bounding box of the monitors, in 64 bits.
-void VirtualScreen(int64_t *left, int64_t *top, int64_t *right, int64_t *bottom) {
+void VirtualScreen(int64_t* left, int64_t* top, int64_t* right, int64_t* bottom) {
     *left = *top = *right = *bottom = 0;
     bool first = true;
-    for (const SimMonitor &monitor : g_desktop.monitors) {
-        const platform::Rect &r = monitor.rect;
+    for (const SimMonitor& monitor : g_desktop.monitors) {
+        const platform::Rect& r = monitor.rect;
         if (first) {
             *left = r.left, *top = r.top, *right = r.right, *bottom = r.bottom;
             first = false;
@@ -53,9 +51,7 @@ void VirtualScreen(int64_t *left, int64_t *top, int64_t *right, int64_t *bottom)
     }
 }
 
-int32_t Wrap(int64_t value) {
-    return int32_t(uint32_t(uint64_t(value)));
-}
+int32_t Wrap(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
 
 int32_t MaxTrack(bool horizontal) {
     int64_t left, top, right, bottom;
@@ -64,14 +60,14 @@ int32_t MaxTrack(bool horizontal) {
 }
 
 void RemoveFromZOrder(uintptr_t id) {
-    auto &z = g_desktop.zOrder;
+    auto& z = g_desktop.zOrder;
     z.erase(std::remove(z.begin(), z.end(), id), z.end());
 }
 
 // Puts a window at the top of its band: topmost windows stay above all others.
-void BringToTop(const SimWindow &window) {
+void BringToTop(const SimWindow& window) {
     RemoveFromZOrder(window.id);
-    auto &z = g_desktop.zOrder;
+    auto& z = g_desktop.zOrder;
     auto at = z.begin();
     if (!window.topmost()) {
         at = std::find_if(z.begin(), z.end(),
@@ -81,17 +77,13 @@ void BringToTop(const SimWindow &window) {
 }
 
 // An out-of-context window event, queued for the driver's hooks that take it.
-void Notify(uint32_t event, const SimWindow &window) {
-    if (!g_desktop.winEventsDelivered)
-        return;
+void Notify(uint32_t event, const SimWindow& window) {
+    if (!g_desktop.winEventsDelivered) return;
     for (size_t i = 0; i < g_desktop.hooks.size(); ++i) {
-        const SimHook &hook = g_desktop.hooks[i];
-        if (hook.removed || event < hook.eventMin || event > hook.eventMax)
-            continue;
-        if (hook.process != 0 && hook.process != window.process)
-            continue;
-        if (hook.thread != 0 && hook.thread != window.thread)
-            continue;
+        const SimHook& hook = g_desktop.hooks[i];
+        if (hook.removed || event < hook.eventMin || event > hook.eventMax) continue;
+        if (hook.process != 0 && hook.process != window.process) continue;
+        if (hook.thread != 0 && hook.thread != window.thread) continue;
         if ((hook.flags & platform::kWinEventSkipOwnProcess) && window.process == kOwnProcess) {
             continue;
         }
@@ -99,24 +91,21 @@ void Notify(uint32_t event, const SimWindow &window) {
     }
 }
 
-void SetVisible(SimWindow &window, bool visible) {
+void SetVisible(SimWindow& window, bool visible) {
     bool was = window.visible;
     window.visible = visible;
-    if (visible && !was)
-        Notify(platform::kEventObjectShow, window);
+    if (visible && !was) Notify(platform::kEventObjectShow, window);
 }
 
-void Destroy(SimWindow &window) {
-    if (!window.exists)
-        return;
+void Destroy(SimWindow& window) {
+    if (!window.exists) return;
     window.exists = false;
     window.visible = false;
     RemoveFromZOrder(window.id);
-    if (g_desktop.foreground == window.id)
-        g_desktop.foreground = 0;
-    auto &queue = g_desktop.queue;
+    if (g_desktop.foreground == window.id) g_desktop.foreground = 0;
+    auto& queue = g_desktop.queue;
     queue.erase(std::remove_if(queue.begin(), queue.end(),
-                               [&](const platform::Message &message) {
+                               [&](const platform::Message& message) {
                                    return reinterpret_cast<uintptr_t>(message.hwnd) == window.id;
                                }),
                 queue.end());
@@ -125,28 +114,23 @@ void Destroy(SimWindow &window) {
 
 // The window goes by itself (its program closed it); with it its process, for a player that
 // quits with its window.
-void Vanish(SimWindow &window) {
+void Vanish(SimWindow& window) {
     Destroy(window);
-    if (!window.processEndsWithWindow || window.process == kOwnProcess)
-        return;
-    for (const SimWindow &other : g_desktop.windows) {
-        if (other.exists && other.process == window.process)
-            return;
+    if (!window.processEndsWithWindow || window.process == kOwnProcess) return;
+    for (const SimWindow& other : g_desktop.windows) {
+        if (other.exists && other.process == window.process) return;
     }
     auto process = g_desktop.processes.find(window.process);
-    if (process != g_desktop.processes.end())
-        process->second.running = false;
+    if (process != g_desktop.processes.end()) process->second.running = false;
 }
 
 // The window behind a handle while it exists, else null. Counts an operation on it, which may
 // make a vanishing window go.
-SimWindow *Live(platform::Window handle, bool countOperation) {
+SimWindow* Live(platform::Window handle, bool countOperation) {
     uintptr_t id = reinterpret_cast<uintptr_t>(handle);
-    if (id == 0 || id > g_desktop.windows.size())
-        return nullptr;
-    SimWindow &window = g_desktop.windows[id - 1];
-    if (!window.exists)
-        return nullptr;
+    if (id == 0 || id > g_desktop.windows.size()) return nullptr;
+    SimWindow& window = g_desktop.windows[id - 1];
+    if (!window.exists) return nullptr;
     if (countOperation && window.vanishAfterOperations >= 0) {
         if (window.operations >= window.vanishAfterOperations) {
             Vanish(window);
@@ -159,9 +143,8 @@ SimWindow *Live(platform::Window handle, bool countOperation) {
 
 // What the player does when asked for the outer rectangle (x, y, width, height), before the
 // default window procedure's tracking limits.
-bool PlayerAnswer(SimWindow &window, int32_t *width, int32_t *height) {
-    if (window.response == PlayerResponse::Ignores)
-        return false;
+bool PlayerAnswer(SimWindow& window, int32_t* width, int32_t* height) {
+    if (window.response == PlayerResponse::Ignores) return false;
     int32_t frameWidth = window.frameLeft + window.frameRight;
     int32_t frameHeight = window.frameTop + window.frameBottom;
     int64_t clientWidth = std::max<int64_t>(0, int64_t(*width) - frameWidth);
@@ -177,8 +160,7 @@ bool PlayerAnswer(SimWindow &window, int32_t *width, int32_t *height) {
             clientWidth = clientHeight * window.aspectWidth / window.aspectHeight;
         }
     } else if (window.response == PlayerResponse::Clamps) {
-        clientWidth =
-            std::clamp<int64_t>(clientWidth, window.minClientWidth, window.maxClientWidth);
+        clientWidth = std::clamp<int64_t>(clientWidth, window.minClientWidth, window.maxClientWidth);
         clientHeight =
             std::clamp<int64_t>(clientHeight, window.minClientHeight, window.maxClientHeight);
     }
@@ -189,29 +171,25 @@ bool PlayerAnswer(SimWindow &window, int32_t *width, int32_t *height) {
 
 // SetWindowPos's model: the window's answer, the tracking limits, the frame, the z-order, the
 // activation and the events that go with them.
-void ApplyPosition(SimWindow &window, platform::Window insertAfter, int32_t x, int32_t y,
+void ApplyPosition(SimWindow& window, platform::Window insertAfter, int32_t x, int32_t y,
                    int32_t width, int32_t height, uint32_t flags) {
     using namespace platform;
     platform::Rect before = window.outer;
-    if (flags & kSwpFrameChanged)
-        FrameForStyle(&window);
+    if (flags & kSwpFrameChanged) FrameForStyle(&window);
     if ((flags & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) {
         int32_t left = (flags & kSwpNoMove) ? before.left : x;
         int32_t top = (flags & kSwpNoMove) ? before.top : y;
         int32_t newWidth = (flags & kSwpNoSize) ? Wrap(int64_t(before.right) - before.left) : width;
-        int32_t newHeight =
-            (flags & kSwpNoSize) ? Wrap(int64_t(before.bottom) - before.top) : height;
+        int32_t newHeight = (flags & kSwpNoSize) ? Wrap(int64_t(before.bottom) - before.top) : height;
         bool moves = true;
-        if (window.isPlayer && !(flags & kSwpNoSize))
-            moves = PlayerAnswer(window, &newWidth, &newHeight);
+        if (window.isPlayer && !(flags & kSwpNoSize)) moves = PlayerAnswer(window, &newWidth, &newHeight);
         if (window.isPlayer && (flags & kSwpNoSize) && window.response == PlayerResponse::Ignores) {
             moves = false;
         }
         // DefWindowProc keeps a sizable or overlapped window within the tracking size.
         bool tracked = (window.style & kWsThickFrame) || !(window.style & (kWsPopup | kWsChild));
         if (moves && !(flags & kSwpNoSize) && tracked && !window.allowsAnySize) {
-            newWidth =
-                std::clamp(newWidth, kMinTrackWidth, std::max(kMinTrackWidth, MaxTrack(true)));
+            newWidth = std::clamp(newWidth, kMinTrackWidth, std::max(kMinTrackWidth, MaxTrack(true)));
             newHeight =
                 std::clamp(newHeight, kMinTrackHeight, std::max(kMinTrackHeight, MaxTrack(false)));
         }
@@ -221,13 +199,11 @@ void ApplyPosition(SimWindow &window, platform::Window insertAfter, int32_t x, i
         }
     }
     if (!(flags & kSwpNoZOrder)) {
-        if (insertAfter == TopmostInsertAfter())
-            window.exStyle |= kWsExTopmost;
+        if (insertAfter == TopmostInsertAfter()) window.exStyle |= kWsExTopmost;
         BringToTop(window);
     }
-    if (!(flags & kSwpNoActivate))
-        g_desktop.foreground = window.id;
-    const platform::Rect &after = window.outer;
+    if (!(flags & kSwpNoActivate)) g_desktop.foreground = window.id;
+    const platform::Rect& after = window.outer;
     if (after.left != before.left || after.top != before.top || after.right != before.right ||
         after.bottom != before.bottom) {
         Notify(kEventObjectLocationChange, window);
@@ -236,9 +212,8 @@ void ApplyPosition(SimWindow &window, platform::Window insertAfter, int32_t x, i
 
 int32_t InputCount(uint32_t input) {
     int32_t count = 0;
-    for (const auto &[id, thread] : g_desktop.threads) {
-        if (thread.input == input)
-            count += thread.cursorLevel;
+    for (const auto& [id, thread] : g_desktop.threads) {
+        if (thread.input == input) count += thread.cursorLevel;
     }
     return count;
 }
@@ -250,4 +225,4 @@ uintptr_t NewWindow(SimWindow window) {
     return window.id;
 }
 
-} // namespace sim
+}  // namespace sim
