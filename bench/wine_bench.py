@@ -2,12 +2,14 @@
 nothing.
 
   python3 bench/wine_bench.py --build build/windows [--runs 20] [--wait-seconds 60]
+  python3 bench/wine_bench.py --build build/windows --forced-ends-only
 """
 
 import argparse
 import os
 import signal
 import statistics
+import subprocess
 import sys
 import time
 
@@ -50,17 +52,59 @@ def end_run(desktop, run, player):
     player.wait(timeout=30)
 
 
+def forced_ends(desktop, runs):
+    """Velmora ended by force, each time the moment the taskbar is hidden: the worst time to the
+    taskbar shown again, and the Velmora and guard processes left 3 s later. (Wine's taskkill
+    knows no /t.)"""
+    ways = {
+        "SIGKILL": lambda run: os.kill(run.pid, signal.SIGKILL),
+        "taskkill /f /im Velmora.exe": lambda run: desktop.wine(
+            ["taskkill.exe", "/f", "/im", "Velmora.exe"], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL).wait(timeout=30),
+    }
+    figures = {}
+    for name, end in ways.items():
+        times, left, never = [], 0, 0
+        for _ in range(runs):
+            desktop.wintool("show", "Shell_traywnd")
+            player = desktop.start_player()
+            run = desktop.start_velmora("--hide-taskbar")
+            harness.wait_until(lambda: not desktop.taskbar_visible(), 20, interval=0.01)
+            start = time.monotonic()
+            end(run)
+            if harness.wait_until(desktop.taskbar_visible, 10, interval=0.01):
+                times.append(1000.0 * (time.monotonic() - start))
+            else:
+                never += 1
+            run.wait(timeout=30)
+            time.sleep(3)
+            left += desktop.velmora_processes()
+            desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+        figures["forced end, %s, %d runs" % (name, runs)] = (
+            "worst %.0f ms, median %.0f ms to the taskbar shown; never shown %d; processes left %d"
+            % (max(times) if times else float("nan"), statistics.median(times) if times else
+               float("nan"), never, left))
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--wait-seconds", type=float, default=60)
+    parser.add_argument("--forced-ends-only", action="store_true",
+                        help="only the forced ends, 10 runs each")
     options = parser.parse_args()
     harness.configure(os.path.abspath(options.build))
 
     figures = {}
     with harness.Desktop() as desktop:
         desktop.wintool("show", "Shell_traywnd")
+        if options.forced_ends_only:
+            for name, value in forced_ends(desktop, 10).items():
+                print("%s: %s" % (name, value))
+            return
 
         # Start to padding with and without the taskbar hidden; the player's window gone to the
         # taskbar shown again; the resident sets of Velmora and of its guard.
@@ -148,6 +192,7 @@ def main():
             end_run(desktop, run, player)
         figures["--follow: the player's new size to the padding matching it"] = describe(follow, "ms")
         figures["--follow: runs whose padding kept the same windows"] = "%d of %d" % (same, runs)
+        figures.update(forced_ends(desktop, 10))
 
     for name, value in figures.items():
         print("%s: %s" % (name, value))

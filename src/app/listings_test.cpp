@@ -18,7 +18,7 @@ TEST_F(LookupTest, WaitingForThePlayer) {
     EXPECT_EQ(r.out.substr(0, r.out.find("movie(")), std::string(kReport) + "waiting for MPlayer ...\n");
     EXPECT_EQ(Occurrences(r.out, "waiting for MPlayer ...\n"), 1);
     EXPECT_NE(r.out.find("done. waiting for MPlayer to finish\nfinished ...\n"), std::string::npos);
-    size_t placed = Position(sim::desktop().calls, "SetWindowPos(0x2, 0, -4, 9, 1288, 987, 0x0)");
+    size_t placed = Position(sim::desktop().calls, "SetWindowPos(0x3, 0, -4, 9, 1288, 987, 0x0)");
     EXPECT_NE(placed, std::string::npos);
 
     // Already there: no waiting line.
@@ -173,8 +173,8 @@ TEST_F(LookupTest, ShowTaskbarShowsEveryTaskbar) {
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);
     EXPECT_TRUE(sim::WindowOf(second).visible);
     EXPECT_TRUE(sim::WindowOf(third).visible);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x"), 3);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x1, 5)"), 1);
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x"), 3);
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x1, 5)"), 1);
 }
 
 }  // namespace

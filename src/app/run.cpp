@@ -6,6 +6,7 @@
 
 #include "app/listings.h"
 #include "app/options.h"
+#include "base/messages.h"
 #include "base/output.h"
 #include "lookup/lookup.h"
 #include "monitors/enumeration.h"
@@ -73,11 +74,14 @@ platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FI
             if (elapsed >= limit) break;
             uint32_t pause = limit - elapsed < kPlayerLookupIntervalMs ? limit - elapsed
                                                                         : kPlayerLookupIntervalMs;
-            if (StopEvent() != nullptr) {
-                platform::WaitForSingleObject(StopEvent(), pause);
-            } else {
+            // Messages are served meanwhile: a display change may come.
+            platform::Handle stop = StopEvent();
+            if (platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop, pause,
+                                                    platform::kQsAllInput) ==
+                platform::kWaitFailed) {
                 platform::Sleep(pause);
             }
+            PumpMessages();
             if (!StopRequested()) player = FindPlayer(query, title);
         }
         bool stopped = StopRequested();
@@ -118,12 +122,6 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     TargetArea area;
     if (!ChooseTargetArea(monitors, options.runOn, &area, err)) return -1;
     PrintMonitorReport(monitors, options.monitorListPath, out);
-    PlayerBox box = ComputePlayerBox(area, options.maxWidth, options.maxHeight);
-
-    std::string title;
-    platform::Window player = LookUpPlayer(options, argc, out, err, &title);
-    if (player == nullptr) return -1;
-    if (options.playerTitlePattern != nullptr) platform::WriteUtf8(out, "player: '" + title + "'\n");
 
     const SessionSettings settings = SettingsOf(options);
     Session session;
@@ -132,12 +130,26 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     session.err = err;
     session.monitors = &monitors;
     session.area = area;
-    session.box = box;
+    session.box = ComputePlayerBox(area, options.maxWidth, options.maxHeight);
     session.runOn = options.runOn;
-    session.player = player;
+    // A display switched on or off from here on is heard: while waiting for the player, during
+    // the placement and the wait.
+    ListenForBroadcasts(&session);
+
+    std::string title;
+    session.player = LookUpPlayer(options, argc, out, err, &title);
+    if (session.player == nullptr) {
+        StopListening(&session);
+        return -1;
+    }
+    if (options.playerTitlePattern != nullptr) platform::WriteUtf8(out, "player: '" + title + "'\n");
+
+    // Never placed on a monitor that went since the start.
+    TakeInScreenChanges(&session);
+    RestorePlayer(&session);
     WatchPlayerMoves(&session);
     if (options.borderless) MakePlayerBorderless(&session);
-    PlacementResult placement = PlacePlayer(player, area, box, options.align, out);
+    PlacementResult placement = PlaceFollowingTheScreens(&session);
     WarnIfNotMoved(&session, placement);
 
     PutText(out, "adding black padding windows ...\n");

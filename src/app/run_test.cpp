@@ -48,11 +48,12 @@ TEST_F(RunTest, ACompleteRunInOrder) {
     EXPECT_EQ(sim::desktop().clockMs, 5000);
     EXPECT_EQ(sim::CountCalls("MsgWaitForMultipleObjects(2, 100)"), 0);
     EXPECT_FALSE(sim::WindowOf(player).exists);
-    // The teardown, then one more pump; the handler goes last.
+    // The teardown, then one more pump; the handler goes last. Window 3 is the one that hears
+    // broadcasts, made before the player is looked for.
     const auto& calls = sim::desktop().calls;
     size_t lastDestroyed = 0;
     for (size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].rfind("DestroyWindow(", 0) == 0 && calls[i] != "DestroyWindow(0x6)") lastDestroyed = i;
+        if (calls[i].rfind("DestroyWindow(", 0) == 0 && calls[i] != "DestroyWindow(0x3)") lastDestroyed = i;
     }
     EXPECT_NE(Position(calls, "PeekMessageA(0x0, 0, 0, 1)", lastDestroyed), std::string::npos);
     EXPECT_EQ(calls.back(), "SetConsoleCtrlHandler(remove)");
@@ -65,28 +66,36 @@ TEST_F(RunTest, TheWaitInDetail) {
     const auto& calls = sim::desktop().calls;
     size_t at = Position(calls, "AttachThreadInput(101, 203, TRUE)");
     ASSERT_NE(at, std::string::npos);
-    // No raise: the movie's top is at y 32. Then the player to the front, the taskbar, what
-    // tells of the player's end and of the shell showing the taskbar, and the guard before the
-    // first hide.
+    // No raise: the movie's top is at y 32. Then the player to the front once it answers, the
+    // taskbar, what
+    // tells of the player's end, of its windows shown, hidden or minimized and of the shell
+    // showing the taskbar, a look at whether the player is on the screen, the taskbars looked
+    // up again, and the guard before the first hide, which waits until the guard watches.
     const std::vector<std::string> expected = {
         "AttachThreadInput(101, 203, TRUE)",
         "ShowCursor(FALSE)",
         "PeekMessageA(0x0, 0, 0, 1)",
+        "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)",
         "SetForegroundWindow(0x2)",
         "FindWindowA(Shell_traywnd, null)",
         "OpenProcess(0x100000, 202)",
-        "SetWinEventHook(0x8001, 0x8001, 202, 0)",
+        "SetWinEventHook(0x8001, 0x8003, 202, 0)",
+        "SetWinEventHook(0x16, 0x17, 202, 0)",
         "GetWindowThreadProcessId(0x1)",
         "SetWinEventHook(0x8002, 0x8002, 200, 0)",
-        "CreateBroadcastWindow",
         "IsWindow(0x2)",
+        "IsIconic(0x2)",
+        "IsWindowVisible(0x2)",
+        "FindWindowA(Shell_traywnd, null)",
         "FindWindowExA(0x0, Shell_SecondaryTrayWnd)",
-        "StartSelf(--taskbar-guard 100:133000000000000000:1)",
-        "ShowWindow(0x1, 0)",
+        "CreateNamedEvent(Local\\VelmoraGuard-100)",
+        "StartGuardProgram(--taskbar-guard 100:133000000000000000:1)",
+        "MsgWaitForMultipleObjects(1, 5000)",
+        "ShowWindowAsync(0x1, 0)",
         "PeekMessageA(0x0, 0, 0, 1)",
         "MsgWaitForMultipleObjects(2, 5000)",
         "IsWindow(0x2)",
-        "ShowWindow(0x1, 5)",
+        "ShowWindowAsync(0x1, 5)",
         "ShowCursor(TRUE)",
         "AttachThreadInput(101, 203, FALSE)",
         "TerminateProcess",
@@ -104,8 +113,8 @@ TEST_F(RunTest, PlayerGoneBeforeTheWait) {
     Result r = RunWith({"--hide-taskbar"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(sim::CountCalls("MsgWaitForMultipleObjects"), 0);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x1, 0)"), 0);
-    EXPECT_EQ(sim::CountCalls("StartSelf"), 0);  // nothing was hidden: no guard
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x1, 0)"), 0);
+    EXPECT_EQ(sim::CountCalls("StartGuardProgram"), 0);  // nothing was hidden: no guard
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);  // shown again all the same
     EXPECT_NE(r.out.find("done. waiting for MPlayer to finish\nfinished ...\n"), std::string::npos);
 }
@@ -118,8 +127,8 @@ TEST_F(RunTest, WithoutHideTaskbarTheTaskbarIsOnlyLookedUp) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(shownWhileWaiting);
     EXPECT_EQ(sim::CountCalls("FindWindowA(Shell_traywnd, null)"), 1);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x1"), 0);
-    EXPECT_EQ(sim::CountCalls("StartSelf"), 0);
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x1"), 0);
+    EXPECT_EQ(sim::CountCalls("StartGuardProgram"), 0);
 }
 
 TEST_F(RunTest, TheTaskbarIsHiddenAgainAsSoonAsTheShellShowsIt) {
@@ -159,8 +168,8 @@ TEST_F(RunTest, AMissingTaskbarIsNoError) {
     Result r = RunWith({"--hide-taskbar"});
     EXPECT_EQ(r.status, 0);
     // No shell to hook: the 100 ms poll, 2000 to 2400.
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x0, 0)"), 5);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x0, 5)"), 1);
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x0, 0)"), 5);
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x0, 5)"), 1);
 }
 
 TEST_F(RunTest, RaisesThePaddingWhenTheMovieIsAtTheTop) {
@@ -169,10 +178,10 @@ TEST_F(RunTest, RaisesThePaddingWhenTheMovieIsAtTheTop) {
     sim::WindowOf(player).allowsAnySize = true;
     Result r = RunWith({"--run-on", "1"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(sim::CountCalls("SetWindowPos(0x3, -1, 0, 0, 0, 0, 0x13)"), 1);
+    EXPECT_EQ(sim::CountCalls("SetWindowPos(0x4, -1, 0, 0, 0, 0, 0x13)"), 1);
     // Then the player is brought to the foreground.
     const auto& calls = sim::desktop().calls;
-    size_t raise = Position(calls, "SetWindowPos(0x3, -1, 0, 0, 0, 0, 0x13)");
+    size_t raise = Position(calls, "SetWindowPos(0x4, -1, 0, 0, 0, 0, 0x13)");
     EXPECT_NE(Position(calls, "SetForegroundWindow(0x" + std::to_string(player) + ")", raise),
               std::string::npos);
 }
@@ -252,7 +261,7 @@ TEST_F(RunTest, RegistrationRefusedCreatesNoWindow) {
     EXPECT_EQ(r.out.substr(r.out.size() - 33), "adding black padding windows ...\n");
     EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 0);
     EXPECT_EQ(sim::CountCalls("ShowCursor"), 0);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x1"), 0);
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x1"), 0);
 }
 
 TEST_F(RunTest, ARefusedWindowIsNamedAndTheRunGoesOn) {

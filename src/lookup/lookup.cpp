@@ -6,13 +6,15 @@
 
 namespace {
 
-// What the movie can be in: a shown window with a client area. A hidden window of the same
-// title (an empty one, say, from an unset variable in a batch file) or a minimized one is not
-// measured: the padding would cover every screen.
+// What the movie can be in: a shown window with a client area, or a minimized one (the run
+// restores it before measuring it). A hidden window of the same title, or one without a client
+// area, would be measured as nothing and the padding would cover every screen.
 bool CanShowTheMovie(platform::Window window) {
+    if (!platform::IsWindowVisible(window)) return false;
+    if (platform::IsIconic(window)) return true;
     platform::Rect client;
-    return platform::IsWindowVisible(window) && platform::GetClientRect(window, &client) &&
-           client.right > client.left && client.bottom > client.top;
+    return platform::GetClientRect(window, &client) && client.right > client.left &&
+           client.bottom > client.top;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ struct PlayerQuery {
     std::string pattern;  // UTF-8, as the user typed it
 };
 
-// The topmost top-level window that is shown, has a client area and has the exact title (as
-// the window manager compares titles) or, with a pattern, a title that matches it, not
-// Velmora's console and none of its own; *title gets the title taken by a pattern. An empty
-// exact title finds none.
+// The topmost top-level window that is shown, has a client area (or is minimized) and has the
+// exact title (as the window manager compares titles) or, with a pattern, a title that matches
+// it, not Velmora's console and none of its own; *title gets the title taken by a pattern. An
+// empty exact title finds none.
 platform::Window FindPlayer(const PlayerQuery& query, std::string* title);

@@ -48,6 +48,12 @@ void RaisePaddingWindows(const PaddingList& list) {
     }
 }
 
+void ShowPaddingWindows(const PaddingList& list, bool show) {
+    for (platform::Window window : list) {
+        if (window != nullptr) platform::ShowWindow(window, show ? platform::kSwShowNa : platform::kSwHide);
+    }
+}
+
 void DestroyPaddingWindows(const PaddingList& list) {
     for (platform::Window window : list) {
         platform::SendMessageA(window, platform::kWmSysCommand, platform::kScMonitorPower, -1);

@@ -28,6 +28,9 @@ void AddPaddingWindow(PaddingList* list, int32_t x, int32_t y, int32_t width, in
 // Each window to the top of the topmost band, painted and made foreground, in list order.
 void RaisePaddingWindows(const PaddingList& list);
 
+// Hides each window, or shows it again without activating it.
+void ShowPaddingWindows(const PaddingList& list, bool show);
+
 // Each window is told that the displays power on, then destroyed.
 void DestroyPaddingWindows(const PaddingList& list);
 

@@ -58,10 +58,16 @@ FittedSize FitMovieExactly(const PlayerBox& box, int32_t movieWidth, int32_t mov
 
 ResizePlan PlanResize(const PlayerMeasure& measure, const TargetArea& area, const PlayerBox& box,
                       int32_t align) {
+    return PlanResize(measure, FittedSize{measure.clientWidth, measure.clientHeight}, area, box,
+                      align);
+}
+
+ResizePlan PlanResize(const PlayerMeasure& measure, const FittedSize& movie, const TargetArea& area,
+                      const PlayerBox& box, int32_t align) {
     ResizePlan plan;
     plan.ratio = double(measure.clientWidth) / double(measure.clientHeight);
     plan.aspect = float(plan.ratio);
-    plan.fit = FitMovieExactly(box, measure.clientWidth, measure.clientHeight);
+    plan.fit = FitMovieExactly(box, movie.width, movie.height);
     int32_t x = area.x;
     int32_t y = area.y;
     if (align == AlignCenter) {

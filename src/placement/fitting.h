@@ -38,6 +38,7 @@ struct PlacementResult {
     bool raisePadding = false;  // raise the padding windows again before the wait
     FittedSize fit;             // the client size that pass 1 asked for
     bool moveRefused = false;   // the system refused to move the window
+    FittedSize movie;           // the shape pass 1 fitted: the client it measured, or the one given
 };
 
 // An outer window rectangle as SetWindowPos takes it.
@@ -81,6 +82,10 @@ FittedSize FitMovieExactly(const PlayerBox& box, int32_t movieWidth, int32_t mov
 // puts the fitted client where align says.
 ResizePlan PlanResize(const PlayerMeasure& measure, const TargetArea& area, const PlayerBox& box,
                       int32_t align);
+// The same with the movie's shape given apart from the measured client: --follow keeps the
+// movie's first shape, not the one Velmora's own last fit rounded it to.
+ResizePlan PlanResize(const PlayerMeasure& measure, const FittedSize& movie, const TargetArea& area,
+                      const PlayerBox& box, int32_t align);
 
 // Pass 2: the measured window moved without resizing, horizontally by align and always centred
 // vertically; raisePadding when the client's top lies above y = 4.

@@ -31,9 +31,12 @@ PlayerMeasure MeasurePlayer(platform::Window player) {
 }
 
 PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, const PlayerBox& box,
-                            int32_t align, FILE* out, uint32_t pauseMs, Pause pause) {
+                            int32_t align, FILE* out, uint32_t pauseMs, Pause pause,
+                            const FittedSize* movie) {
     PlayerMeasure m1 = MeasurePlayer(player);
-    ResizePlan resize = PlanResize(m1, area, box, align);
+    const FittedSize shape =
+        movie != nullptr ? *movie : FittedSize{m1.clientWidth, m1.clientHeight};
+    ResizePlan resize = PlanResize(m1, shape, area, box, align);
     Print(out, "movie(size: %d x %d, aspect: %.2f)\n", m1.clientWidth, m1.clientHeight,
                  resize.ratio);
     const OuterRect& r1 = resize.outer;
@@ -53,5 +56,5 @@ PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, con
     PrintMeasure(m3, out);
     // A window that has gone cannot be moved either; only a refusal of a live one is reported.
     bool refused = !moved && platform::IsWindow(player);
-    return PlacementResult{m3, reposition.raisePadding, resize.fit, refused};
+    return PlacementResult{m3, reposition.raisePadding, resize.fit, refused, shape};
 }

@@ -65,6 +65,13 @@ struct DisplayMode {
     uint32_t dmDisplayFrequency = 0;
 };
 
+// What WINDOWPLACEMENT says of a window, with the normal (restored) rectangle in screen
+// coordinates: the Win32 side converts from and to the workspace coordinates of the record.
+struct WindowPlacement {
+    uint32_t showCommand = 0;  // kSwShowNormal, kSwShowMinimized or kSwShowMaximized
+    Rect normal;
+};
+
 struct Message {
     Window hwnd = nullptr;
     uint32_t message = 0;
@@ -93,11 +100,20 @@ struct WindowClass {
 
 // Values of the system's constants that Velmora passes.
 constexpr int32_t kSwHide = 0;
+constexpr int32_t kSwShowNormal = 1;
+constexpr int32_t kSwShowMinimized = 2;
+constexpr int32_t kSwShowMaximized = 3;
 constexpr int32_t kSwShow = 5;
+constexpr int32_t kSwMinimize = 6;
+constexpr int32_t kSwShowMinNoActive = 7;
+constexpr int32_t kSwShowNa = 8;
+constexpr int32_t kSwRestore = 9;
 constexpr uint32_t kSwpNoSize = 0x0001;
 constexpr uint32_t kSwpNoMove = 0x0002;
 constexpr uint32_t kSwpNoActivate = 0x0010;
+constexpr uint32_t kWmNull = 0x0000;
 constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kSmtoAbortIfHung = 0x0002;
 constexpr uint32_t kWmSysCommand = 0x0112;
 constexpr uintptr_t kScMonitorPower = 0xF170;
 constexpr uint32_t kPmRemove = 1;
@@ -132,6 +148,10 @@ constexpr uint32_t kWsBorder = 0x00800000;
 constexpr uint32_t kWsDlgFrame = 0x00400000;
 constexpr uint32_t kWsThickFrame = 0x00040000;
 constexpr uint32_t kWsChild = 0x40000000;
+constexpr uint32_t kWsMinimize = 0x20000000;
+constexpr uint32_t kWsVisible = 0x10000000;
+constexpr uint32_t kWsDisabled = 0x08000000;
+constexpr uint32_t kWsMaximize = 0x01000000;
 constexpr uint32_t kWsExDlgModalFrame = 0x00000001;
 constexpr uint32_t kWsExWindowEdge = 0x00000100;
 constexpr uint32_t kWsExClientEdge = 0x00000200;
@@ -152,6 +172,9 @@ constexpr uint32_t kSynchronize = 0x00100000;
 constexpr uint32_t kProcessQueryLimitedInformation = 0x1000;
 constexpr uint32_t kEventObjectDestroy = 0x8001;
 constexpr uint32_t kEventObjectShow = 0x8002;
+constexpr uint32_t kEventObjectHide = 0x8003;
+constexpr uint32_t kEventSystemMinimizeStart = 0x0016;
+constexpr uint32_t kEventSystemMinimizeEnd = 0x0017;
 constexpr uint32_t kEventObjectLocationChange = 0x800B;
 constexpr int32_t kObjIdWindow = 0;
 constexpr int32_t kChildIdSelf = 0;
@@ -189,12 +212,23 @@ bool GetWindowRect(Window window, Rect* rect);
 bool GetClientRect(Window window, Rect* rect);
 bool SetWindowPos(Window window, Window insertAfter, int32_t x, int32_t y, int32_t width,
                   int32_t height, uint32_t flags);
+// Waits until the window's thread has done it (a sent message): a hung thread makes it wait.
 bool ShowWindow(Window window, int32_t command);
+// Posts it to the window's thread and returns at once: true when it was posted.
+bool ShowWindowAsync(Window window, int32_t command);
 bool UpdateWindow(Window window);
 bool IsWindow(Window window);
+// Minimized, and maximized.
+bool IsIconic(Window window);
+bool IsZoomed(Window window);
+bool GetWindowPlacement(Window window, WindowPlacement* placement);
+bool SetWindowPlacement(Window window, const WindowPlacement& placement);
 bool SetForegroundWindow(Window window);
 bool DestroyWindow(Window window);
 intptr_t SendMessageA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// False when the window's thread did not answer within the time, or is hung (kSmtoAbortIfHung).
+bool SendMessageTimeoutA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                         uint32_t flags, uint32_t milliseconds, uintptr_t* result);
 Window CreateWindowExA(uint32_t exStyle, const char* className, const char* title, uint32_t style,
                        int32_t x, int32_t y, int32_t width, int32_t height, Window parent,
                        Object menu, Module instance, void* param);
@@ -286,9 +320,24 @@ Handle OpenProcess(uint32_t access, uint32_t process);
 bool GetProcessCreationTime(Handle process, uint64_t* time);
 Handle GetCurrentProcess();
 bool TerminateProcess(Handle process, uint32_t exitCode);
-// Starts this same program with the arguments (UTF-8, already quoted as one command line), as
-// a process of its own: no console, no window, no handle of ours inherited. Null on failure.
-Handle StartSelf(const std::string& arguments);
+// How the guard's process was placed in the process tree.
+enum class GuardParent {
+    Shell,    // a child of the shell: ending Velmora's process tree leaves it running
+    NoShell,  // no shell runs: a child of Velmora
+    Refused,  // the system refused another parent: a child of Velmora
+};
+// Starts the guard with the arguments (UTF-8, already quoted as one command line): the
+// program kGuardProgram beside this one, or, when it is not there, this same program; as a
+// process of its own (no console, no window, no handle of ours inherited), with the shell as
+// its parent where the system allows. Null on failure; *parent says where it went.
+Handle StartGuardProgram(const std::string& arguments, GuardParent* parent);
+constexpr const char* kGuardProgram = "VelmoraGuard.exe";
+
+// An event that another process opens by name: made unset with manual reset (or opened when it
+// exists); null on failure. SetNamedEvent sets the event of that name that another process
+// made; false when there is none.
+Handle CreateNamedEvent(const std::string& name);
+bool SetNamedEvent(const std::string& name);
 // The program's arguments after its name, from the system's Unicode command line, in UTF-8;
 // empty when it cannot be read.
 std::vector<std::string> CommandLineArgumentsUtf8();
@@ -310,5 +359,8 @@ bool UnhookWinEvent(Hook hook);
 using BroadcastHandler = bool (*)(uint32_t message, uintptr_t wParam, intptr_t lParam,
                                   intptr_t* result, intptr_t user);
 Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user);
+// The message id the system gives a name, the same for every program (0 on failure); the
+// shell broadcasts "TaskbarCreated" so when it starts.
+uint32_t RegisterWindowMessageA(const char* name);
 
 }  // namespace platform

@@ -207,8 +207,66 @@ bool SetWindowPos(Window window, Window insertAfter, int32_t x, int32_t y, int32
 }
 
 bool ShowWindow(Window window, int32_t command) { return ::ShowWindow(ToHwnd(window), command) != 0; }
+bool ShowWindowAsync(Window window, int32_t command) {
+    return ::ShowWindowAsync(ToHwnd(window), command) != 0;
+}
+bool SendMessageTimeoutA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                         uint32_t flags, uint32_t milliseconds, uintptr_t* result) {
+    DWORD_PTR answer = 0;
+    LRESULT done = ::SendMessageTimeoutA(ToHwnd(window), message, wParam, lParam, flags,
+                                         milliseconds, &answer);
+    if (result != nullptr) *result = answer;
+    return done != 0;
+}
 bool UpdateWindow(Window window) { return ::UpdateWindow(ToHwnd(window)) != 0; }
 bool IsWindow(Window window) { return ::IsWindow(ToHwnd(window)) != 0; }
+bool IsIconic(Window window) { return ::IsIconic(ToHwnd(window)) != 0; }
+bool IsZoomed(Window window) { return ::IsZoomed(ToHwnd(window)) != 0; }
+
+namespace {
+
+// Where workspace coordinates start in screen coordinates: the top-left corner of the work
+// area of the monitor nearest the rectangle (WINDOWPLACEMENT's rectangles of a top-level window
+// without WS_EX_TOOLWINDOW are in these coordinates).
+POINT WorkspaceOrigin(HWND window, const RECT& rect) {
+    POINT origin{0, 0};
+    if (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return origin;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (::GetMonitorInfoA(::MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) {
+        origin.x = info.rcWork.left - info.rcMonitor.left;
+        origin.y = info.rcWork.top - info.rcMonitor.top;
+    }
+    return origin;
+}
+
+}  // namespace
+
+bool GetWindowPlacement(Window window, WindowPlacement* placement) {
+    WINDOWPLACEMENT record{};
+    record.length = sizeof record;
+    if (!::GetWindowPlacement(ToHwnd(window), &record)) return false;
+    POINT origin = WorkspaceOrigin(ToHwnd(window), record.rcNormalPosition);
+    const RECT& r = record.rcNormalPosition;
+    placement->showCommand = record.showCmd;
+    placement->normal = Rect{int32_t(r.left + origin.x), int32_t(r.top + origin.y),
+                             int32_t(r.right + origin.x), int32_t(r.bottom + origin.y)};
+    return true;
+}
+
+bool SetWindowPlacement(Window window, const WindowPlacement& placement) {
+    WINDOWPLACEMENT record{};
+    record.length = sizeof record;
+    if (!::GetWindowPlacement(ToHwnd(window), &record)) return false;
+    const Rect& n = placement.normal;
+    RECT screen{n.left, n.top, n.right, n.bottom};
+    POINT origin = WorkspaceOrigin(ToHwnd(window), screen);
+    record.flags = 0;
+    record.showCmd = placement.showCommand;
+    record.rcNormalPosition =
+        RECT{n.left - origin.x, n.top - origin.y, n.right - origin.x, n.bottom - origin.y};
+    return ::SetWindowPlacement(ToHwnd(window), &record) != 0;
+}
 bool SetForegroundWindow(Window window) { return ::SetForegroundWindow(ToHwnd(window)) != 0; }
 bool DestroyWindow(Window window) { return ::DestroyWindow(ToHwnd(window)) != 0; }
 
@@ -427,32 +485,102 @@ bool TerminateProcess(Handle process, uint32_t exitCode) {
     return ::TerminateProcess(ToHANDLE(process), exitCode) != 0;
 }
 
-Handle StartSelf(const std::string& arguments) {
-    std::wstring path(MAX_PATH, L'\0');
+namespace {
+
+// The program's own full path, of any length.
+bool OwnPath(std::wstring* path) {
+    path->assign(MAX_PATH, L'\0');
     for (;;) {
-        DWORD got = ::GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (got == 0) return nullptr;
-        if (got < path.size()) {
-            path.resize(got);
-            break;
+        DWORD got = ::GetModuleFileNameW(nullptr, path->data(), DWORD(path->size()));
+        if (got == 0) return false;
+        if (got < path->size()) {
+            path->resize(got);
+            return true;
         }
-        path.resize(path.size() * 2);  // a long path: try again with room for it
+        path->resize(path->size() * 2);  // a long path: try again with room for it
     }
+}
+
+// The shell's process, opened to be a parent; null when no shell runs.
+HANDLE OpenShellProcess() {
+    DWORD shell = 0;
+    HWND window = ::GetShellWindow();
+    if (window == nullptr || ::GetWindowThreadProcessId(window, &shell) == 0) return nullptr;
+    return ::OpenProcess(PROCESS_CREATE_PROCESS, FALSE, shell);
+}
+
+// CreateProcessW with the shell as the parent; false when the system refuses it.
+bool CreateWithParent(const std::wstring& path, std::wstring* commandLine, DWORD creation,
+                      HANDLE parent, PROCESS_INFORMATION* process) {
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<unsigned char> storage(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+    if (size == 0 || !::InitializeProcThreadAttributeList(list, 1, 0, &size)) return false;
+    bool done = false;
+    if (::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_PARENT_PROCESS, &parent,
+                                    sizeof parent, nullptr, nullptr)) {
+        STARTUPINFOEXW startup{};
+        startup.StartupInfo.cb = sizeof startup;
+        startup.lpAttributeList = list;
+        done = ::CreateProcessW(path.c_str(), commandLine->data(), nullptr, nullptr, FALSE,
+                                creation | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                                &startup.StartupInfo, process) != 0;
+    }
+    ::DeleteProcThreadAttributeList(list);
+    return done;
+}
+
+}  // namespace
+
+Handle StartGuardProgram(const std::string& arguments, GuardParent* parent) {
+    *parent = GuardParent::NoShell;
+    std::wstring own;
+    if (!OwnPath(&own)) return nullptr;
+    // The guard's own image name: ending every Velmora.exe by name leaves it running.
+    std::wstring path = own.substr(0, own.find_last_of(L"\\/") + 1) + Widen(kGuardProgram);
+    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) path = own;
     std::wstring commandLine = L"\"" + path + L"\" " + Widen(arguments);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     // No console and no inherited handle: it never holds our output or our console. Out of our
     // job where the job allows it, so that ending the job's other processes leaves it running.
     DWORD flags[] = {DETACHED_PROCESS | CREATE_BREAKAWAY_FROM_JOB, DETACHED_PROCESS};
-    for (DWORD creation : flags) {
-        if (::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creation,
-                             nullptr, nullptr, &startup, &process)) {
-            ::CloseHandle(process.hThread);
-            return FromHANDLE(process.hProcess);
+    HANDLE shell = OpenShellProcess();
+    if (shell != nullptr) {
+        *parent = GuardParent::Refused;
+        for (DWORD creation : flags) {
+            if (CreateWithParent(path, &commandLine, creation, shell, &process)) {
+                *parent = GuardParent::Shell;
+                break;
+            }
         }
+        ::CloseHandle(shell);
     }
-    return nullptr;
+    if (*parent != GuardParent::Shell) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        bool started = false;
+        for (DWORD creation : flags) {
+            started = ::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                                       creation, nullptr, nullptr, &startup, &process) != 0;
+            if (started) break;
+        }
+        if (!started) return nullptr;
+    }
+    ::CloseHandle(process.hThread);
+    return FromHANDLE(process.hProcess);
+}
+
+Handle CreateNamedEvent(const std::string& name) {
+    return FromHANDLE(::CreateEventW(nullptr, TRUE, FALSE, Widen(name).c_str()));
+}
+
+bool SetNamedEvent(const std::string& name) {
+    HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, Widen(name).c_str());
+    if (event == nullptr) return false;
+    bool done = ::SetEvent(event) != 0;
+    ::CloseHandle(event);
+    return done;
 }
 
 std::vector<std::string> CommandLineArgumentsUtf8() {
@@ -497,6 +625,8 @@ bool UnhookWinEvent(Hook hook) {
     }
     return ::UnhookWinEvent(handle) != 0;
 }
+
+uint32_t RegisterWindowMessageA(const char* name) { return ::RegisterWindowMessageA(name); }
 
 Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user) {
     static const char kClassName[] = "VelmoraSessionWndClass";

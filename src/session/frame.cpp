@@ -37,12 +37,40 @@ bool TakeFrameOff(const SavedFrame& saved) {
 }
 
 void PutFrameBack(const SavedFrame& saved) {
+    // What a player changes without touching its frame: minimized, maximized, shown, disabled
+    // by a modal dialog. Those stay as they are now; any other change is the player's own
+    // choice (a player that went full screen by itself) and is kept.
+    constexpr uint32_t kStateBits = platform::kWsMinimize | platform::kWsMaximize |
+                                    platform::kWsVisible | platform::kWsDisabled;
     uint32_t now = uint32_t(platform::GetWindowLongA(saved.player, platform::kGwlStyle));
-    if (now != BorderlessStyle(saved.style)) return;
-    platform::SetWindowLongA(saved.player, platform::kGwlStyle, int32_t(saved.style));
+    if ((now & ~kStateBits) != (BorderlessStyle(saved.style) & ~kStateBits)) return;
+    // Maximized, the frame goes back on the restored window, which is then maximized again:
+    // a style change on a maximized window loses the maximized state under Wine, and the
+    // rectangle a later restore gives back is then the one before Velmora.
+    bool maximized = (now & platform::kWsMaximize) != 0 && platform::IsZoomed(saved.player);
+    if (maximized) {
+        platform::ShowWindow(saved.player, platform::kSwRestore);
+        now = uint32_t(platform::GetWindowLongA(saved.player, platform::kGwlStyle));
+    }
+    platform::SetWindowLongA(saved.player, platform::kGwlStyle,
+                             int32_t((saved.style & ~kStateBits) | (now & kStateBits)));
     platform::SetWindowLongA(saved.player, platform::kGwlExStyle, int32_t(saved.exStyle));
+    constexpr uint32_t kFlags =
+        platform::kSwpFrameChanged | platform::kSwpNoZOrder | platform::kSwpNoActivate;
     const platform::Rect& r = saved.rect;
-    platform::SetWindowPos(
-        saved.player, nullptr, r.left, r.top, Sub32(r.right, r.left), Sub32(r.bottom, r.top),
-        platform::kSwpFrameChanged | platform::kSwpNoZOrder | platform::kSwpNoActivate);
+    if ((now & platform::kWsMinimize) != 0 && platform::IsIconic(saved.player)) {
+        // Minimized, the rectangle is the one a restore gives back.
+        platform::WindowPlacement placement;
+        if (platform::GetWindowPlacement(saved.player, &placement)) {
+            placement.normal = r;
+            placement.showCommand = platform::kSwShowMinNoActive;
+            platform::SetWindowPlacement(saved.player, placement);
+        }
+        platform::SetWindowPos(saved.player, nullptr, 0, 0, 0, 0,
+                               kFlags | platform::kSwpNoMove | platform::kSwpNoSize);
+        return;
+    }
+    platform::SetWindowPos(saved.player, nullptr, r.left, r.top, Sub32(r.right, r.left),
+                           Sub32(r.bottom, r.top), kFlags);
+    if (maximized) platform::ShowWindow(saved.player, platform::kSwShowMaximized);
 }

@@ -27,6 +27,8 @@ bool ReadFrame(platform::Window player, SavedFrame* saved);
 // is nothing to put back.
 bool TakeFrameOff(const SavedFrame& saved);
 
-// Puts the style and the rectangle back, but only on a window that still has the style Velmora
-// gave it: a player that changed its style itself keeps what it chose.
+// Puts the caption, the sizing frame and the rectangle back, but only on a window that still has
+// the style Velmora gave it, whatever its state (minimized, maximized, disabled by a modal
+// dialog): a player that changed its style itself keeps what it chose. A minimized or
+// maximized window gets its rectangle as the one a restore gives back.
 void PutFrameBack(const SavedFrame& saved);

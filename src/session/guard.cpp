@@ -10,15 +10,21 @@ int RunGuard(const GuardOrder& order) {
     // A process that cannot be opened, or another one under a reused id: Velmora has ended.
     if (velmora != nullptr && platform::GetProcessCreationTime(velmora, &created) &&
         created == order.processCreated) {
+        // Velmora hides nothing until it hears this.
+        platform::SetNamedEvent(GuardReadyEventName(order.process));
         platform::WaitForSingleObject(velmora, platform::kInfinite);
     }
     if (velmora != nullptr) platform::CloseHandle(velmora);
 
     // Velmora ended without ending us first: it did not put the desktop back.
+    std::vector<platform::Window> shown;
     for (uintptr_t handle : order.taskbars) {
         platform::Window taskbar = reinterpret_cast<platform::Window>(handle);
-        if (IsTaskbar(taskbar)) platform::ShowWindow(taskbar, platform::kSwShow);
+        if (!IsTaskbar(taskbar)) continue;
+        platform::ShowWindowAsync(taskbar, platform::kSwShow);
+        shown.push_back(taskbar);
     }
     if (order.restoresPlayer) PutFrameBack(order.frame);
+    WaitUntilShown(shown, kShownWaitMs);
     return 0;
 }

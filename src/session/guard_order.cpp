@@ -39,6 +39,10 @@ bool Expect(const char** at, char separator) {
 
 }  // namespace
 
+std::string GuardReadyEventName(uint32_t process) {
+    return "Local\\VelmoraGuard-" + std::to_string(process);
+}
+
 std::string FormatGuardOrder(const GuardOrder& order) {
     std::string text;
     auto field = [&text](char separator, const std::string& value) {

@@ -11,6 +11,9 @@
 // The internal option that starts the guard; it is not in the usage text.
 constexpr const char* kGuardOption = "--taskbar-guard";
 
+// The event a guard sets once it watches Velmora's process, named after that process.
+std::string GuardReadyEventName(uint32_t process);
+
 struct GuardOrder {
     uint32_t process = 0;         // Velmora's process id,
     uint64_t processCreated = 0;  // and its creation time: an id alone may be reused

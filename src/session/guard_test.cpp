@@ -67,8 +67,8 @@ TEST_F(GuardTest, AfterAForcedEndTheTaskbarsAndOnlyTheyAreShown) {
     EXPECT_TRUE(sim::WindowOf(main).visible);
     EXPECT_TRUE(sim::WindowOf(secondary).visible);
     EXPECT_FALSE(sim::WindowOf(player).visible);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x3"), 0);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x1, 0)") + sim::CountCalls("ShowWindow(0x2, 0)"), 0);
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x3"), 0);
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x1, 0)") + sim::CountCalls("ShowWindowAsync(0x2, 0)"), 0);
 }
 
 TEST_F(GuardTest, AnotherProcessUnderTheSameIdMeansVelmoraHasEnded) {
@@ -77,6 +77,26 @@ TEST_F(GuardTest, AnotherProcessUnderTheSameIdMeansVelmoraHasEnded) {
     EXPECT_EQ(sim::desktop().clockMs, 0);
     EXPECT_TRUE(sim::WindowOf(main).visible);
     EXPECT_EQ(sim::CountCalls("WaitForSingleObject"), 0);
+}
+
+TEST_F(GuardTest, ItSaysThatItWatchesOnlyWhileVelmoraRuns) {
+    // Velmora made the event and waits on it; the guard sets it once it waits on Velmora's
+    // process, and not for a process that is no longer Velmora.
+    for (bool sameProcess : {true, false}) {
+        SetUp();
+        if (!sameProcess) order.processCreated += 1;
+        platform::Handle ready = platform::CreateNamedEvent(GuardReadyEventName(order.process));
+        ASSERT_NE(ready, nullptr);
+        bool setWhileWatching = false;
+        sim::At(1000, [&] {
+            setWhileWatching = platform::WaitForSingleObject(ready, 0) == platform::kWaitObject0;
+            sim::desktop().processes[velmora].running = false;
+        });
+        RunGuard(order);
+        EXPECT_EQ(setWhileWatching, sameProcess);
+        EXPECT_EQ(platform::WaitForSingleObject(ready, 0) == platform::kWaitObject0, sameProcess);
+        EXPECT_TRUE(sim::WindowOf(main).visible);
+    }
 }
 
 TEST_F(GuardTest, TheFrameGoesBackOnlyWhereVelmoraLeftIt) {
@@ -96,6 +116,11 @@ TEST_F(GuardTest, TheFrameGoesBackOnlyWhereVelmoraLeftIt) {
         EXPECT_EQ(w.outer.right - w.outer.left, stillOurs ? 648 : 1920);
         EXPECT_EQ(w.frameTop, stillOurs ? 23 : 0);  // the frame drawn again
     }
+    // Disabled by a modal dialog meanwhile: the frame comes back, the dialog's bit stays.
+    sim::SimWindow& w = sim::WindowOf(player);
+    w.style = BorderlessStyle(framed) | platform::kWsDisabled;
+    RunGuard(order);
+    EXPECT_EQ(w.style, framed | platform::kWsDisabled);
 }
 
 }  // namespace

@@ -22,12 +22,34 @@ constexpr uint32_t kSafetyPollMs = 5000;
 // --follow's pauses between the passes of a new placement: the player answers a move before
 // SetWindowPos returns, so a short settling suffices.
 constexpr uint32_t kFollowPauseMs = 40;
+// How long a player's window must stay hidden (not minimized) to count as hidden.
+constexpr uint32_t kHiddenSettleMs = 3000;
 
 void EndGuard(Session* s) {
     if (s->guard == nullptr) return;
     platform::TerminateProcess(s->guard, 0);
     platform::CloseHandle(s->guard);
     s->guard = nullptr;
+}
+
+// The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
+constexpr uint32_t kLogoffShownWaitMs = 2000;
+
+// How long a new guard may take to say that it watches.
+constexpr uint32_t kGuardReadyMs = 5000;
+
+// Waits for the event, serving the thread's messages meanwhile; false when the time ran out.
+bool WaitServingMessages(platform::Handle event, uint32_t milliseconds) {
+    uint32_t start = platform::GetTickCount();
+    for (;;) {
+        uint32_t elapsed = platform::GetTickCount() - start;
+        if (elapsed >= milliseconds) return false;
+        uint32_t result = platform::MsgWaitForMultipleObjects(1, &event, milliseconds - elapsed,
+                                                              platform::kQsAllInput);
+        if (result == platform::kWaitObject0) return true;
+        if (result == platform::kWaitFailed) return false;
+        PumpMessages();
+    }
 }
 
 void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
@@ -39,8 +61,13 @@ void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
     }
     order.restoresPlayer = s->frameTaken;
     if (s->frameTaken) order.frame = s->frame;
-    platform::Handle started =
-        platform::StartSelf(std::string(kGuardOption) + " " + FormatGuardOrder(order));
+    if (s->guardReady == nullptr) {
+        s->guardReady = platform::CreateNamedEvent(GuardReadyEventName(order.process));
+    }
+    if (s->guardReady != nullptr) platform::ResetEvent(s->guardReady);
+    platform::GuardParent parent = platform::GuardParent::Shell;
+    platform::Handle started = platform::StartGuardProgram(
+        std::string(kGuardOption) + " " + FormatGuardOrder(order), &parent);
     if (started == nullptr) {
         if (!s->guardWarned) {
             s->guardWarned = true;
@@ -49,16 +76,54 @@ void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
         }
         return;
     }
+    if (parent == platform::GuardParent::Refused && !s->parentWarned) {
+        s->parentWarned = true;
+        PutText(s->err, "warning: the guard could not be started outside Velmora's process tree: "
+                        "ending that tree ends the guard too\n");
+    }
+    // Nothing is hidden before the guard watches: a kill at once after the hide is then
+    // covered too. Messages are served meanwhile; a guard that does not say so in time is
+    // left to come up, and the run goes on as without it.
+    if (s->guardReady != nullptr && !WaitServingMessages(s->guardReady, kGuardReadyMs) &&
+        !s->readyWarned) {
+        s->readyWarned = true;
+        PutText(s->err, "warning: the taskbar guard did not start in time: if Velmora is ended by "
+                        "force, run Velmora.exe --show-taskbar\n");
+    }
     // The new guard knows all that the old one knew: only then does the old one go.
     EndGuard(s);
     s->guard = started;
 }
 
-// The taskbars again, and the guard told of each one before it is hidden.
+void OnWinEvent(platform::Hook, uint32_t event, platform::Window window, int32_t object,
+                int32_t child, intptr_t user);
+
+// The show events of the shell that owns the main taskbar: a restarted shell is another
+// process, hooked anew.
+void WatchShell(Session* s) {
+    if (s->showHook != nullptr) platform::UnhookWinEvent(s->showHook);
+    s->showHook = nullptr;
+    uint32_t shell = 0;
+    if (platform::GetWindowThreadProcessId(s->taskbar, &shell) != 0) {
+        s->showHook = platform::SetWinEventHook(
+            platform::kEventObjectShow, platform::kEventObjectShow, &OnWinEvent,
+            reinterpret_cast<intptr_t>(s), shell, 0, platform::kWinEventOutOfContext);
+    }
+}
+
+// The taskbars again, and the guard told of each one before it is hidden. The main taskbar is
+// looked up on each pass: a shell that restarted (it crashed, or the user restarted it) has a
+// new one.
 void HideTaskbarsGuarded(Session* s) {
+    platform::Window main = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    bool newMain = main != nullptr && main != s->taskbar;
+    if (newMain) {
+        s->taskbar = main;
+        WatchShell(s);
+    }
     std::vector<platform::Window> secondaries = SecondaryTaskbars();
     std::vector<platform::Window> fresh = NewVisibleSecondaries(s->hidden, secondaries);
-    if (!s->taskbarsHidden || !fresh.empty()) {
+    if (!s->taskbarsHidden || !fresh.empty() || newMain) {
         std::vector<platform::Window> all{s->taskbar};
         all.insert(all.end(), s->hidden.secondaries.begin(), s->hidden.secondaries.end());
         all.insert(all.end(), fresh.begin(), fresh.end());
@@ -74,12 +139,33 @@ void PutPlayerFrameBack(Session* s) {
     PutFrameBack(s->frame);
 }
 
+// The taskbars that Velmora shows again at the end.
+std::vector<platform::Window> ShownTaskbars(const Session* s) {
+    std::vector<platform::Window> all = s->hidden.secondaries;
+    all.push_back(s->taskbar);
+    return all;
+}
+
 // The taskbars and the player's frame, once.
 void PutDesktopBack(Session* s) {
     if (s->restored) return;
     s->restored = true;
     if (s->settings->hideTaskbar) ShowTaskbarsAgain(s->taskbar, s->hidden);
     PutPlayerFrameBack(s);
+    if (s->wasMaximized && platform::IsWindow(s->player) && !platform::IsIconic(s->player)) {
+        platform::ShowWindow(s->player, platform::kSwShowMaximized);
+    }
+}
+
+// The cursor's display count belongs to a thread's input state: shared with the player's
+// thread, the cursor hides over the movie too, not only over the black windows. The player
+// keeps its keyboard focus and its mouse input.
+void HideCursor(Session* s) {
+    if (s->cursorHidden) return;
+    s->inputAttached = s->playerThread != 0 && platform::AttachThreadInput(
+                                                   platform::GetCurrentThreadId(), s->playerThread, true);
+    platform::ShowCursor(false);
+    s->cursorHidden = true;
 }
 
 void ShowCursorAgain(Session* s) {
@@ -113,8 +199,9 @@ bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
         // A console program with windows gets no logoff or shutdown console event, and the
         // logon session may end as soon as this returns: everything goes back now.
         if (wParam != 0) {
-            PutDesktopBack(s);
             ShowCursorAgain(s);
+            PutDesktopBack(s);
+            if (s->settings->hideTaskbar) WaitUntilShown(ShownTaskbars(s), kLogoffShownWaitMs);
             EndGuard(s);
             s->logonEnded = true;
         }
@@ -124,6 +211,8 @@ bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
         s->displaysChanged = true;
         return false;
     default:
+        // "TaskbarCreated" needs nothing here: it woke the wait, whose next pass looks the main
+        // taskbar up again.
         return false;
     }
 }
@@ -133,19 +222,13 @@ void StartWatching(Session* s) {
     s->playerProcessHandle = platform::OpenProcess(platform::kSynchronize, s->playerProcess);
     if (s->playerProcess != 0) {
         s->destroyHook = platform::SetWinEventHook(
-            platform::kEventObjectDestroy, platform::kEventObjectDestroy, &OnWinEvent,
+            platform::kEventObjectDestroy, platform::kEventObjectHide, &OnWinEvent,
+            reinterpret_cast<intptr_t>(s), s->playerProcess, 0, platform::kWinEventOutOfContext);
+        s->minimizeHook = platform::SetWinEventHook(
+            platform::kEventSystemMinimizeStart, platform::kEventSystemMinimizeEnd, &OnWinEvent,
             reinterpret_cast<intptr_t>(s), s->playerProcess, 0, platform::kWinEventOutOfContext);
     }
-    if (s->settings->hideTaskbar) {
-        uint32_t shell = 0;
-        if (platform::GetWindowThreadProcessId(s->taskbar, &shell) != 0) {
-            s->showHook = platform::SetWinEventHook(
-                platform::kEventObjectShow, platform::kEventObjectShow, &OnWinEvent,
-                reinterpret_cast<intptr_t>(s), shell, 0, platform::kWinEventOutOfContext);
-        }
-    }
-    s->broadcastWindow =
-        platform::CreateBroadcastWindow(&OnBroadcast, reinterpret_cast<intptr_t>(s));
+    if (s->settings->hideTaskbar) WatchShell(s);
 }
 
 uint32_t PollInterval(const Session* s) {
@@ -163,6 +246,14 @@ void WaitForSomething(Session* s, uint32_t timeout) {
     if (s->playerProcessHandle != nullptr) handles[count++] = s->playerProcessHandle;
     uint32_t result = platform::MsgWaitForMultipleObjects(count, handles, timeout, platform::kQsAllInput);
     if (result == platform::kWaitFailed) platform::Sleep(kPollIntervalMs);  // cannot wait: poll
+}
+
+// Whether the player's thread answers now: a hung player is neither moved nor raised (either
+// would wait for it), and the wait goes on.
+constexpr uint32_t kAnswerTimeoutMs = 200;
+bool PlayerAnswers(Session* s) {
+    return platform::SendMessageTimeoutA(s->player, platform::kWmNull, 0, 0,
+                                         platform::kSmtoAbortIfHung, kAnswerTimeoutMs, nullptr);
 }
 
 // A pause between the passes of a new placement that keeps the thread's messages served: the
@@ -190,15 +281,22 @@ void LayPadding(Session* s, const PlayerMeasure& measure, bool raise) {
 
 void PlaceAgain(Session* s) {
     PlacementResult placement = PlacePlayer(s->player, s->area, s->box, s->settings->align, s->out,
-                                            kFollowPauseMs, &FollowPause);
+                                            kFollowPauseMs, &FollowPause, &s->movie);
     WarnIfNotMoved(s, placement);
     LayPadding(s, placement.measure, placement.raisePadding);
     FollowDone(&s->follow, placement.measure, platform::GetTickCount());
 }
 
-void ScreensChanged(Session* s) {
+// The screens again when a display change was heard since the last look: the report written
+// again, the target chosen again. False when nothing changed, when the screens are a file's
+// (they do not change), or when the system gives none (the layout stays).
+bool ReadScreensAgain(Session* s) {
+    PumpMessages();
+    if (!s->displaysChanged) return false;
+    s->displaysChanged = false;
+    if (s->settings->screensFromFile) return false;
     MonitorSet fresh = BuildSystemMonitorSet();
-    if (fresh.monitors.empty()) return;  // nothing to go by: the layout stays
+    if (fresh.monitors.empty()) return false;
     *s->monitors = fresh;
     int32_t runOn = s->settings->runOn;
     if (runOn != kRunOnAll && (runOn < 0 || size_t(runOn) >= fresh.monitors.size())) {
@@ -209,17 +307,66 @@ void ScreensChanged(Session* s) {
     PrintMonitorReport(*s->monitors, nullptr, s->out);
     ChooseTargetArea(*s->monitors, runOn, &s->area, s->err);
     s->box = ComputePlayerBox(s->area, s->settings->maxWidth, s->settings->maxHeight);
-    s->follow.placementsInARow = 0;
-    PlaceAgain(s);
+    return true;
+}
+
+// Minimized or hidden, the player leaves the screens to the user: the padding windows hide,
+// the taskbars and the cursor show; back, they return (with --follow the movie is placed again,
+// where the player now is). A line says each change.
+// Gives how soon it wants to look again (kInfinite: no sooner than the poll).
+uint32_t FollowPlayerState(Session* s) {
+    PlayerAway now = platform::IsIconic(s->player)           ? PlayerAway::Minimized
+                     : !platform::IsWindowVisible(s->player) ? PlayerAway::Hidden
+                                                             : PlayerAway::No;
+    if (now != PlayerAway::Hidden) s->hiddenSeen = false;
+    if (now == s->away || !platform::IsWindow(s->player)) return platform::kInfinite;
+    if (now == PlayerAway::Hidden && s->away == PlayerAway::No) {
+        // A window that is being destroyed is hidden first, under Wine for up to 2 s: hidden
+        // counts once it has stayed so, and a player that closes says nothing of it.
+        uint32_t at = platform::GetTickCount();
+        if (!s->hiddenSeen) {
+            s->hiddenSeen = true;
+            s->hiddenSinceMs = at;
+        }
+        if (at - s->hiddenSinceMs < kHiddenSettleMs) return kHiddenSettleMs - (at - s->hiddenSinceMs);
+    }
+    if (now == PlayerAway::No && !PlayerAnswers(s)) return platform::kInfinite;  // back once it answers
+    PlayerAway was = s->away;
+    s->away = now;
+    if (now == PlayerAway::No) {
+        PutText(s->out, "MPlayer is back\n");
+        HideCursor(s);
+        if (s->settings->follow) {
+            s->follow.placementsInARow = 0;
+            PlaceAgain(s);
+            ShowPaddingWindows(s->padding, true);
+        } else {
+            ShowPaddingWindows(s->padding, true);
+            RaisePaddingWindows(s->padding);
+        }
+        platform::SetForegroundWindow(s->player);
+        return platform::kInfinite;  // the taskbars are hidden again by the wait's next pass
+    }
+    PutText(s->out, now == PlayerAway::Minimized ? "MPlayer is minimized: padding hidden\n"
+                                                 : "MPlayer is hidden: padding hidden\n");
+    if (was != PlayerAway::No) return platform::kInfinite;
+    ShowPaddingWindows(s->padding, false);
+    if (s->settings->hideTaskbar && s->taskbarsHidden) {
+        ShowTaskbarsAgain(s->taskbar, s->hidden);
+        s->hidden = HiddenTaskbars{};
+        s->taskbarsHidden = false;
+    }
+    ShowCursorAgain(s);
+    return platform::kInfinite;
 }
 
 // One look for --follow; gives how soon it wants to look again (kInfinite: no sooner than the
 // poll).
 uint32_t Follow(Session* s) {
-    if (s->displaysChanged) {
-        s->displaysChanged = false;
-        // A monitor list file's screens are the file's: they do not change.
-        if (!s->settings->screensFromFile) ScreensChanged(s);
+    if (!PlayerAnswers(s)) return platform::kInfinite;  // looked at again by the next pass
+    if (ReadScreensAgain(s)) {
+        s->follow.placementsInARow = 0;
+        PlaceAgain(s);
     }
     PlayerMeasure now = MeasurePlayer(s->player);
     uint32_t flags = 0;
@@ -228,7 +375,14 @@ uint32_t Follow(Session* s) {
     switch (DecideFollow(&s->follow, now, platform::GetTickCount(), dragged)) {
     case FollowAction::None: break;
     case FollowAction::Wait: return kFollowSettleMs;
-    case FollowAction::Place: PlaceAgain(s); break;
+    case FollowAction::Place:
+        // A client of another size is the player's own change (a new file): its new shape.
+        if (now.clientWidth != s->follow.known.clientWidth ||
+            now.clientHeight != s->follow.known.clientHeight) {
+            s->movie = FittedSize{now.clientWidth, now.clientHeight};
+        }
+        PlaceAgain(s);
+        break;
     case FollowAction::LayOnly:
         PrintMeasure(now, s->out);
         LayPadding(s, now, false);
@@ -239,6 +393,41 @@ uint32_t Follow(Session* s) {
 }
 
 }  // namespace
+
+void ListenForBroadcasts(Session* s) {
+    s->broadcastWindow =
+        platform::CreateBroadcastWindow(&OnBroadcast, reinterpret_cast<intptr_t>(s));
+}
+
+void StopListening(Session* s) {
+    if (s->broadcastWindow != nullptr) platform::DestroyWindow(s->broadcastWindow);
+    s->broadcastWindow = nullptr;
+}
+
+bool TakeInScreenChanges(Session* s) { return ReadScreensAgain(s); }
+
+PlacementResult PlaceFollowingTheScreens(Session* s) {
+    PlacementResult placement =
+        PlacePlayer(s->player, s->area, s->box, s->settings->align, s->out);
+    // Switched during the placement's pauses: with --follow, placed again on the screens as
+    // they are now.
+    const FittedSize movie = placement.movie;  // not the shape the tracking limits left
+    while (s->settings->follow && ReadScreensAgain(s)) {
+        placement = PlacePlayer(s->player, s->area, s->box, s->settings->align, s->out,
+                                kPassPauseMs, &platform::Sleep, &movie);
+    }
+    return placement;
+}
+
+void RestorePlayer(Session* s) {
+    // Minimized from maximized, a restore gives the maximized window back: twice at most.
+    for (int i = 0; i < 2; ++i) {
+        bool zoomed = platform::IsZoomed(s->player);
+        s->wasMaximized = s->wasMaximized || zoomed;
+        if (!zoomed && !platform::IsIconic(s->player)) return;
+        platform::ShowWindow(s->player, platform::kSwRestore);
+    }
+}
 
 void WatchPlayerMoves(Session* s) {
     s->playerThread = platform::GetWindowThreadProcessId(s->player, &s->playerProcess);
@@ -267,6 +456,9 @@ void ApplyPadding(Session* s, const PlayerMeasure& measure) {
 void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
     EndGuard(s);
+    StopListening(s);
+    if (s->guardReady != nullptr) platform::CloseHandle(s->guardReady);
+    s->guardReady = nullptr;
 }
 
 void WarnIfNotMoved(Session* s, const PlacementResult& placement) {
@@ -282,27 +474,24 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
                         "that way, it leaves the taskbar and the cursor as they are\n");
     }
     FollowDone(&s->follow, placement.measure, platform::GetTickCount());
+    s->movie = placement.movie;
 
-    // The cursor's display count belongs to a thread's input state: shared with the player's
-    // thread, the cursor hides over the movie too, not only over the black windows. The
-    // player keeps its keyboard focus and its mouse input.
-    s->inputAttached = s->playerThread != 0 &&
-                       platform::AttachThreadInput(platform::GetCurrentThreadId(), s->playerThread, true);
-    platform::ShowCursor(false);
-    s->cursorHidden = true;
+    HideCursor(s);
     PutText(s->out, "done. waiting for MPlayer to finish\n");
     PumpMessages();
     if (placement.raisePadding) RaisePaddingWindows(s->padding);
-    platform::SetForegroundWindow(s->player);
+    if (PlayerAnswers(s)) platform::SetForegroundWindow(s->player);
     s->taskbar = platform::FindWindowA(kMainTaskbarClass, nullptr);
     StartWatching(s);
 
     while (!StopRequested() && !s->logonEnded && platform::IsWindow(s->player)) {
-        if (s->settings->hideTaskbar) HideTaskbarsGuarded(s);
+        uint32_t stateSoon = FollowPlayerState(s);
+        if (s->settings->hideTaskbar && s->away == PlayerAway::No) HideTaskbarsGuarded(s);
         PumpMessages();
         if (StopRequested() || s->logonEnded) break;
         uint32_t timeout = PollInterval(s);
-        if (s->settings->follow) {
+        if (stateSoon < timeout) timeout = stateSoon;
+        if (s->settings->follow && s->away == PlayerAway::No) {
             uint32_t soon = Follow(s);
             if (soon < timeout) timeout = soon;
         }
@@ -316,12 +505,14 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
 }
 
 void CloseSession(Session* s) {
+    if (s->guardReady != nullptr) platform::CloseHandle(s->guardReady);
+    s->guardReady = nullptr;
     DestroyPaddingWindows(s->padding);
     PumpMessages();
-    for (platform::Hook hook : {s->destroyHook, s->showHook, s->locationHook}) {
+    for (platform::Hook hook : {s->destroyHook, s->minimizeHook, s->showHook, s->locationHook}) {
         if (hook != nullptr) platform::UnhookWinEvent(hook);
     }
     if (s->playerProcessHandle != nullptr) platform::CloseHandle(s->playerProcessHandle);
-    if (s->broadcastWindow != nullptr) platform::DestroyWindow(s->broadcastWindow);
+    StopListening(s);
     EndInterruptibleWait();
 }

@@ -16,6 +16,13 @@
 #include "session/settings.h"
 #include "session/taskbars.h"
 
+// Where the player is when it is not on the screen.
+enum class PlayerAway {
+    No,
+    Minimized,
+    Hidden,
+};
+
 struct Session {
     const SessionSettings* settings = nullptr;
     FILE* out = nullptr;
@@ -39,13 +46,21 @@ struct Session {
     bool frameTaken = false;
     SavedFrame frame;
     bool restored = false;
+    bool wasMaximized = false;  // maximized again at the end
+    PlayerAway away = PlayerAway::No;  // the padding, taskbars and cursor stepped aside
+    bool hiddenSeen = false;           // the player's window was seen hidden,
+    uint32_t hiddenSinceMs = 0;        // since then
     platform::Handle guard = nullptr;
     bool guardWarned = false;
+    platform::Handle guardReady = nullptr;  // set by a new guard once it watches
+    bool parentWarned = false;
+    bool readyWarned = false;
     bool moveWarned = false;
 
     // What the events told.
     platform::Handle playerProcessHandle = nullptr;
-    platform::Hook destroyHook = nullptr;
+    platform::Hook destroyHook = nullptr;  // also the player's windows shown and hidden
+    platform::Hook minimizeHook = nullptr;
     platform::Hook showHook = nullptr;
     platform::Hook locationHook = nullptr;
     platform::Window broadcastWindow = nullptr;
@@ -54,7 +69,29 @@ struct Session {
     bool logonEnded = false;  // the user logs off, or the system shuts down
 
     FollowState follow;
+    // The movie's shape as first measured, kept until the player changes its size by itself (a
+    // new file): fitted again from its last client, the movie would drift by a rounding each time.
+    FittedSize movie;
 };
+
+// From the first read of the monitors on, a hidden window hears of display changes and of the
+// end of the logon session; StopListening destroys it (CloseSession and EndBeforeTheWait do).
+void ListenForBroadcasts(Session* session);
+void StopListening(Session* session);
+
+// Serves what was broadcast; when the displays changed since the last look, reads the monitors
+// again (the report written again, the target chosen again, a line for a monitor that went) and
+// gives true. Screens from a monitor list file never change.
+bool TakeInScreenChanges(Session* session);
+
+// The three passes on the session's target; with --follow, again as long as the displays
+// changed meanwhile.
+PlacementResult PlaceFollowingTheScreens(Session* session);
+
+// A minimized or maximized player is restored to its normal state first: minimized it measures
+// nothing, and maximized it does not keep the rectangle it is given. A maximized one is
+// maximized again at the end.
+void RestorePlayer(Session* session);
 
 // Before the placement: for --follow, the player's moves are reported from here on.
 void WatchPlayerMoves(Session* session);

@@ -89,28 +89,28 @@ TEST_F(SessionTest, EverySecondaryTaskbarAndOnlyThoseItHid) {
     EXPECT_TRUE(sim::WindowOf(shown).visible);
     EXPECT_TRUE(sim::WindowOf(later).visible);
     EXPECT_FALSE(sim::WindowOf(hiddenBefore).visible);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x" + std::to_string(hiddenBefore)), 0);
+    EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x" + std::to_string(hiddenBefore)), 0);
     // The guard knew each taskbar before it was hidden: one for the first look, a new one for
     // the one that came later, and the old one ended.
     const auto& calls = sim::desktop().calls;
-    std::string first = "StartSelf(--taskbar-guard 100:133000000000000000:1," +
+    std::string first = "StartGuardProgram(--taskbar-guard 100:133000000000000000:1," +
                         std::to_string(leaving) + "," + std::to_string(shown) + ")";
-    std::string second = "StartSelf(--taskbar-guard 100:133000000000000000:1," +
+    std::string second = "StartGuardProgram(--taskbar-guard 100:133000000000000000:1," +
                          std::to_string(leaving) + "," + std::to_string(shown) + "," +
                          std::to_string(later) + ")";
     size_t at = Position(calls, first);
     ASSERT_NE(at, std::string::npos);
-    EXPECT_LT(at, Position(calls, "ShowWindow(0x1, 0)"));
+    EXPECT_LT(at, Position(calls, "ShowWindowAsync(0x1, 0)"));
     size_t then = Position(calls, second, at);
     ASSERT_NE(then, std::string::npos);
-    EXPECT_LT(then, Position(calls, "ShowWindow(0x" + std::to_string(later) + ", 0)"));
+    EXPECT_LT(then, Position(calls, "ShowWindowAsync(0x" + std::to_string(later) + ", 0)"));
     EXPECT_EQ(sim::CountCalls("TerminateProcess"), 2);
     ExpectNoGuardLeft();
 }
 
 TEST_F(SessionTest, AGuardThatCannotStartIsSaidOnce) {
     Player(640, 480, 2500);
-    sim::desktop().startSelfRefused = true;
+    sim::desktop().guardStartRefused = true;
     Result r = RunWith({"--hide-taskbar"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "warning: the taskbar guard could not be started: if Velmora is ended by "
@@ -144,7 +144,7 @@ TEST_F(SessionTest, BorderlessTheMovieFillsTheMonitorAndTheFrameComesBack) {
         EXPECT_EQ(interrupted, w.exists);
         // The guard knew how to put the player back before its frame went.
         size_t guard = Position(sim::desktop().calls,
-                                "StartSelf(--taskbar-guard 100:133000000000000000::2,13565952,0,50,"
+                                "StartGuardProgram(--taskbar-guard 100:133000000000000000::2,13565952,0,50,"
                                 "50,1288,747)");
         ASSERT_NE(guard, std::string::npos);
         EXPECT_LT(guard, Position(sim::desktop().calls, "SetWindowLongA(0x2, -16, 0xb0000)"));
@@ -220,10 +220,10 @@ TEST_F(SessionTest, FollowFitsTheMovieAgainWhenThePlayerChanges) {
         EXPECT_EQ(r.out.substr(r.out.size() - again.size()), again);
         // Moved in place: the windows of the first layout, none destroyed before the end.
         const auto& calls = sim::desktop().calls;
-        EXPECT_NE(Position(calls, "SetWindowPos(0x3, -1, 0, 0, 1280, 152, 0x10)"), std::string::npos);
-        EXPECT_NE(Position(calls, "SetWindowPos(0x4, -1, 0, 872, 1280, 152, 0x10)"), std::string::npos);
-        EXPECT_LT(Position(calls, "SetWindowPos(0x4, -1, 0, 872, 1280, 152, 0x10)"),
-                  Position(calls, "DestroyWindow(0x3)"));
+        EXPECT_NE(Position(calls, "SetWindowPos(0x4, -1, 0, 0, 1280, 152, 0x10)"), std::string::npos);
+        EXPECT_NE(Position(calls, "SetWindowPos(0x5, -1, 0, 872, 1280, 152, 0x10)"), std::string::npos);
+        EXPECT_LT(Position(calls, "SetWindowPos(0x5, -1, 0, 872, 1280, 152, 0x10)"),
+                  Position(calls, "DestroyWindow(0x4)"));
     }
 }
 
@@ -280,6 +280,58 @@ TEST_F(SessionTest, FollowReadsTheScreensAgainWhenTheyChange) {
     EXPECT_EQ(Occurrences(listed.out, "\nmovie(size: "), 1);
 }
 
+TEST_F(SessionTest, ScreensSwitchedBeforeTheWaitAreHeard) {
+    // Monitor 1 goes at 1.0 s while Velmora waits for the player, which comes at 1.5 s: with
+    // or without --follow, the report again, the line for the monitor gone, and the movie on
+    // monitor 0, never on the monitor that went. Switched during the placement's pauses, with
+    // --follow the movie is placed again.
+    const std::string gone = "monitor 1 is gone: running on monitor 0\n"
+                             "there are 1 monitors\n"
+                             "virtual-screen(size: 1280 x 1024, position: (0, 0))\n"
+                             "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: "
+                             "(0, 0), colors: 32 bit, refresh: 60 Hz)\n";
+    for (bool follow : {true, false}) {
+        SetUp();
+        sim::At(1000, [] {
+            sim::desktop().monitors.pop_back();
+            sim::BroadcastDisplayChange();
+        });
+        sim::At(1500, [this] { Player(640, 480, 6000); });
+        Result r = follow ? RunWith({"--follow", "--run-on", "1", "--wait-for-player", "10"})
+                          : RunWith({"--run-on", "1", "--wait-for-player", "10"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("waiting for MPlayer ...\n" + gone +
+                             "movie(size: 640 x 480, aspect: 1.33)\n"
+                             "MPlayer has a new position (-4, 9, 1288, 987)\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), 1) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.rfind("adding black padding windows ...\n")),
+                  "adding black padding windows ...\n\twindows above / below\n"
+                  "done. waiting for MPlayer to finish\nfinished ...\n");
+    }
+    for (bool follow : {true, false}) {
+        SetUp();
+        Player(640, 480, 6000);
+        sim::At(1500, [] {
+            sim::desktop().monitors.pop_back();
+            sim::BroadcastDisplayChange();
+        });
+        Result r = follow ? RunWith({"--follow", "--run-on", "1"}) : RunWith({"--run-on", "1"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Occurrences(r.out, gone), follow ? 1 : 0) << r.out;
+        EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), follow ? 2 : 1) << r.out;
+        if (follow) {
+            EXPECT_NE(r.out.find(gone + "movie(size: "), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("resized-movie(size: 1280 x 960, aspect: 1.33)\n"
+                                 "MPlayer has a new position (-4, 9, 1288, 987)\n"
+                                 "adding black padding windows ...\n"),
+                      std::string::npos)
+                << r.out;
+        }
+    }
+}
+
 TEST_F(SessionTest, AnExtremeMonitorListIsNoUndefinedBehaviour) {
     // The largest numbers a list may hold: everything wraps, in Velmora and in the model.
     std::string path = WriteTestFile("extreme_list.txt",
@@ -307,6 +359,176 @@ TEST_F(SessionTest, AMirroredMonitorIsNotLaidOverTheMovie) {
         bool overlaps = std::max(w.left, movie.left) < std::min(w.right, movie.right) &&
                         std::max(w.top, movie.top) < std::min(w.bottom, movie.bottom);
         EXPECT_FALSE(overlaps) << w.left << "," << w.top << " " << w.right << "," << w.bottom;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the screens show at a moment of the run.
+struct Screens {
+    int paddingShown = 0;
+    bool taskbarShown = false;
+    bool cursorOverMovie = false;
+};
+
+Screens Look(uintptr_t taskbar, uintptr_t player) {
+    Screens s;
+    for (const sim::SimWindow* w : sim::WindowsOfClass("PaddingWndClass")) s.paddingShown += w->visible;
+    s.taskbarShown = sim::WindowOf(taskbar).visible;
+    s.cursorOverMovie = sim::CursorShownOver(player);
+    return s;
+}
+
+TEST_F(SessionTest, AMinimizedOrHiddenPlayerLeavesTheScreensToTheUser) {
+    // Minimized (to reach the desktop) or hidden, the player takes the padding with it: the
+    // taskbar and the cursor come back; restored, all goes as before it went. With --follow the
+    // movie is placed again from the window as it is, never from the minimized one.
+    struct Case {
+        bool follow;
+        bool hide;  // hidden instead of minimized
+        const char* line;
+    } cases[] = {
+        {false, false, "MPlayer is minimized: padding hidden\n"},
+        {true, false, "MPlayer is minimized: padding hidden\n"},
+        {false, true, "MPlayer is hidden: padding hidden\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        uintptr_t player = Player(640, 480, 9000);
+        Screens away, back;
+        sim::At(3000, [&] {
+            if (c.hide) {
+                sim::ShowWindowAsShell(player, false);
+            } else {
+                sim::ShowWindowAsUser(player, platform::kSwMinimize);
+            }
+        });
+        sim::At(6500, [&] { away = Look(taskbar, player); });
+        sim::At(7000, [&] {
+            if (c.hide) {
+                sim::ShowWindowAsShell(player, true);
+            } else {
+                sim::ShowWindowAsUser(player, platform::kSwRestore);
+            }
+        });
+        sim::At(8000, [&] { back = Look(taskbar, player); });
+        Result r = c.follow ? RunWith({"--hide-taskbar", "--follow"}) : RunWith({"--hide-taskbar"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(away.paddingShown, 0) << c.line;
+        EXPECT_TRUE(away.taskbarShown);
+        EXPECT_TRUE(away.cursorOverMovie);
+        EXPECT_EQ(back.paddingShown, 3) << c.line;
+        EXPECT_FALSE(back.taskbarShown);
+        EXPECT_FALSE(back.cursorOverMovie);
+        size_t went = r.out.find(std::string("done. waiting for MPlayer to finish\n") + c.line);
+        ASSERT_NE(went, std::string::npos) << r.out;
+        size_t returned = r.out.find("MPlayer is back\n", went);
+        ASSERT_NE(returned, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("0 x 0"), std::string::npos) << r.out;
+        // Placed again once, where it was placed before: its own size, not the minimized one.
+        EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), c.follow ? 2 : 1) << r.out;
+        if (c.follow) {
+            EXPECT_NE(r.out.find("MPlayer is back\nmovie(size: 1280 x 960, aspect: 1.33)\n"),
+                      std::string::npos)
+                << r.out;
+        }
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+        EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0);
+        ExpectNoGuardLeft();
+    }
+    // A player that closes hides its window first (under Wine for up to 2 s): no line for it,
+    // and the padding stays until the window goes.
+    SetUp();
+    uintptr_t player = Player(640, 480, 4500);
+    sim::At(3000, [&] { sim::ShowWindowAsShell(player, false); });
+    Result r = RunWith({"--hide-taskbar"});
+    EXPECT_EQ(r.status, 0);
+    const std::string end = "done. waiting for MPlayer to finish\nfinished ...\n";
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+    EXPECT_EQ(sim::CountCalls("ShowWindow(0x4, 0)"), 0);
+}
+
+TEST_F(SessionTest, FollowKeepsTheMoviesShapeUntilThePlayerChangesItsSize) {
+    // A player that holds its client at 700 lines takes 1280 x 700 for a 16:9 movie. Placed
+    // again (back from a minimize), the fit is the movie's 16:9 again, not the 1280 x 700 that
+    // the last fit left: the error does not grow with each placement.
+    uintptr_t player = Player(1280, 720, 8000);
+    sim::SimWindow& w = sim::WindowOf(player);
+    w.response = sim::PlayerResponse::Clamps;
+    w.maxClientHeight = 700;
+    sim::At(3000, [&] { sim::ShowWindowAsUser(player, platform::kSwMinimize); });
+    sim::At(5000, [&] { sim::ShowWindowAsUser(player, platform::kSwRestore); });
+    Result r = RunWith({"--follow"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("MPlayer is back\n"
+                         "movie(size: 1280 x 700, aspect: 1.83)\n"
+                         "MPlayer has a new position (-4, 129, 1288, 747)\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(SessionTest, APlayerMinimizedOrMaximizedAtTheStartIsRestoredFirst) {
+    // Measured minimized, the movie would be 0 x 0 and the padding would cover every screen;
+    // maximized, the player would not keep its rectangle. Maximized, it is maximized again at
+    // the end.
+    for (int32_t state : {platform::kSwMinimize, platform::kSwShowMaximized}) {
+        SetUp();
+        uintptr_t player = Player(640, 480, 4000);
+        sim::ShowWindowAsUser(player, state);
+        Result r = RunWith({});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("movie(size: 640 x 480, aspect: 1.33)\n"
+                             "MPlayer has a new position (-4, 9, 1288, 987)\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(Occurrences(r.out, "resized-movie(size: 1280 x 960, aspect: 1.33)\n"), 2);
+    }
+    // Maximized again at the end; a minimized one is left as placed.
+    SetUp();
+    uintptr_t player = Player(640, 480, -1);
+    sim::ShowWindowAsUser(player, platform::kSwShowMaximized);
+    bool maximizedDuring = true;
+    sim::At(3000, [&] { maximizedDuring = sim::WindowOf(player).maximized; });
+    sim::ScheduleConsoleEvent(3500, platform::kCtrlCEvent);
+    Result r = RunWith({});
+    sim::JoinConsoleEvents();
+    EXPECT_FALSE(maximizedDuring);
+    EXPECT_TRUE(sim::WindowOf(player).maximized);
+}
+
+TEST_F(SessionTest, TheFrameComesBackWhateverStateThePlayerIsIn) {
+    // Borderless, then minimized, maximized or disabled by a modal dialog at the end: caption
+    // and sizing frame come back, the state stays, and the rectangle a restore gives back is
+    // the one the player had before Velmora.
+    const uint32_t framed = platform::kWsOverlappedWindow;
+    for (int state : {0, 1, 2}) {
+        SetUp();
+        uintptr_t player = Player(640, 480, -1);
+        sim::At(3000, [&] {
+            sim::SimWindow& w = sim::WindowOf(player);
+            if (state == 0) sim::ShowWindowAsUser(player, platform::kSwMinimize);
+            if (state == 1) sim::ShowWindowAsUser(player, platform::kSwShowMaximized);
+            if (state == 2) w.style |= platform::kWsDisabled;
+        });
+        sim::ScheduleConsoleEvent(3500, platform::kCtrlCEvent);
+        Result r = RunWith({"--borderless"});
+        sim::JoinConsoleEvents();
+        EXPECT_EQ(r.status, 0) << r.err;
+        sim::SimWindow& w = sim::WindowOf(player);
+        uint32_t stateBits = state == 0 ? platform::kWsMinimize
+                             : state == 1 ? platform::kWsMaximize
+                                          : platform::kWsDisabled;
+        EXPECT_EQ(w.style & ~stateBits, framed) << state;
+        EXPECT_EQ(w.style & stateBits, stateBits) << state;
+        if (state == 2) w.style &= ~platform::kWsDisabled;  // the dialog closes
+        sim::ShowWindowAsUser(player, platform::kSwRestore);
+        EXPECT_EQ(w.outer.left, 50) << state;
+        EXPECT_EQ(w.outer.top, 50) << state;
+        EXPECT_EQ(w.outer.right, 50 + 648) << state;
+        EXPECT_EQ(w.outer.bottom, 50 + 507) << state;
+        EXPECT_EQ(w.clientWidth(), 640) << state;
     }
 }
 

@@ -34,28 +34,40 @@ std::vector<platform::Window> NewVisibleSecondaries(const HiddenTaskbars& hidden
 
 void HideTaskbars(platform::Window main, const std::vector<platform::Window>& found,
                   HiddenTaskbars* hidden) {
-    platform::ShowWindow(main, platform::kSwHide);
+    platform::ShowWindowAsync(main, platform::kSwHide);
     for (platform::Window taskbar : found) {
         bool known = std::find(hidden->secondaries.begin(), hidden->secondaries.end(), taskbar) !=
                      hidden->secondaries.end();
         // One that was hidden before Velmora saw it is none of its business.
         if (!known && !platform::IsWindowVisible(taskbar)) continue;
-        platform::ShowWindow(taskbar, platform::kSwHide);
+        platform::ShowWindowAsync(taskbar, platform::kSwHide);
         if (!known) hidden->secondaries.push_back(taskbar);
     }
 }
 
 void ShowTaskbarsAgain(platform::Window main, const HiddenTaskbars& hidden) {
-    platform::ShowWindow(main, platform::kSwShow);
+    platform::ShowWindowAsync(main, platform::kSwShow);
     for (platform::Window taskbar : hidden.secondaries) {
         // Gone, or its handle now another window's: left alone.
-        if (IsTaskbar(taskbar)) platform::ShowWindow(taskbar, platform::kSwShow);
+        if (IsTaskbar(taskbar)) platform::ShowWindowAsync(taskbar, platform::kSwShow);
     }
 }
 
 void ShowEveryTaskbar() {
-    platform::ShowWindow(platform::FindWindowA(kMainTaskbarClass, nullptr), platform::kSwShow);
-    for (platform::Window taskbar : SecondaryTaskbars()) {
-        platform::ShowWindow(taskbar, platform::kSwShow);
+    std::vector<platform::Window> all = SecondaryTaskbars();
+    all.push_back(platform::FindWindowA(kMainTaskbarClass, nullptr));
+    for (platform::Window taskbar : all) platform::ShowWindowAsync(taskbar, platform::kSwShow);
+    WaitUntilShown(all, kShownWaitMs);
+}
+
+void WaitUntilShown(const std::vector<platform::Window>& taskbars, uint32_t milliseconds) {
+    constexpr uint32_t kLookMs = 10;
+    uint32_t start = platform::GetTickCount();
+    for (;;) {
+        bool all = std::all_of(taskbars.begin(), taskbars.end(), [](platform::Window taskbar) {
+            return taskbar == nullptr || !IsTaskbar(taskbar) || platform::IsWindowVisible(taskbar);
+        });
+        if (all || platform::GetTickCount() - start >= milliseconds) return;
+        platform::Sleep(kLookMs);
     }
 }

@@ -27,6 +27,9 @@ std::vector<platform::Window> SecondaryTaskbars();
 std::vector<platform::Window> NewVisibleSecondaries(const HiddenTaskbars& hidden,
                                                     const std::vector<platform::Window>& found);
 
+// The shell's windows are shown and hidden with posted requests: a shell that hangs, or that
+// Wine serves slowly without a window manager, never holds Velmora up.
+
 // Hides the main taskbar and every visible secondary one found, again on every call (the shell
 // may show them by itself); adds each secondary that was visible to hidden.
 void HideTaskbars(platform::Window main, const std::vector<platform::Window>& found,
@@ -36,5 +39,12 @@ void HideTaskbars(platform::Window main, const std::vector<platform::Window>& fo
 // exist; one that was hidden before Velmora, or that went away, is left alone.
 void ShowTaskbarsAgain(platform::Window main, const HiddenTaskbars& hidden);
 
-// --show-taskbar: the main taskbar and every secondary one.
+// --show-taskbar: the main taskbar and every secondary one; returns once they show, or after
+// kShownWaitMs.
 void ShowEveryTaskbar();
+
+// Waits until each of the taskbars (those that still are taskbars) is visible, at most
+// milliseconds. A program that ends right after showing them waits so: the requests are
+// posted, and Wine drops what a process that has ended posted.
+void WaitUntilShown(const std::vector<platform::Window>& taskbars, uint32_t milliseconds);
+constexpr uint32_t kShownWaitMs = 5000;

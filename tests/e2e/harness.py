@@ -396,8 +396,9 @@ class Desktop:
         return process
 
     def velmora_processes(self):
-        """How many Velmora.exe processes run on this desktop, the guard included."""
-        return int(self.wintool("count", "Velmora.exe")[1].strip() or "0")
+        """How many Velmora.exe and VelmoraGuard.exe processes run on this desktop."""
+        return sum(int(self.wintool("count", name)[1].strip() or "0")
+                   for name in ("Velmora.exe", "VelmoraGuard.exe"))
 
     def taskbar_visible(self):
         return self.wintool("visible", "Shell_traywnd")[1].strip() == "1"

@@ -5,7 +5,7 @@ import signal
 import time
 
 import harness
-from harness import finish
+from harness import finish, wait_until
 
 
 class Faults(harness.DesktopTest):
@@ -55,6 +55,34 @@ class Faults(harness.DesktopTest):
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
         self.assert_clean_end(run, player)
+
+    def test_a_restarted_shell_has_its_taskbar_hidden_too(self):
+        # The shell ends and a new taskbar comes, which says so ("TaskbarCreated"): Velmora
+        # hides it at once, and shows it at the end.
+        player = self.desktop.start_player()
+        run = self.desktop.start_velmora("--hide-taskbar")
+        shell = None
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
+            for pid in harness.explorer_pids():
+                os.kill(pid, signal.SIGKILL)
+            self.assertTrue(wait_until(lambda: self.desktop.wintool("visible", "Shell_TrayWnd")[1].strip() == "none", 5))
+            shell = self.desktop.start_tool("make-windows", "Shell_TrayWnd", "1", "1", "60000")
+            self.assertEqual(shell.lines.readline(), "ready")
+            start = time.monotonic()
+            self.desktop.wintool("broadcast", "TaskbarCreated")
+            self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 8))
+            print("the new taskbar hidden %.0f ms after its broadcast"
+                  % (1000 * (time.monotonic() - start)))
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            self.assert_clean_end(run, player)
+            self.assertTrue(self.desktop.taskbar_visible())
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            if shell is not None:
+                shell.kill()
+                shell.wait()
 
 
 if __name__ == "__main__":

@@ -82,6 +82,26 @@ class TwoScreens(harness.DesktopTest):
         self.assertEqual(lines[second:second + 4], lines[0:4])
         self.assertTrue(lines[second + 4].startswith("movie(size: "), out)
 
+    def test_a_display_change_while_waiting_for_the_player(self):
+        # Heard before the player comes: the screens are read again before the placement.
+        run = self.desktop.start_velmora("--follow", "--run-on", "1", "--wait-for-player", "30")
+        self.assertTrue(harness.wait_for_output(run, "waiting for MPlayer ..."))
+        time.sleep(1)
+        self.desktop.wintool("display-change")
+        time.sleep(1)
+        player = self.desktop.start_player()
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 3)
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+        status, out, err = finish_both(run, player)
+        self.assertEqual((status, err), (0, ""))
+        lines = out.splitlines()
+        self.assertEqual(lines.count("there are 2 monitors"), 2, out)
+        waiting = lines.index("waiting for MPlayer ...")
+        self.assertEqual(lines[waiting + 1:waiting + 5], lines[0:4])
+        self.assertTrue(lines[waiting + 5].startswith("movie(size: "), out)
+
 
 if __name__ == "__main__":
     harness.main()

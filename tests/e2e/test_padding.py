@@ -83,7 +83,7 @@ class OneMonitor(PaddingCase):
 
     def test_above_and_below(self):
         lines, padding = self.run_padded([], [(0, 0, 1280, 1024)], windows=2)
-        self.assertEqual(sorted(w["rect"] for w in padding), [(0, 0, 1280, 32), (0, 991, 1280, 33)])
+        self.assertEqual(sorted(w["rect"] for w in padding), [(0, 0, 1280, 32), (0, 992, 1280, 32)])
 
     def test_the_screenshot_sees_an_uncovered_strip(self):
         # With one padding window hidden, its rows show the white root: the check must say so.

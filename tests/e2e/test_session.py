@@ -84,11 +84,103 @@ class OneScreen(harness.DesktopTest):
             run.wait(timeout=30)
             self.assertTrue(wait_until(lambda: self.desktop.style() == before, 3),
                             (self.desktop.style(), before))
-            self.assertTrue(self.desktop.taskbar_visible())
+            self.assertTrue(wait_until(self.desktop.taskbar_visible, 5))
             self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 3))
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
             player.wait(timeout=30)
+
+    def test_a_minimized_player_takes_the_padding_with_it(self):
+        # Minimized, the player leaves the screen to the user: no black window, the taskbar
+        # back; restored, the movie is black-bordered again and the taskbar hidden.
+        player = self.desktop.start_player(client=(640, 480))
+        run = self.desktop.start_velmora("--hide-taskbar")
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
+            time.sleep(0.5)
+            padding = len(self.visible_padding())
+            self.desktop.wintool("show-state", "minimize", harness.PLAYER_TITLE)
+            start = time.monotonic()
+            # Wine tells no other process of the minimize: the wait's next look sees it (5 s
+            # at most), and each window hidden or shown costs Wine 2 s without a window manager.
+            self.assertTrue(wait_until(lambda: not self.visible_padding(), 25))
+            print("padding hidden %.0f ms after the minimize" % (1000 * (time.monotonic() - start)))
+            self.assertTrue(wait_until(self.desktop.taskbar_visible, 5))
+            width, height, pixels = self.desktop.screenshot()
+            black = sum(1 for i in range(0, len(pixels), 3 * 97) if pixels[i:i + 3] == bytes(3))
+            self.assertLess(black, len(pixels) // (3 * 97) // 100)  # under 1% of the samples
+            self.desktop.wintool("show-state", "restore", harness.PLAYER_TITLE)
+            self.assertTrue(wait_until(lambda: len(self.visible_padding()) == padding, 25))
+            self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 10))
+            time.sleep(0.5)
+            faults = screen_faults(self.desktop.screenshot(), [(0, 0, 1920, 1080)],
+                                   movie_rect(player.log))
+            self.assertEqual(faults, [])
+            status, out, err = self.end_while_playing(run)
+            self.assertEqual((status, err), (0, ""))
+            self.assertIn("done. waiting for MPlayer to finish\nMPlayer is minimized: padding hidden\n"
+                          "MPlayer is back\n", out)
+            self.assertNotIn("0 x 0", out)
+            self.assertTrue(self.desktop.taskbar_visible())
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+
+    def test_the_frame_comes_back_to_a_minimized_or_maximized_player(self):
+        # Borderless, then minimized or maximized when Velmora ends: the caption and sizing
+        # frame come back, the state stays, and a restore gives the rectangle the player had
+        # before.
+        for state in ("minimize", "maximize"):
+            with self.subTest(state=state):
+                player = self.desktop.start_player(client=(1280, 720))
+                before = self.desktop.style()
+                run = self.desktop.start_velmora("--borderless")
+                try:
+                    self.assertTrue(harness.wait_for_output(run, "done. waiting"))
+                    self.desktop.wintool("show-state", state, harness.PLAYER_TITLE)
+                    time.sleep(0.5)
+                    status, out, err = self.end_while_playing(run)
+                    self.assertEqual((status, err), (0, ""))
+                    after = self.desktop.style()
+                    if state == "minimize":
+                        self.assertEqual(after[0], before[0] | 0x20000000)
+                    else:
+                        # Wine gives the frame back to the restored window, and leaves it so.
+                        self.assertEqual(after[0] & ~0x01000000, before[0])
+                    self.desktop.wintool("show-state", "restore", harness.PLAYER_TITLE)
+                    time.sleep(0.3)
+                    restored = self.desktop.style()
+                    self.assertEqual(restored[:2], before[:2])
+                    if state == "maximize":
+                        self.assertEqual(restored, before)
+                    # Minimized, the rectangle a restore gives is Wine's own: it keeps the one
+                    # the window had when it was minimized, whatever SetWindowPlacement says.
+                finally:
+                    self.desktop.wintool("close", harness.PLAYER_TITLE)
+                    player.wait(timeout=30)
+
+    def test_a_maximized_player_is_placed_and_maximized_again(self):
+        player = self.desktop.start_player(client=(640, 480))
+        self.desktop.wintool("show-state", "maximize", harness.PLAYER_TITLE)
+        run = self.desktop.start_velmora()
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            time.sleep(0.3)
+            faults = screen_faults(self.desktop.screenshot(), [(0, 0, 1920, 1080)],
+                                   movie_rect(player.log))
+            self.assertEqual(faults, [])
+            status, out, err = self.end_while_playing(run)
+            self.assertEqual((status, err), (0, ""))
+            self.assertIn("movie(size: 640 x 480, aspect: 1.33)\n", out)
+            self.assertEqual(self.desktop.wintool("placement", harness.PLAYER_TITLE)[1].split()[:2],
+                             ["0", "1"])
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+
+    def visible_padding(self):
+        return [w for w in self.desktop.windows("PaddingWndClass") if w["visible"]]
 
     def test_the_end_of_the_session(self):
         # A console program with windows learns of a logoff or shutdown from WM_ENDSESSION.
@@ -191,6 +283,32 @@ class TwoScreens(harness.DesktopTest):
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
             player.wait(timeout=30)
+
+    def test_the_guard_outlives_taskkill(self):
+        # The guard has an image name of its own and the shell for a parent: ending every
+        # Velmora.exe, with or without its tree, leaves it to show the taskbar.
+        # (Wine's taskkill knows no /t: the tree's end is not tried here.)
+        for command in (["/f", "/im", "Velmora.exe"],):
+            with self.subTest(command=command):
+                self.desktop.wintool("show", "Shell_traywnd")
+                player = self.desktop.start_player()
+                run = self.desktop.start_velmora("--hide-taskbar")
+                try:
+                    self.desktop.wait_for_windows("PaddingWndClass", 2)
+                    self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
+                    self.assertEqual(self.desktop.wintool("count", "VelmoraGuard.exe")[1].strip(), "1")
+                    start = time.monotonic()
+                    killer = self.desktop.wine(["taskkill.exe"] + command,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    killer.wait(timeout=30)
+                    self.assertTrue(wait_until(self.desktop.taskbar_visible, 5))
+                    print("%s: taskbar shown %.0f ms after taskkill began"
+                          % (" ".join(command), 1000 * (time.monotonic() - start)))
+                    run.wait(timeout=30)
+                    self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 3))
+                finally:
+                    self.desktop.wintool("close", harness.PLAYER_TITLE)
+                    player.wait(timeout=30)
 
     def test_after_a_normal_end_the_guard_goes_too(self):
         player = self.desktop.start_player()

@@ -18,6 +18,12 @@
  *                                   process of that exe name was created
  *   wintool style TITLE             prints the window's style and extended style in hex, and its
  *                                   outer rectangle x y w h
+ *   wintool show-state minimize|maximize|restore|hide|show TITLE
+ *                                   ShowWindow on the window with that title, as a user does
+ *   wintool broadcast NAME          posts the registered message NAME to every top-level window
+ *   wintool enable 0|1 TITLE        disables the window (as its modal dialog does) or enables it
+ *   wintool placement TITLE         prints iconic zoomed, the window rectangle (l t r b), the
+ *                                   client size, and the placement's showCmd and normal rectangle
  *   wintool make-windows CLASS N VISIBLE MS
  *                                   makes N popup windows of that class, the first VISIBLE of
  *                                   them shown, prints "ready" and serves them for MS ms
@@ -26,6 +32,7 @@
  *                                   (WM_QUERYENDSESSION, then WM_ENDSESSION)
  *   wintool display-change          tells every top-level window that the displays changed
  *   wintool count NAME              prints how many processes of that exe name run
+ *   wintool parent NAME             prints the exe name of the parent of each process of that name
  *   wintool wait-visible CLASS MS   prints "watching", then, once the first window of the
  *                                   class is visible, the time in ms (QueryPerformanceCounter,
  *                                   Wine's monotonic clock)
@@ -251,6 +258,53 @@ int main(int argc, char** argv) {
         free(data);
         return 0;
     }
+    if (argc == 4 && strcmp(argv[1], "show-state") == 0) {
+        // What a user or the player itself does: minimize, maximize, restore, hide, show.
+        static const struct {
+            const char* name;
+            int command;
+        } kCommands[] = {{"minimize", SW_MINIMIZE}, {"maximize", SW_SHOWMAXIMIZED},
+                         {"restore", SW_RESTORE},   {"hide", SW_HIDE},
+                         {"show", SW_SHOW}};
+        HWND window = FindByTitle(3, argv[3]);
+        if (window == NULL) return 1;
+        for (size_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i) {
+            if (strcmp(argv[2], kCommands[i].name) == 0) {
+                ShowWindow(window, kCommands[i].command);
+                return 0;
+            }
+        }
+        return 2;
+    }
+    if (argc == 4 && strcmp(argv[1], "enable") == 0) {
+        // As a modal dialog does to its owner: 0 disables the window, 1 enables it again.
+        HWND window = FindByTitle(3, argv[3]);
+        if (window == NULL) return 1;
+        EnableWindow(window, atoi(argv[2]) != 0);
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "broadcast") == 0) {
+        // As the shell tells every top-level window that it has started ("TaskbarCreated").
+        UINT message = RegisterWindowMessageA(argv[2]);
+        return message != 0 && PostMessageA(HWND_BROADCAST, message, 0, 0) ? 0 : 1;
+    }
+    if (argc == 3 && strcmp(argv[1], "placement") == 0) {
+        // iconic zoomed, the window rectangle, the client size, the normal rectangle (workspace).
+        HWND window = FindByTitle(2, argv[2]);
+        WINDOWPLACEMENT placement;
+        RECT rect, client;
+        placement.length = sizeof placement;
+        if (window == NULL || !GetWindowRect(window, &rect) || !GetClientRect(window, &client) ||
+            !GetWindowPlacement(window, &placement)) {
+            return 1;
+        }
+        printf("%d %d %ld %ld %ld %ld %ld %ld %u %ld %ld %ld %ld\n", IsIconic(window) ? 1 : 0,
+               IsZoomed(window) ? 1 : 0, rect.left, rect.top, rect.right, rect.bottom,
+               client.right, client.bottom, placement.showCmd, placement.rcNormalPosition.left,
+               placement.rcNormalPosition.top, placement.rcNormalPosition.right,
+               placement.rcNormalPosition.bottom);
+        return 0;
+    }
     if (argc == 3 && strcmp(argv[1], "style") == 0) {
         HWND window = FindByTitle(2, argv[2]);
         RECT rect;
@@ -340,6 +394,22 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && strcmp(argv[1], "now") == 0) {
         printf("%.3f\n", NowMs());
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "parent") == 0) {
+        // The exe name of the parent of each process of that exe name, one per line.
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry, other;
+        entry.dwSize = other.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+            if (_stricmp(entry.szExeFile, argv[2]) != 0) continue;
+            const char* parent = "none";
+            for (BOOL next = Process32First(snapshot, &other); next; next = Process32Next(snapshot, &other)) {
+                if (other.th32ProcessID == entry.th32ParentProcessID) parent = other.szExeFile;
+            }
+            printf("%s\n", parent);
+        }
+        CloseHandle(snapshot);
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "count") == 0) {

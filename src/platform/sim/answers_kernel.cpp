@@ -170,12 +170,36 @@ bool TerminateProcess(Handle handle, uint32_t) {
     return true;
 }
 
-Handle StartSelf(const std::string& arguments) {
-    if (!Answering("StartSelf(" + arguments + ")") || g_desktop.startSelfRefused) return nullptr;
+Handle StartGuardProgram(const std::string& arguments, GuardParent* parent) {
+    *parent = g_desktop.guardParent;
+    if (!Answering("StartGuardProgram(" + arguments + ")") || g_desktop.guardStartRefused) {
+        return nullptr;
+    }
     uint32_t process = sim::NewProcess();
     g_desktop.processes[process].arguments = arguments;
     sim::NewThread(process);
+    // The guard says it watches as soon as it has opened Velmora's process.
+    if (g_desktop.guardSignalsReady) {
+        std::string name = "Local\\VelmoraGuard-" + std::to_string(sim::kOwnProcess);
+        sim::At(g_desktop.clockMs + g_desktop.guardReadyAfterMs, [name] { SetNamedEvent(name); });
+    }
     return sim::NewProcessHandle(process);
+}
+
+Handle CreateNamedEvent(const std::string& name) {
+    if (!Answering("CreateNamedEvent(" + name + ")") || g_desktop.eventCreationRefused) {
+        return nullptr;
+    }
+    auto found = g_desktop.namedEvents.find(name);
+    if (found != g_desktop.namedEvents.end()) return found->second;
+    Handle event = CreateEventA(true, false);
+    g_desktop.namedEvents[name] = event;
+    return event;
+}
+
+bool SetNamedEvent(const std::string& name) {
+    auto found = g_desktop.namedEvents.find(name);
+    return found != g_desktop.namedEvents.end() && SetEvent(found->second);
 }
 
 std::vector<std::string> CommandLineArgumentsUtf8() { return g_desktop.commandLine; }

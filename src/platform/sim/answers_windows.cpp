@@ -132,7 +132,9 @@ bool GetClientRect(Window handle, Rect* rect) {
     if (!Answering("GetClientRect(" + Hex(sim::IdOf(handle)) + ")")) return false;
     sim::SimWindow* window = Live(handle);
     if (window == nullptr) return false;
-    *rect = Rect{0, 0, std::max(0, window->clientWidth()), std::max(0, window->clientHeight())};
+    *rect = window->minimized
+                ? Rect{}
+                : Rect{0, 0, std::max(0, window->clientWidth()), std::max(0, window->clientHeight())};
     return true;
 }
 
@@ -148,6 +150,8 @@ bool SetWindowPos(Window handle, Window insertAfter, int32_t x, int32_t y, int32
     sim::SimWindow* window = Live(handle);
     if (window == nullptr) return false;
     if (window->refusesChanges && window->process != sim::kOwnProcess) return false;
+    sim::WaitForAnswer(*window);
+    if (Dead() || !window->exists) return false;
     sim::ApplyPosition(*window, insertAfter, x, y, width, height, flags);
     return true;
 }
@@ -158,10 +162,28 @@ bool ShowWindow(Window handle, int32_t command) {
     }
     sim::SimWindow* window = Live(handle);
     if (window == nullptr) return false;
-    bool wasVisible = window->visible;
-    if (command == kSwHide) sim::SetVisible(*window, false);
-    if (command == kSwShow) sim::SetVisible(*window, true);
-    return wasVisible;
+    sim::WaitForAnswer(*window);
+    if (Dead() || !window->exists) return false;
+    return sim::ShowState(*window, command);
+}
+
+bool ShowWindowAsync(Window handle, int32_t command) {
+    if (!Answering("ShowWindowAsync(" + Hex(sim::IdOf(handle)) + ", " + std::to_string(command) +
+                   ")")) {
+        return false;
+    }
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return false;
+    if (!sim::Hung(*window)) {
+        sim::ShowState(*window, command);
+        return true;
+    }
+    uintptr_t id = window->id;
+    sim::At(g_desktop.threads.at(window->thread).hungUntilMs, [id, command] {
+        sim::SimWindow& w = sim::WindowOf(id);
+        if (w.exists) sim::ShowState(w, command);
+    });
+    return true;
 }
 
 bool UpdateWindow(Window handle) {
@@ -172,6 +194,46 @@ bool UpdateWindow(Window handle) {
 bool IsWindow(Window handle) {
     if (!Answering("IsWindow(" + Hex(sim::IdOf(handle)) + ")")) return false;
     return Live(handle) != nullptr;
+}
+
+bool IsIconic(Window handle) {
+    if (!Answering("IsIconic(" + Hex(sim::IdOf(handle)) + ")")) return false;
+    sim::SimWindow* window = Live(handle, false);
+    return window != nullptr && window->minimized;
+}
+
+bool IsZoomed(Window handle) {
+    if (!Answering("IsZoomed(" + Hex(sim::IdOf(handle)) + ")")) return false;
+    sim::SimWindow* window = Live(handle, false);
+    return window != nullptr && window->maximized && !window->minimized;
+}
+
+bool GetWindowPlacement(Window handle, WindowPlacement* placement) {
+    if (!Answering("GetWindowPlacement(" + Hex(sim::IdOf(handle)) + ")")) return false;
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return false;
+    bool away = window->minimized || window->maximized;
+    placement->showCommand = window->minimized   ? kSwShowMinimized
+                             : window->maximized ? kSwShowMaximized
+                                                 : kSwShowNormal;
+    placement->normal = away ? window->normal : window->outer;
+    return true;
+}
+
+bool SetWindowPlacement(Window handle, const WindowPlacement& placement) {
+    const Rect& n = placement.normal;
+    if (!Answering("SetWindowPlacement(" + Hex(sim::IdOf(handle)) + ", " +
+                   std::to_string(placement.showCommand) + ", " + std::to_string(n.left) + ", " +
+                   std::to_string(n.top) + ", " + std::to_string(n.right) + ", " +
+                   std::to_string(n.bottom) + ")")) {
+        return false;
+    }
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr || window->refusesChanges) return false;
+    window->normal = n;
+    if (!window->minimized && !window->maximized) window->outer = n;
+    sim::ShowState(*window, int32_t(placement.showCommand));
+    return true;
 }
 
 bool SetForegroundWindow(Window handle) {
@@ -199,10 +261,30 @@ intptr_t SendMessageA(Window handle, uint32_t message, uintptr_t wParam, intptr_
     }
     sim::SimWindow* window = Live(handle);
     if (window == nullptr) return 0;
+    sim::WaitForAnswer(*window);
+    if (Dead() || !window->exists) return 0;
     g_desktop.sent.push_back(sim::SentMessage{window->id, message, wParam, lParam});
     // The default window procedure closes a window on WM_CLOSE; the rest needs no model.
     if (message == kWmClose) sim::Destroy(*window);
     return 0;
+}
+
+bool SendMessageTimeoutA(Window handle, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                         uint32_t flags, uint32_t milliseconds, uintptr_t* result) {
+    if (!Answering("SendMessageTimeoutA(" + Hex(sim::IdOf(handle)) + ", " + Hex(message) + ", " +
+                   Hex(flags) + ", " + std::to_string(milliseconds) + ")")) {
+        return false;
+    }
+    if (result != nullptr) *result = 0;
+    sim::SimWindow* window = Live(handle, false);
+    if (window == nullptr) return false;
+    if (sim::Hung(*window)) {
+        // A thread the system already knows as hung is not waited for; else the time runs out.
+        if (!(flags & kSmtoAbortIfHung)) sim::AdvanceTo(g_desktop.clockMs + milliseconds);
+        return false;
+    }
+    g_desktop.sent.push_back(sim::SentMessage{window->id, message, wParam, lParam});
+    return true;
 }
 
 Window CreateWindowExA(uint32_t exStyle, const char* className, const char* title, uint32_t style,
@@ -393,6 +475,11 @@ Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user) {
     sim::WindowOf(id).broadcastHandler = handler;
     sim::WindowOf(id).broadcastUser = user;
     return sim::HandleOf(id);
+}
+
+uint32_t RegisterWindowMessageA(const char* name) {
+    if (!Answering(std::string("RegisterWindowMessageA(") + name + ")")) return 0;
+    return sim::RegisteredMessage(name);
 }
 
 }  // namespace platform

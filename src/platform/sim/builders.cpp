@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+
 namespace sim {
 
 Desktop& desktop() { return g_desktop; }
@@ -150,6 +152,11 @@ void ShowWindowAsShell(uintptr_t window, bool show) {
     if (w.exists) SetVisible(w, show);
 }
 
+void ShowWindowAsUser(uintptr_t window, int32_t command) {
+    SimWindow& w = WindowOf(window);
+    if (w.exists) ShowState(w, command);
+}
+
 void DestroyWindowAsOwner(uintptr_t window) { Vanish(WindowOf(window)); }
 
 void BroadcastDisplayChange() {
@@ -159,6 +166,24 @@ void BroadcastDisplayChange() {
     for (const SimWindow& window : g_desktop.windows) {
         if (window.exists && window.broadcastHandler != nullptr) {
             g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmDisplayChange, 32, size});
+        }
+    }
+}
+
+uint32_t RegisteredMessage(const std::string& name) {
+    auto& names = g_desktop.registeredMessages;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (SameAsciiText(names[i], name)) return uint32_t(0xC000 + i);
+    }
+    names.push_back(name);
+    return uint32_t(0xC000 + names.size() - 1);
+}
+
+void BroadcastRegisteredMessage(const std::string& name) {
+    uint32_t message = RegisteredMessage(name);
+    for (const SimWindow& window : g_desktop.windows) {
+        if (window.exists && window.broadcastHandler != nullptr) {
+            g_desktop.pendingSent.push_back(SentMessage{window.id, message, 0, 0});
         }
     }
 }

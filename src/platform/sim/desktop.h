@@ -49,6 +49,13 @@ struct SimWindow {
     uint32_t exStyle = 0;
     bool visible = false;
     bool exists = true;
+    // Minimized: the outer rectangle is Wine's iconic one at (-32000, -32000), the client area
+    // empty. Maximized: the outer rectangle covers the monitor's work area with the frame
+    // outside it. `normal` is the rectangle a restore gives back (the placement's normal
+    // position); a window minimized from maximized is maximized again by a restore.
+    bool minimized = false;
+    bool maximized = false;
+    platform::Rect normal;
     uint32_t process = 0;
     uint32_t thread = 0;
     bool isPlayer = false;
@@ -88,7 +95,7 @@ struct SimProcess {
     bool running = true;
     uint64_t creationTime = 0;  // FILETIME units
     bool openRefused = false;   // OpenProcess is refused (no rights to it)
-    std::string arguments;      // for a process that StartSelf made
+    std::string arguments;      // for a process that StartGuardProgram made
 };
 
 struct SimThread {
@@ -97,6 +104,9 @@ struct SimThread {
     int32_t cursorLevel = 0;  // what this thread's ShowCursor calls added up to
     uint32_t input = 0;       // the input state it uses: its own id, or the thread it attached to
     bool inMoveSize = false;  // the user drags or sizes one of its windows
+    // It answers nothing until the clock reaches this (-1: it answers): a message sent to its
+    // windows waits until then, one posted is done then.
+    int64_t hungUntilMs = -1;
 };
 
 struct SimMonitor {
@@ -171,7 +181,11 @@ struct Desktop {
     bool sessionWindowRefused = false;
     bool eventCreationRefused = false;     // CreateEventA fails
     bool consoleHandlerRefused = false;    // SetConsoleCtrlHandler fails
-    bool startSelfRefused = false;         // StartSelf fails
+    bool guardStartRefused = false;         // StartGuardProgram fails
+    platform::GuardParent guardParent = platform::GuardParent::Shell;
+    bool guardSignalsReady = true;  // a guard sets its named event once it watches,
+    int64_t guardReadyAfterMs = 0;  // this long after its start
+    std::map<std::string, platform::Handle> namedEvents;
 
     std::vector<SimMonitor> monitors;
     std::optional<int32_t> reportedMonitorCount;  // SM_CMONITORS; none: the number of monitors
@@ -195,6 +209,8 @@ struct Desktop {
 
     int64_t clockMs = 0;
     platform::ConsoleHandler consoleHandler = nullptr;
+
+    std::vector<std::string> registeredMessages;  // RegisterWindowMessageA's, id 0xC000 + index
 
     std::vector<std::string> calls;
 };
@@ -252,10 +268,17 @@ void At(int64_t atMs, std::function<void()> action);
 // recording them.
 void MoveWindowAsUser(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height);
 void ShowWindowAsShell(uintptr_t window, bool show);
+// ShowWindow as the window's own program or the user does it: minimize, maximize, restore,
+// hide and show.
+void ShowWindowAsUser(uintptr_t window, int32_t command);
 void DestroyWindowAsOwner(uintptr_t window);
 // The system tells every top-level window: the displays changed (after the test changed
 // `monitors`), or the logon session ends.
 void BroadcastDisplayChange();
+// What the shell broadcasts when it starts: the registered message of that name.
+void BroadcastRegisteredMessage(const std::string& name);
+// The id RegisterWindowMessageA gives the name (registering it); names do not depend on case.
+uint32_t RegisteredMessage(const std::string& name);
 void EndLogonSession();
 
 // Calls the installed console handler as the system would, on a thread of its own, when the

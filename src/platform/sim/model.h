@@ -107,6 +107,10 @@ void RemoveFromZOrder(uintptr_t id);
 void BringToTop(const SimWindow& window);
 void Notify(uint32_t event, const SimWindow& window);
 void SetVisible(SimWindow& window, bool visible);
+// ShowWindow's model: visibility, minimized, maximized and restored, with their events. Gives
+// whether the window was visible before.
+bool ShowState(SimWindow& window, int32_t command);
+platform::Rect MaximizedRect(const SimWindow& window);
 void Destroy(SimWindow& window);
 void Vanish(SimWindow& window);
 SimWindow* Live(platform::Window handle, bool countOperation = true);
@@ -114,6 +118,9 @@ bool PlayerAnswer(SimWindow& window, int32_t* width, int32_t* height);
 void ApplyPosition(SimWindow& window, platform::Window insertAfter, int32_t x, int32_t y,
                    int32_t width, int32_t height, uint32_t flags);
 int32_t InputCount(uint32_t input);
+// Whether the window's thread does not answer now; a message sent to it waits until it does.
+bool Hung(const SimWindow& window);
+void WaitForAnswer(const SimWindow& window);
 uintptr_t NewWindow(SimWindow window);
 
 // Console handlers and kernel objects (kernel.cpp).

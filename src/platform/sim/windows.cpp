@@ -95,6 +95,79 @@ void SetVisible(SimWindow& window, bool visible) {
     bool was = window.visible;
     window.visible = visible;
     if (visible && !was) Notify(platform::kEventObjectShow, window);
+    if (!visible && was) Notify(platform::kEventObjectHide, window);
+}
+
+// The size of Wine's iconic window, at the position every minimized window takes.
+constexpr int32_t kIconicWidth = 160;
+constexpr int32_t kIconicHeight = 24;
+
+bool ShowState(SimWindow& window, int32_t command) {
+    using namespace platform;
+    bool wasVisible = window.visible;
+    platform::Rect before = window.outer;
+    switch (command) {
+    case kSwHide: SetVisible(window, false); return wasVisible;
+    case kSwShow:
+    case kSwShowNa: SetVisible(window, true); return wasVisible;
+    case kSwShowMinimized:
+    case kSwMinimize:
+    case kSwShowMinNoActive:
+        if (!window.minimized) {
+            if (!window.maximized) window.normal = window.outer;
+            window.minimized = true;
+            window.outer = Rect{-32000, -32000, -32000 + kIconicWidth, -32000 + kIconicHeight};
+            Notify(kEventSystemMinimizeStart, window);
+        }
+        break;
+    case kSwShowMaximized:
+        if (!window.maximized || window.minimized) {
+            if (!window.maximized && !window.minimized) window.normal = window.outer;
+            window.minimized = false;
+            window.maximized = true;
+            window.outer = MaximizedRect(window);
+        }
+        break;
+    case kSwShowNormal:
+    case kSwRestore:
+        if (window.minimized) {
+            window.minimized = false;
+            Notify(kEventSystemMinimizeEnd, window);
+            window.outer = window.maximized ? MaximizedRect(window) : window.normal;
+        } else if (window.maximized) {
+            window.maximized = false;
+            window.outer = window.normal;
+        }
+        break;
+    default: break;
+    }
+    window.style = (window.style & ~(kWsMinimize | kWsMaximize)) |
+                   (window.minimized ? kWsMinimize : 0u) | (window.maximized ? kWsMaximize : 0u);
+    SetVisible(window, true);
+    const platform::Rect& after = window.outer;
+    if (after.left != before.left || after.top != before.top || after.right != before.right ||
+        after.bottom != before.bottom) {
+        Notify(kEventObjectLocationChange, window);
+    }
+    return wasVisible;
+}
+
+// The work area of the first monitor, or of the one that holds the window's normal rectangle's
+// centre, with the frame outside it.
+platform::Rect MaximizedRect(const SimWindow& window) {
+    platform::Rect work{0, 0, 0, 0};
+    int64_t cx = (int64_t(window.normal.left) + window.normal.right) / 2;
+    int64_t cy = (int64_t(window.normal.top) + window.normal.bottom) / 2;
+    for (const SimMonitor& monitor : g_desktop.monitors) {
+        const platform::Rect& r = monitor.rect;
+        bool holds = cx >= r.left && cx < r.right && cy >= r.top && cy < r.bottom;
+        if (holds || (work.right == work.left && monitor.primary)) work = monitor.work;
+        if (holds) break;
+    }
+    return platform::Rect{Wrap(int64_t(work.left) - window.frameLeft),
+                          Wrap(int64_t(work.top) - window.frameBottom),
+                          Wrap(int64_t(work.right) + window.frameRight),
+                          Wrap(int64_t(work.bottom) + window.frameBottom)};
 }
 
 void Destroy(SimWindow& window) {
@@ -216,6 +289,16 @@ int32_t InputCount(uint32_t input) {
         if (thread.input == input) count += thread.cursorLevel;
     }
     return count;
+}
+
+bool Hung(const SimWindow& window) {
+    auto thread = g_desktop.threads.find(window.thread);
+    return window.thread != kOwnThread && thread != g_desktop.threads.end() &&
+           g_desktop.clockMs < thread->second.hungUntilMs;
+}
+
+void WaitForAnswer(const SimWindow& window) {
+    if (Hung(window)) AdvanceTo(g_desktop.threads.at(window.thread).hungUntilMs);
 }
 
 uintptr_t NewWindow(SimWindow window) {

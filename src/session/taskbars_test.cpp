@@ -1,0 +1,94 @@
+// The taskbars while the movie plays: a shell that restarts, with a new main taskbar, and the
+// guard that must watch before any is hidden.
+#include "session/taskbars.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/run_fixture.h"
+
+namespace {
+
+class TaskbarTest : public RunTest {};
+
+TEST_F(TaskbarTest, TheTaskbarOfARestartedShellIsHiddenToo) {
+    // The shell ends at 3000 and a new one starts: its new taskbar is hidden at once on its
+    // "TaskbarCreated" broadcast, the new shell is watched, the guard knows the new taskbar
+    // before it is hidden, and it is shown at the end. Without the broadcast the next look
+    // (5 s at most) finds it.
+    for (bool broadcast : {true, false}) {
+        SetUp();
+        uintptr_t player = Player(640, 480, 12000);
+        uintptr_t fresh = 0;
+        bool hiddenSoon = false;
+        sim::At(3000, [&] {
+            sim::DestroyWindowAsOwner(taskbar);
+            sim::desktop().shellThread = 0;  // another process
+            fresh = sim::AddTaskbar(true);
+            if (broadcast) sim::BroadcastRegisteredMessage("TaskbarCreated");
+        });
+        sim::At(broadcast ? 3001 : 8100, [&] { hiddenSoon = !sim::WindowOf(fresh).visible; });
+        Result r = RunWith({"--hide-taskbar"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(hiddenSoon) << broadcast;
+        EXPECT_TRUE(sim::WindowOf(fresh).visible);
+        const auto& calls = sim::desktop().calls;
+        std::string id = std::to_string(fresh);
+        size_t told = Position(calls, "StartGuardProgram(--taskbar-guard 100:133000000000000000:" + id + ")");
+        ASSERT_NE(told, std::string::npos);
+        char hidden[48];
+        std::snprintf(hidden, sizeof hidden, "ShowWindowAsync(0x%zx, 0)", size_t(fresh));
+        EXPECT_LT(told, Position(calls, hidden));
+        uint32_t shell = sim::WindowOf(fresh).process;
+        EXPECT_NE(Position(calls, "SetWinEventHook(0x8002, 0x8002, " + std::to_string(shell) + ", 0)"),
+                  std::string::npos);
+        EXPECT_FALSE(sim::WindowOf(player).exists);
+    }
+}
+
+TEST_F(TaskbarTest, NothingIsHiddenBeforeTheGuardWatches) {
+    // The guard says it watches 300 ms after its start: the taskbar is hidden only then. One
+    // that never says so costs 5 s and one warning, and the run goes on as without a guard;
+    // one that could not be placed outside Velmora's process tree is said once too.
+    struct Case {
+        bool answers;
+        platform::GuardParent parent;
+        int64_t hiddenAt;
+        const char* err;
+    } cases[] = {
+        {true, platform::GuardParent::Shell, 300, ""},
+        {true, platform::GuardParent::NoShell, 300, ""},
+        {false, platform::GuardParent::Shell, 5000,
+         "warning: the taskbar guard did not start in time: if Velmora is ended by force, run "
+         "Velmora.exe --show-taskbar\n"},
+        {true, platform::GuardParent::Refused, 300,
+         "warning: the guard could not be started outside Velmora's process tree: ending that "
+         "tree ends the guard too\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Player(640, 480, 9000);
+        sim::desktop().guardSignalsReady = c.answers;
+        sim::desktop().guardReadyAfterMs = 300;
+        sim::desktop().guardParent = c.parent;
+        // The moments of the guard's start and of the hide, looked at every 50 ms.
+        int64_t started = -1, hidden = -1;
+        for (int64_t at = 2000; at < 9000; at += 50) {
+            sim::At(at, [&, at] {
+                if (started < 0 && sim::CountCalls("StartGuardProgram(") > 0) started = at;
+                if (hidden < 0 && !sim::WindowOf(taskbar).visible) hidden = at;
+            });
+        }
+        Result r = RunWith({"--hide-taskbar"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+        ASSERT_GE(started, 0);
+        ASSERT_GE(hidden, 0);
+        EXPECT_GE(hidden - started, c.hiddenAt - 50) << c.hiddenAt;
+        EXPECT_LE(hidden - started, c.hiddenAt + 100) << c.hiddenAt;
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    }
+}
+
+}  // namespace
