@@ -37,6 +37,27 @@ class Lookup(harness.DesktopTest):
         self.assertEqual(lines[3], "waiting for MPlayer ...")
         self.assertTrue(lines[4].startswith("movie(size: 640 x 480"), out)
 
+    def test_only_a_shown_window_is_the_player(self):
+        # An empty title (an unset variable in a batch file) finds none of Wine's many untitled
+        # windows; a hidden player is not taken, and once shown it is.
+        player = self.desktop.start_player()
+        try:
+            status, out, err = finish(self.desktop.start_velmora("--mplayer-wnd-name", ""))
+            self.assertEqual((status, err), (-1, "error: MPlayer is not running\n"))
+            self.assertEqual(self.desktop.windows("PaddingWndClass"), [])
+            self.desktop.wintool("show-state", "hide", harness.PLAYER_TITLE)
+            status, out, err = finish(self.desktop.start_velmora())
+            self.assertEqual((status, err), (-1, "error: MPlayer is not running\n"))
+            run = self.desktop.start_velmora("--wait-for-player", "20")
+            self.assertTrue(harness.wait_for_output(run, "waiting for MPlayer ..."))
+            self.desktop.wintool("show-state", "show", harness.PLAYER_TITLE)
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+        status, out, err = finish_both(run, player)
+        self.assertEqual((status, err), (0, ""))
+        self.assertIn("waiting for MPlayer ...\nmovie(size: 640 x 480, aspect: 1.33)\n", out)
+
     def test_the_player_by_a_pattern_of_its_title(self):
         # Titles as mpv writes them, one in Latin script and one in Japanese; the pattern and
         # the title line are Unicode all the way, UTF-8 when redirected.

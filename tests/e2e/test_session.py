@@ -179,6 +179,36 @@ class OneScreen(harness.DesktopTest):
             self.desktop.wintool("close", harness.PLAYER_TITLE)
             player.wait(timeout=30)
 
+    def test_a_hidden_or_minimized_player_at_the_start_and_a_modal_dialog(self):
+        # Hidden for good (not only while it closes), the player also takes the padding with
+        # it; one minimized when Velmora starts is restored and placed; a modal dialog's
+        # disabled bit does not keep the frame from coming back.
+        player = self.desktop.start_player(client=(640, 480))
+        self.desktop.wintool("show-state", "minimize", harness.PLAYER_TITLE)
+        before = self.desktop.style()
+        run = self.desktop.start_velmora("--borderless")
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            time.sleep(0.5)
+            faults = screen_faults(self.desktop.screenshot(), [(0, 0, 1920, 1080)],
+                                   movie_rect(player.log))
+            self.assertEqual(faults, [])
+            self.desktop.wintool("show-state", "hide", harness.PLAYER_TITLE)
+            self.assertTrue(wait_until(lambda: not self.visible_padding(), 30))
+            self.desktop.wintool("show-state", "show", harness.PLAYER_TITLE)
+            self.assertTrue(wait_until(lambda: len(self.visible_padding()) >= 2, 30))
+            self.desktop.wintool("enable", "0", harness.PLAYER_TITLE)
+            status, out, err = self.end_while_playing(run)
+            self.assertEqual((status, err), (0, ""))
+            self.assertIn("movie(size: 640 x 480, aspect: 1.33)\n", out)
+            self.assertIn("MPlayer is hidden: padding hidden\nMPlayer is back\n", out)
+            # Framed again, and still disabled, as its dialog left it.
+            self.assertEqual(self.desktop.style()[0], (before[0] & ~0x20000000) | 0x08000000)
+        finally:
+            self.desktop.wintool("enable", "1", harness.PLAYER_TITLE)
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+
     def visible_padding(self):
         return [w for w in self.desktop.windows("PaddingWndClass") if w["visible"]]
 
