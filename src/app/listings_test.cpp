@@ -107,6 +107,14 @@ TEST_F(LookupTest, ThePatternComesFromTheUnicodeCommandLine) {
     sim::desktop().commandLine = {"--other", "--player-title-match", "nothing"};
     Result fallback = RunWith({"--player-title-match", "*.mkv - mpv"});
     EXPECT_EQ(fallback.status, 0) << fallback.err;
+
+    // The program's own argument then is converted from the ANSI code page, not taken byte for
+    // byte: Cyrillic "\xCF\xF0\xE8" in Windows-1251 is "При".
+    SetUp();
+    sim::WindowOf(Player(640, 480, 2500)).title = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.mkv - mpv";
+    sim::desktop().commandLine = {"--other"};
+    Result ansi = RunWith({"--player-title-match", "\xCF\xF0\xE8*"});
+    EXPECT_EQ(ansi.status, 0) << ansi.err;
 }
 
 TEST_F(LookupTest, WaitingForAPlayerByItsPattern) {

@@ -26,13 +26,15 @@ namespace {
 // How often --wait-for-player looks for the player's window.
 constexpr uint32_t kPlayerLookupIntervalMs = 100;
 
-// The pattern as the user typed it: from the Unicode command line, so that no character of it
-// turned into a question mark on the way.
+// The pattern as the user typed it: from the Unicode command line, split by the C runtime's
+// own rules, so that no character of it turned into a question mark on the way. Only where
+// that split does not agree with the program's arguments, the ANSI one, converted from the
+// ANSI code page.
 std::string PatternOf(const RunOptions& options, int argc) {
     std::vector<std::string> unicode = platform::CommandLineArgumentsUtf8();
     int index = options.playerTitlePatternIndex;
     if (unicode.size() == size_t(argc - 1) && index >= 1) return unicode[size_t(index - 1)];
-    return options.playerTitlePattern;
+    return platform::AnsiToUtf8(options.playerTitlePattern);
 }
 
 PlayerQuery QueryOf(const RunOptions& options, int argc) {

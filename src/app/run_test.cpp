@@ -44,8 +44,9 @@ TEST_F(RunTest, ACompleteRunInOrder) {
     EXPECT_EQ(sim::desktop().registeredNames, std::vector<std::string>{"PaddingWndClass"});
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);
     EXPECT_EQ(sim::CountCalls("SendMessageA("), 3);
-    // The wait ends the moment the player's process does, not at a poll.
-    EXPECT_EQ(sim::desktop().clockMs, 5000);
+    // The wait ends the moment the player's process does, not at a poll; then 1 ms for the
+    // guard's end.
+    EXPECT_EQ(sim::desktop().clockMs, 5001);
     EXPECT_EQ(sim::CountCalls("MsgWaitForMultipleObjects(2, 100)"), 0);
     EXPECT_FALSE(sim::WindowOf(player).exists);
     // The teardown, then one more pump; the handler goes last. Window 3 is the one that hears
@@ -104,7 +105,7 @@ TEST_F(RunTest, TheWaitInDetail) {
     EXPECT_EQ(std::vector<std::string>(calls.begin() + std::ptrdiff_t(at),
                                        calls.begin() + std::ptrdiff_t(at + expected.size())),
               expected);
-    EXPECT_EQ(sim::desktop().clockMs, 2200);
+    EXPECT_EQ(sim::desktop().clockMs, 2201);  // the player's end, and 1 ms for the guard's
 }
 
 TEST_F(RunTest, PlayerGoneBeforeTheWait) {
@@ -292,7 +293,7 @@ TEST_F(RunTest, AnInterruptionEndsTheWaitAndRestores) {
         EXPECT_TRUE(sim::CursorShownOver(player));
         EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
         EXPECT_TRUE(sim::WindowOf(player).exists);
-        EXPECT_EQ(sim::desktop().clockMs, 3000);  // at once, not at a poll
+        EXPECT_EQ(sim::desktop().clockMs, 3001);  // at once, not at a poll; the guard's end 1 ms
         EXPECT_EQ(sim::CountCalls("TerminateProcess"), 1);  // the guard ends after the restore
     }
 }

@@ -307,7 +307,8 @@ bool CloseHandle(Handle handle);
 // kWaitObject0 when the object was signalled, kWaitTimeout when the time ran out first.
 uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds);
 // kWaitObject0 + i for the first signalled handle, kWaitObject0 + count when a message of the
-// wake mask arrived (window events and sent messages included), kWaitTimeout, kWaitFailed.
+// wake mask is in the queue, seen before or not (MWMO_INPUTAVAILABLE; window events and sent
+// messages included), kWaitTimeout, kWaitFailed.
 uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32_t milliseconds,
                                    uint32_t wakeMask);
 // The handler runs on a thread of its own; true means the event was handled.
@@ -319,6 +320,7 @@ Handle OpenProcess(uint32_t access, uint32_t process);
 // The process's creation time in 100 ns units (FILETIME); false when it cannot be read.
 bool GetProcessCreationTime(Handle process, uint64_t* time);
 Handle GetCurrentProcess();
+// Starts the process's end and returns; it has ended when its handle is signalled.
 bool TerminateProcess(Handle process, uint32_t exitCode);
 // How the guard's process was placed in the process tree.
 enum class GuardParent {
@@ -341,6 +343,8 @@ bool SetNamedEvent(const std::string& name);
 // The program's arguments after its name, from the system's Unicode command line, in UTF-8;
 // empty when it cannot be read.
 std::vector<std::string> CommandLineArgumentsUtf8();
+// Text in the ANSI code page (what the program's own argv holds), in UTF-8.
+std::string AnsiToUtf8(const char* text);
 // Writes UTF-8 text: as Unicode to a console, as the bytes themselves to a file or pipe.
 void WriteUtf8(FILE* stream, const std::string& text);
 

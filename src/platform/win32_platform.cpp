@@ -455,7 +455,10 @@ uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32
     HANDLE objects[MAXIMUM_WAIT_OBJECTS];
     if (count >= MAXIMUM_WAIT_OBJECTS) return WAIT_FAILED;
     for (uint32_t i = 0; i < count; ++i) objects[i] = ToHANDLE(handles[i]);
-    return ::MsgWaitForMultipleObjects(count, objects, FALSE, milliseconds, wakeMask);
+    // Input already in the queue wakes the wait too, not only input that came since the last
+    // look: a peek that left a message can never make the wait sleep through it.
+    return ::MsgWaitForMultipleObjectsEx(count, objects, milliseconds, wakeMask,
+                                         MWMO_INPUTAVAILABLE);
 }
 
 bool SetConsoleCtrlHandler(ConsoleHandler handler, bool add) {
@@ -583,14 +586,41 @@ bool SetNamedEvent(const std::string& name) {
     return done;
 }
 
+}  // namespace platform
+
+// The C runtime's split of the Unicode command line, by the same rules as the argv it gives
+// main: msvcrt exports it, no header declares it.
+struct CrtStartupInfo {
+    int newMode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment,
+                              int expandWildcards, CrtStartupInfo* info);
+
+namespace platform {
+
 std::vector<std::string> CommandLineArgumentsUtf8() {
     std::vector<std::string> arguments;
     int count = 0;
-    LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    wchar_t** words = nullptr;
+    wchar_t** environment = nullptr;
+    CrtStartupInfo info{0};
+    if (__wgetmainargs(&count, &words, &environment, 0, &info) >= 0 && words != nullptr) {
+        for (int i = 1; i < count; ++i) arguments.push_back(Narrow(words[i], std::wcslen(words[i])));
+        return arguments;  // the runtime's own memory
+    }
+    words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (words == nullptr) return arguments;
     for (int i = 1; i < count; ++i) arguments.push_back(Narrow(words[i], std::wcslen(words[i])));
     ::LocalFree(words);
     return arguments;
+}
+
+std::string AnsiToUtf8(const char* text) {
+    int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 1) return std::string();
+    std::wstring wide(size_t(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
+    return Narrow(wide.data(), size_t(length - 1));
 }
 
 void WriteUtf8(FILE* stream, const std::string& text) {

@@ -25,9 +25,16 @@ constexpr uint32_t kFollowPauseMs = 40;
 // How long a player's window must stay hidden (not minimized) to count as hidden.
 constexpr uint32_t kHiddenSettleMs = 3000;
 
-void EndGuard(Session* s) {
+// How long Velmora waits for an ended guard to be gone.
+constexpr uint32_t kGuardEndMs = 1000;
+
+// Ends the guard; at the end of the run waits (briefly) until it is gone, so that nothing of
+// Velmora outlives it.
+void EndGuard(Session* s, bool waitForItsEnd = true) {
     if (s->guard == nullptr) return;
-    platform::TerminateProcess(s->guard, 0);
+    if (platform::TerminateProcess(s->guard, 0) && waitForItsEnd) {
+        platform::WaitForSingleObject(s->guard, kGuardEndMs);
+    }
     platform::CloseHandle(s->guard);
     s->guard = nullptr;
 }
@@ -91,7 +98,7 @@ void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
                         "force, run Velmora.exe --show-taskbar\n");
     }
     // The new guard knows all that the old one knew: only then does the old one go.
-    EndGuard(s);
+    EndGuard(s, false);
     s->guard = started;
 }
 

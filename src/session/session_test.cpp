@@ -51,7 +51,7 @@ TEST_F(SessionTest, TheEndOfTheSessionPutsEverythingBackAtOnce) {
     EXPECT_EQ(w.outer.right, 50 + 648);
     EXPECT_EQ(w.outer.bottom, 50 + 507);
     ExpectNoGuardLeft();
-    EXPECT_EQ(sim::desktop().clockMs, 3000);
+    EXPECT_EQ(sim::desktop().clockMs, 3001);  // the guard's end takes 1 ms
 }
 
 TEST_F(SessionTest, AHandlerThatCannotBeInstalledIsSaid) {

@@ -1,5 +1,5 @@
-// The taskbars while the movie plays: a shell that restarts, with a new main taskbar, and the
-// guard that must watch before any is hidden.
+// The taskbars while the movie plays: a shell that restarts, with a new main taskbar, the
+// guard that must watch before any is hidden, and a shell or player that stops answering.
 #include "session/taskbars.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +89,45 @@ TEST_F(TaskbarTest, NothingIsHiddenBeforeTheGuardWatches) {
         EXPECT_LE(hidden - started, c.hiddenAt + 100) << c.hiddenAt;
         EXPECT_TRUE(sim::WindowOf(taskbar).visible);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class HungTest : public RunTest {};
+
+TEST_F(HungTest, AHungShellOrPlayerNeverHoldsTheWaitUp) {
+    // The shell stops answering from 1 s to 60 s: the hide and the show are posted and done
+    // when it answers again, and the run ends with the player at 4 s, not after the shell.
+    uint32_t shellThread = sim::WindowOf(taskbar).thread;
+    sim::ThreadOf(shellThread).hungUntilMs = 60000;
+    Player(640, 480, 4000);
+    Result r = RunWith({"--hide-taskbar"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(sim::desktop().clockMs, 10000);
+    EXPECT_NE(r.out.find("finished ...\n"), std::string::npos);
+    EXPECT_EQ(sim::CountCalls("ShowWindow(0x1"), 0);  // nothing that waits for the shell
+    platform::Sleep(60000 - uint32_t(sim::desktop().clockMs));
+    EXPECT_TRUE(sim::WindowOf(taskbar).visible);  // shown once it answered
+
+    // A player that hangs from 3 s on while --follow has a new size to fit: it is neither
+    // moved nor raised while it hangs, and Ctrl+C at 4 s ends the run at once, everything
+    // put back.
+    SetUp();
+    uintptr_t player = Player(640, 480, -1);
+    sim::At(3000, [&] {
+        sim::MoveWindowAsUser(player, 100, 100, 1288, 747);
+        sim::ThreadOf(sim::WindowOf(player).thread).hungUntilMs = 600000;
+    });
+    sim::ScheduleConsoleEvent(4000, platform::kCtrlCEvent);
+    Result hung = RunWith({"--follow", "--hide-taskbar"});
+    sim::JoinConsoleEvents();
+    EXPECT_EQ(hung.status, 0) << hung.err;
+    EXPECT_LT(sim::desktop().clockMs, 5000);
+    EXPECT_EQ(Occurrences(hung.out, "\nmovie(size: "), 1) << hung.out;
+    EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0);
 }
 
 }  // namespace

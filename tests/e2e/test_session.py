@@ -296,8 +296,11 @@ class TwoScreens(harness.DesktopTest):
             self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 5))
             self.assertEqual(self.desktop.velmora_processes(), 2)  # Velmora and its guard
             # Killed while it waits, as a user would, not while its guard is still starting up
-            # (on a busy machine a Wine process may take a second or two for that).
+            # (on a busy machine a Wine process may take a second or two for that), nor while
+            # Wine's explorer still works on the hide (about 2 s without a window manager: the
+            # show would wait behind it).
             self.assertTrue(harness.wait_idle(harness.guard_pid()))
+            time.sleep(2.5)
             watch = self.desktop.start_tool("wait-visible", "Shell_traywnd", "10000")
             self.assertEqual(watch.lines.readline(), "watching")
             # The watcher's clock is Wine's QueryPerformanceCounter: the monotonic clock.

@@ -166,7 +166,9 @@ bool TerminateProcess(Handle handle, uint32_t) {
     if (object == nullptr || object->kind != sim::KernelObject::kProcess) return false;
     auto found = g_desktop.processes.find(object->process);
     if (found == g_desktop.processes.end() || !found->second.running) return false;
-    found->second.running = false;
+    // The end comes a moment later, as on Windows: TerminateProcess only starts it.
+    uint32_t process = object->process;
+    sim::At(g_desktop.clockMs + 1, [process] { g_desktop.processes[process].running = false; });
     return true;
 }
 
@@ -203,6 +205,23 @@ bool SetNamedEvent(const std::string& name) {
 }
 
 std::vector<std::string> CommandLineArgumentsUtf8() { return g_desktop.commandLine; }
+
+std::string AnsiToUtf8(const char* text) {
+    // The model's ANSI code page is Windows-1251's letters: 0xC0 to 0xFF are U+0410 to U+044F
+    // (the other bytes from 0x80 up are taken as their own code points). A byte taken as
+    // Latin-1 then reads as another letter.
+    std::string utf8;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+        uint32_t code = *p >= 0xC0 ? 0x410u + (*p - 0xC0u) : *p;
+        if (code < 0x80) {
+            utf8 += char(code);
+        } else {
+            utf8 += char(0xC0 | (code >> 6));
+            utf8 += char(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
+}
 
 void WriteUtf8(FILE* stream, const std::string& text) {
     g_desktop.utf8Written += text;
