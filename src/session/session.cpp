@@ -30,6 +30,11 @@ constexpr uint32_t kGuardEndMs = 1000;
 
 // Ends the guard; at the end of the run waits (briefly) until it is gone, so that nothing of
 // Velmora outlives it.
+void ReleaseGuardReady(Session* s) {
+    if (s->guardReady != nullptr) platform::CloseHandle(s->guardReady);
+    s->guardReady = nullptr;
+}
+
 void EndGuard(Session* s, bool waitForItsEnd = true) {
     if (s->guard == nullptr) return;
     if (platform::TerminateProcess(s->guard, 0) && waitForItsEnd) {
@@ -294,29 +299,6 @@ void PlaceAgain(Session* s) {
     FollowDone(&s->follow, placement.measure, platform::GetTickCount());
 }
 
-// The screens again when a display change was heard since the last look: the report written
-// again, the target chosen again. False when nothing changed, when the screens are a file's
-// (they do not change), or when the system gives none (the layout stays).
-bool ReadScreensAgain(Session* s) {
-    PumpMessages();
-    if (!s->displaysChanged) return false;
-    s->displaysChanged = false;
-    if (s->settings->screensFromFile) return false;
-    MonitorSet fresh = BuildSystemMonitorSet();
-    if (fresh.monitors.empty()) return false;
-    *s->monitors = fresh;
-    int32_t runOn = s->settings->runOn;
-    if (runOn != kRunOnAll && (runOn < 0 || size_t(runOn) >= fresh.monitors.size())) {
-        Print(s->out, "monitor %d is gone: running on monitor 0\n", runOn);
-        runOn = 0;
-    }
-    s->runOn = runOn;
-    PrintMonitorReport(*s->monitors, nullptr, s->out);
-    ChooseTargetArea(*s->monitors, runOn, &s->area, s->err);
-    s->box = ComputePlayerBox(s->area, s->settings->maxWidth, s->settings->maxHeight);
-    return true;
-}
-
 // Minimized or hidden, the player leaves the screens to the user: the padding windows hide,
 // the taskbars and the cursor show; back, they return (with --follow the movie is placed again,
 // where the player now is). A line says each change.
@@ -371,7 +353,7 @@ uint32_t FollowPlayerState(Session* s) {
 // poll).
 uint32_t Follow(Session* s) {
     if (!PlayerAnswers(s)) return platform::kInfinite;  // looked at again by the next pass
-    if (ReadScreensAgain(s)) {
+    if (TakeInScreenChanges(s)) {
         s->follow.placementsInARow = 0;
         PlaceAgain(s);
     }
@@ -411,7 +393,28 @@ void StopListening(Session* s) {
     s->broadcastWindow = nullptr;
 }
 
-bool TakeInScreenChanges(Session* s) { return ReadScreensAgain(s); }
+// The screens again when a display change was heard since the last look: the report written
+// again, the target chosen again. False when nothing changed, when the screens are a file's
+// (they do not change), or when the system gives none (the layout stays).
+bool TakeInScreenChanges(Session* s) {
+    PumpMessages();
+    if (!s->displaysChanged) return false;
+    s->displaysChanged = false;
+    if (s->settings->screensFromFile) return false;
+    MonitorSet fresh = BuildSystemMonitorSet();
+    if (fresh.monitors.empty()) return false;
+    *s->monitors = fresh;
+    int32_t runOn = s->settings->runOn;
+    if (runOn != kRunOnAll && (runOn < 0 || size_t(runOn) >= fresh.monitors.size())) {
+        Print(s->out, "monitor %d is gone: running on monitor 0\n", runOn);
+        runOn = 0;
+    }
+    s->runOn = runOn;
+    PrintMonitorReport(*s->monitors, nullptr, s->out);
+    ChooseTargetArea(*s->monitors, runOn, &s->area, s->err);
+    s->box = ComputePlayerBox(s->area, s->settings->maxWidth, s->settings->maxHeight);
+    return true;
+}
 
 PlacementResult PlaceFollowingTheScreens(Session* s) {
     PlacementResult placement =
@@ -419,7 +422,7 @@ PlacementResult PlaceFollowingTheScreens(Session* s) {
     // Switched during the placement's pauses: with --follow, placed again on the screens as
     // they are now.
     const FittedSize movie = placement.movie;  // not the shape the tracking limits left
-    while (s->settings->follow && ReadScreensAgain(s)) {
+    while (s->settings->follow && TakeInScreenChanges(s)) {
         placement = PlacePlayer(s->player, s->area, s->box, s->settings->align, s->out,
                                 kPassPauseMs, &platform::Sleep, &movie);
     }
@@ -464,8 +467,7 @@ void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
     EndGuard(s);
     StopListening(s);
-    if (s->guardReady != nullptr) platform::CloseHandle(s->guardReady);
-    s->guardReady = nullptr;
+    ReleaseGuardReady(s);
 }
 
 void WarnIfNotMoved(Session* s, const PlacementResult& placement) {
@@ -512,8 +514,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
 }
 
 void CloseSession(Session* s) {
-    if (s->guardReady != nullptr) platform::CloseHandle(s->guardReady);
-    s->guardReady = nullptr;
+    ReleaseGuardReady(s);
     DestroyPaddingWindows(s->padding);
     PumpMessages();
     for (platform::Hook hook : {s->destroyHook, s->minimizeHook, s->showHook, s->locationHook}) {

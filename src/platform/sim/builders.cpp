@@ -147,14 +147,13 @@ void MoveWindowAsUser(uintptr_t window, int32_t x, int32_t y, int32_t width, int
     w.isPlayer = wasPlayer;
 }
 
-void ShowWindowAsShell(uintptr_t window, bool show) {
-    SimWindow& w = WindowOf(window);
-    if (w.exists) SetVisible(w, show);
-}
-
 void ShowWindowAsUser(uintptr_t window, int32_t command) {
     SimWindow& w = WindowOf(window);
     if (w.exists) ShowState(w, command);
+}
+
+void ShowWindowAsShell(uintptr_t window, bool show) {
+    ShowWindowAsUser(window, show ? platform::kSwShow : platform::kSwHide);
 }
 
 void DestroyWindowAsOwner(uintptr_t window) { Vanish(WindowOf(window)); }
