@@ -89,6 +89,26 @@ TEST_F(LookupTest, ThePatternTakesTheTopmostVisibleWindowWithAMatchingTitle) {
     EXPECT_EQ(sim::CountCalls("FindWindowA(null"), 0);
 }
 
+TEST_F(LookupTest, OfSeveralPatternsAnyMatchesAndTheTopmostWins) {
+    // A VLC window under an mpv one: with both patterns the mpv one (on top) is taken, with the
+    // VLC pattern alone the VLC one.
+    for (bool both : {true, false}) {
+        SetUp();
+        uintptr_t vlc = sim::AddPlayer("clip.mp4 - VLC media player", 0, 0, 320, 240);
+        sim::WindowOf(vlc).vanishAtMs = 2500;
+        uintptr_t mpv = Player(640, 480, 2500);
+        sim::WindowOf(mpv).title = "film.mkv - mpv";
+        Result r = both ? RunWith({"--player-title-match", "*VLC media player",
+                                   "--player-title-match", "* - mpv"})
+                        : RunWith({"--player-title-match", "*VLC media player"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(both ? "player: 'film.mkv - mpv'\n"
+                                  : "player: 'clip.mp4 - VLC media player'\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
 TEST_F(LookupTest, ThePatternComesFromTheUnicodeCommandLine) {
     // Converted to the ANSI code page, every Japanese character of the pattern became "?": the
     // VLC window on top would match that. The Unicode command line keeps what was typed.

@@ -34,7 +34,17 @@ const char kMoreUsageText[] =
     "\t                                 change\n"
     "\t--list-windows                   prints every visible window: title, class, rectangle\n"
     "\t--list-monitors                  prints the monitors as a monitor list file\n"
-    "\t--show-taskbar                   shows every taskbar again, then ends\n";
+    "\t--show-taskbar                   shows every taskbar again, then ends\n"
+    "\t--watch                          stays running and serves every player window that\n"
+    "\t                                 appears, one at a time, until Ctrl+C or the end of\n"
+    "\t                                 the session\n"
+    "\t--log <file>                     with --watch, appends its lines to the file (UTF-8)\n"
+    "\t--autostart [on|off]             starts Velmora at logon with the other options given\n"
+    "\t                                 (on), no longer (off), or prints what is recorded\n"
+    "\t--version                        prints Velmora's version\n"
+    "\t--player-title-match may be given more than once: a window matching any is taken.\n";
+
+const char kVersionText[] = VELMORA_VERSION;  // the version resource's, from the build
 
 bool ParseStrictNumber(const char* text, int32_t min, int32_t max, int32_t* value) {
     int64_t result = 0;
@@ -132,8 +142,19 @@ bool TakeValue(const char* argument, const char* value, int index, RunOptions* o
             PutText(err, "error: bad value for --player-title-match: the pattern is empty\n");
             return false;
         }
-        options->playerTitlePattern = value;
-        options->playerTitlePatternIndex = index;
+        try {
+            options->playerTitlePatterns.push_back(TitlePattern{value, index});
+        } catch (const std::bad_alloc&) {
+            PutText(err, "error: not enough memory\n");
+            return false;
+        }
+    } else if (std::strcmp(argument, "--log") == 0) {
+        if (*value == '\0') {
+            PutText(err, "error: bad value for --log: the file name is empty\n");
+            return false;
+        }
+        options->logPath = value;
+        options->logPathIndex = index;
     } else {
         if (!ParseGuardOrder(value, &options->guard)) {
             Print(err, "error: bad value for %s: %s\n", kGuardOption, value);
@@ -151,7 +172,7 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
     static const char* const kValueOptions[] = {
         "--mplayer-wnd-name", "--monitor-list", "--max-width", "--max-height",
         "--keep-running",     "--run-on",       "--align",     "--wait-for-player",
-        "--player-title-match", kGuardOption,
+        "--player-title-match", "--log", kGuardOption,
     };
     static const struct {
         const char* name;
@@ -162,6 +183,7 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
         {"--list-monitors", RunMode::ListMonitors},
     };
     bool titleGiven = false;
+    int autostartAt = 0;  // where --autostart is, 0: not given
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--hide-taskbar") == 0) {
@@ -179,6 +201,31 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
         }
         if (std::strcmp(argument, "--follow") == 0) {
             options->follow = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--watch") == 0) {
+            options->watch = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            Print(out, "Velmora %s\n", kVersionText);
+            return ParseResult::StopOk;
+        }
+        if (std::strcmp(argument, "--autostart") == 0) {
+            if (!SetMode(options, RunMode::Autostart, argument, err)) return ParseResult::StopError;
+            autostartAt = i;
+            // An optional value: the next word unless it is an option.
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                const char* value = argv[++i];
+                if (std::strcmp(value, "on") == 0) {
+                    options->autostart = AutostartAction::On;
+                } else if (std::strcmp(value, "off") == 0) {
+                    options->autostart = AutostartAction::Off;
+                } else {
+                    Print(err, "error: bad value for --autostart: %s (on or off)\n", value);
+                    return ParseResult::StopError;
+                }
+            }
             continue;
         }
         bool isMode = false;
@@ -203,9 +250,38 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
         }
         ++i;
     }
-    if (titleGiven && options->playerTitlePattern != nullptr) {
+    if (titleGiven && !options->playerTitlePatterns.empty()) {
         PutText(err, "error: --mplayer-wnd-name and --player-title-match cannot be used together\n");
         return ParseResult::StopError;
+    }
+    if (options->watch) {
+        const char* other = options->waitForPlayerSeconds > 0 ? "--wait-for-player"
+                            : options->mode == RunMode::ShowTaskbar ||
+                                      options->mode == RunMode::ListWindows ||
+                                      options->mode == RunMode::ListMonitors
+                                ? options->modeOption
+                                : nullptr;
+        if (other != nullptr) {
+            Print(err, "error: --watch and %s cannot be used together\n", other);
+            return ParseResult::StopError;
+        }
+    } else if (options->logPath != nullptr) {
+        PutText(err, "error: --log needs --watch\n");
+        return ParseResult::StopError;
+    }
+    if (options->mode == RunMode::Autostart) {
+        // What the logon start is to run: every other word, as given.
+        bool valued = options->autostart != AutostartAction::Print;
+        try {
+            for (int i = 1; i < argc; ++i) {
+                if (i != autostartAt && !(valued && i == autostartAt + 1)) {
+                    options->autostartWords.push_back(i);
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            PutText(err, "error: not enough memory\n");
+            return ParseResult::StopError;
+        }
     }
     return ParseResult::Run;
 }

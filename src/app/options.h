@@ -16,6 +16,16 @@ enum class RunMode {
     ListWindows,   // --list-windows
     ListMonitors,  // --list-monitors
     Guard,         // the taskbar guard's internal mode
+    Autostart,     // --autostart: records, removes or prints the logon start
+};
+
+// What --autostart does.
+enum class AutostartAction { Print, On, Off };
+
+// A --player-title-match pattern: its text and its index in the argument vector.
+struct TitlePattern {
+    const char* text = nullptr;
+    int index = 0;
 };
 
 struct RunOptions {
@@ -35,14 +45,19 @@ struct RunOptions {
     bool borderless = false;
     bool follow = false;
     int32_t waitForPlayerSeconds = 0;          // 0: no wait
-    const char* playerTitlePattern = nullptr;  // points into the argument vector
-    int playerTitlePatternIndex = 0;           // its index there
+    std::vector<TitlePattern> playerTitlePatterns;  // any of them matches, in the order given
     GuardOrder guard;
+    bool watch = false;             // --watch: serves every player that comes, until ended
+    bool tray = false;              // --tray: with --watch, an icon in the notification area
+    const char* logPath = nullptr;  // --log: with --watch, its lines appended to this file
+    int logPathIndex = 0;           // its index in the argument vector
+    AutostartAction autostart = AutostartAction::Print;
+    std::vector<int> autostartWords;  // the argument indices that --autostart on records
 };
 
 enum class ParseResult {
     Run,        // the options are filled in
-    StopOk,     // --help: the usage text was written, exit status 0
+    StopOk,     // --help or --version: its text was written, exit status 0
     StopError,  // an error line was written, exit status -1
 };
 
@@ -56,6 +71,9 @@ int32_t ParseNumber(const char* text);
 
 // Digits only, nothing else, from min to max; false otherwise.
 bool ParseStrictNumber(const char* text, int32_t min, int32_t max, int32_t* value);
+
+// What --version writes after "Velmora ".
+extern const char kVersionText[];
 
 // The usage text, unchanged, and the lines on the later options that --help writes after it.
 extern const char kUsageText[];

@@ -139,12 +139,62 @@ TEST(Parse, ErrorsStopAtTheFirstOne) {
         {{"--align", "lef"}, "error: bad align: lef\n"},
         {{"--bogus", "--help"}, "error: argument --bogus: unknown argument\n"},
         {{"--align", "%s%n"}, "error: bad align: %s%n\n"},
+        {{"--watch", "--wait-for-player", "5"},
+         "error: --watch and --wait-for-player cannot be used together\n"},
+        {{"--list-windows", "--watch"}, "error: --watch and --list-windows cannot be used together\n"},
+        {{"--watch", "--list-monitors"},
+         "error: --watch and --list-monitors cannot be used together\n"},
+        {{"--watch", "--show-taskbar"}, "error: --watch and --show-taskbar cannot be used together\n"},
+        {{"--log", "v.log"}, "error: --log needs --watch\n"},
+        {{"--watch", "--log", ""}, "error: bad value for --log: the file name is empty\n"},
+        {{"--watch", "--log"}, "error: argument --log needs value\n"},
+        {{"--autostart", "maybe"}, "error: bad value for --autostart: maybe (on or off)\n"},
+        {{"--autostart", "on", "--show-taskbar"},
+         "error: --autostart and --show-taskbar cannot be used together\n"},
     };
     for (const Case& c : cases) {
         Parsed p = ParseWords(c.words);
         EXPECT_EQ(p.result, ParseResult::StopError) << c.err;
         EXPECT_EQ(p.err, c.err);
         EXPECT_EQ(p.out, "");
+    }
+}
+
+TEST(Parse, VersionWritesTheVersionAndStopsTheScan) {
+    Parsed p = ParseWords({"--version", "--bogus"});
+    EXPECT_EQ(p.result, ParseResult::StopOk);
+    EXPECT_EQ(p.out, std::string("Velmora ") + kVersionText + "\n");
+    EXPECT_STRNE(kVersionText, "");
+    EXPECT_EQ(p.err, "");
+}
+
+TEST(Parse, WatchPatternsAndAutostart) {
+    Parsed p = ParseWords({"--watch", "--player-title-match", "* - mpv", "--player-title-match",
+                           "*VLC media player", "--log", "C:\\v.log"});
+    ASSERT_EQ(p.result, ParseResult::Run) << p.err;
+    EXPECT_TRUE(p.options.watch);
+    ASSERT_EQ(p.options.playerTitlePatterns.size(), 2u);
+    EXPECT_STREQ(p.options.playerTitlePatterns[1].text, "*VLC media player");
+    EXPECT_EQ(p.options.playerTitlePatterns[1].index, 5);
+    EXPECT_STREQ(p.options.logPath, "C:\\v.log");
+    EXPECT_EQ(p.options.logPathIndex, 7);
+
+    struct Case {
+        std::initializer_list<const char*> words;
+        AutostartAction action;
+        std::vector<int> recorded;  // argument indices
+    } cases[] = {
+        {{"--autostart"}, AutostartAction::Print, {}},
+        {{"--autostart", "on", "--watch"}, AutostartAction::On, {3}},
+        {{"--watch", "--autostart", "off"}, AutostartAction::Off, {1}},
+        {{"--watch", "--autostart", "--follow"}, AutostartAction::Print, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        Parsed q = ParseWords(c.words);
+        ASSERT_EQ(q.result, ParseResult::Run) << q.err;
+        EXPECT_EQ(q.options.mode, RunMode::Autostart);
+        EXPECT_EQ(q.options.autostart, c.action);
+        EXPECT_EQ(q.options.autostartWords, c.recorded);
     }
 }
 
@@ -175,8 +225,9 @@ TEST(Parse, TheLaterOptions) {
     EXPECT_TRUE(p.options.borderless);
     EXPECT_TRUE(p.options.follow);
     EXPECT_EQ(p.options.waitForPlayerSeconds, 30);
-    EXPECT_STREQ(p.options.playerTitlePattern, "* - mpv");
-    EXPECT_EQ(p.options.playerTitlePatternIndex, 6);
+    ASSERT_EQ(p.options.playerTitlePatterns.size(), 1u);
+    EXPECT_STREQ(p.options.playerTitlePatterns[0].text, "* - mpv");
+    EXPECT_EQ(p.options.playerTitlePatterns[0].index, 6);
     EXPECT_EQ(p.options.mode, RunMode::Play);
 
     struct ModeCase {

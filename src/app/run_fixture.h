@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sim::Reset();
+        withOutput = nullptr;
         ResetMultiMonApiForTesting();
         sim::AddMonitor({0, 0, 1280, 1024}, true, "\\\\.\\DISPLAY1", 32, 60);
         sim::AddMonitor({1280, 0, 3200, 1080}, false, "\\\\.\\DISPLAY2", 24, 75);
@@ -43,6 +45,7 @@ protected:
     Result RunWith(std::initializer_list<const char*> words) {
         Arguments arguments(words);
         Capture out, err;
+        if (withOutput) withOutput(out.file());
         Result result;
         result.status = ::Run(arguments.count(), arguments.vector(), out.file(), err.file());
         result.out = out.Text();
@@ -58,6 +61,8 @@ protected:
     }
 
     uintptr_t taskbar = 0;
+    // Called with the run's standard output before the run, to hold it for instance.
+    std::function<void(FILE*)> withOutput;
 };
 
 

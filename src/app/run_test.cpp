@@ -57,7 +57,12 @@ TEST_F(RunTest, ACompleteRunInOrder) {
         if (calls[i].rfind("DestroyWindow(", 0) == 0 && calls[i] != "DestroyWindow(0x3)") lastDestroyed = i;
     }
     EXPECT_NE(Position(calls, "PeekMessageA(0x0, 0, 0, 1)", lastDestroyed), std::string::npos);
-    EXPECT_EQ(calls.back(), "SetConsoleCtrlHandler(remove)");
+    // The lines are out before the handler goes (a close ends the process then), and all of
+    // them before the run returns.
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"FlushOutput(3000)", "SetConsoleCtrlHandler(remove)",
+                                        "FlushOutput(INFINITE)"}));
 }
 
 TEST_F(RunTest, TheWaitInDetail) {
@@ -65,17 +70,14 @@ TEST_F(RunTest, TheWaitInDetail) {
     Result r = RunWith({"--hide-taskbar"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& calls = sim::desktop().calls;
-    size_t at = Position(calls, "AttachThreadInput(101, 203, TRUE)");
+    size_t at = Position(calls, "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)");
     ASSERT_NE(at, std::string::npos);
-    // No raise: the movie's top is at y 32. Then the player to the front once it answers, the
-    // taskbar, what
-    // tells of the player's end, of its windows shown, hidden or minimized and of the shell
-    // showing the taskbar, a look at whether the player is on the screen, the taskbars looked
-    // up again, and the guard before the first hide, which waits until the guard watches.
+    // No raise: the movie's top is at y 32. The player to the front once it answers, before
+    // its input is shared; the taskbar, what tells of the player's end, of its windows shown,
+    // hidden or minimized and of the shell showing the taskbar, a look at whether the player is
+    // on the screen, the taskbars looked up again, and the guard before the first hide, which
+    // waits until the guard watches; only then the input shared and the cursor hidden.
     const std::vector<std::string> expected = {
-        "AttachThreadInput(101, 203, TRUE)",
-        "ShowCursor(FALSE)",
-        "PeekMessageA(0x0, 0, 0, 1)",
         "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)",
         "SetForegroundWindow(0x2)",
         "FindWindowA(Shell_traywnd, null)",
@@ -93,6 +95,8 @@ TEST_F(RunTest, TheWaitInDetail) {
         "StartGuardProgram(--taskbar-guard 100:133000000000000000:1)",
         "MsgWaitForMultipleObjects(1, 5000)",
         "ShowWindowAsync(0x1, 0)",
+        "AttachThreadInput(101, 203, TRUE)",
+        "ShowCursor(FALSE)",
         "PeekMessageA(0x0, 0, 0, 1)",
         "MsgWaitForMultipleObjects(2, 5000)",
         "IsWindow(0x2)",

@@ -1,16 +1,24 @@
 #include "base/output.h"
 
 #include <cstdarg>
+#include <string>
+
+#include "platform/platform.h"
 
 void Print(FILE* stream, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stream, format, arguments);
+    va_list again;
+    va_copy(again, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, arguments);
     va_end(arguments);
-    std::fflush(stream);
+    if (length > 0) {
+        std::string text(size_t(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(size_t(length));
+        platform::WriteBytes(stream, text);
+    }
+    va_end(again);
 }
 
-void PutText(FILE* stream, const char* text) {
-    std::fputs(text, stream);
-    std::fflush(stream);
-}
+void PutText(FILE* stream, const char* text) { platform::WriteBytes(stream, text); }

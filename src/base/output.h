@@ -1,7 +1,8 @@
 // base: what every layer above shares, on top of the platform. Here, lines for standard output
 // and standard error. Each is handed to the system as soon as it is written, also when the
 // stream is a file or a pipe: a log or a front-end that reads Velmora's output sees each step as
-// it happens, and a forced end loses nothing already said.
+// it happens, and a forced end loses nothing already said. Once the platform's output writer
+// runs, that thread does the writing (see platform::StartOutputWriter).
 #pragma once
 
 #include <cstdio>

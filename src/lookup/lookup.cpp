@@ -1,5 +1,6 @@
 #include "lookup/lookup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "lookup/title_match.h"
@@ -9,18 +10,30 @@ namespace {
 // What the movie can be in: a shown window with a client area, or a minimized one (the run
 // restores it before measuring it). A hidden window of the same title, or one without a client
 // area, would be measured as nothing and the padding would cover every screen.
-bool CanShowTheMovie(platform::Window window) {
+bool CanShowTheMovie(platform::Window window, bool minimizedToo) {
     if (!platform::IsWindowVisible(window)) return false;
-    if (platform::IsIconic(window)) return true;
+    if (platform::IsIconic(window)) return minimizedToo;
     platform::Rect client;
     return platform::GetClientRect(window, &client) && client.right > client.left &&
            client.bottom > client.top;
 }
 
+bool PassedOver(const PlayerQuery& query, platform::Window window) {
+    return std::find(query.passedOver.begin(), query.passedOver.end(), window) !=
+           query.passedOver.end();
+}
+
+bool MatchesAny(const std::vector<std::string>& patterns, const std::string& title) {
+    for (const std::string& pattern : patterns) {
+        if (MatchesTitle(pattern, title)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 platform::Window FindPlayer(const PlayerQuery& query, std::string* title) {
-    if (!query.byPattern) {
+    if (!query.byPattern()) {
         // Untitled windows are many (the taskbar is one): none of them is told apart as the
         // player.
         if (query.title[0] == '\0') return nullptr;
@@ -28,19 +41,22 @@ platform::Window FindPlayer(const PlayerQuery& query, std::string* title) {
         platform::Window window = nullptr;
         while ((window = platform::FindWindowExA(nullptr, window, nullptr, query.title)) !=
                nullptr) {
-            if (CanShowTheMovie(window)) return window;
+            if (!PassedOver(query, window) && CanShowTheMovie(window, query.minimizedToo)) return window;
         }
         return nullptr;
     }
     platform::Window console = platform::GetConsoleWindow();
     uint32_t self = platform::GetCurrentProcessId();
     for (platform::Window window : platform::EnumWindows()) {
-        if (window == console || !CanShowTheMovie(window)) continue;
+        if (window == console || PassedOver(query, window) ||
+            !CanShowTheMovie(window, query.minimizedToo)) {
+            continue;
+        }
         uint32_t process = 0;
         platform::GetWindowThreadProcessId(window, &process);
         if (process == self) continue;
         std::string text = platform::GetWindowTextUtf8(window);
-        if (!text.empty() && MatchesTitle(query.pattern, text)) {
+        if (!text.empty() && MatchesAny(query.patterns, text)) {
             *title = text;
             return window;
         }

@@ -2,18 +2,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 // What the player is known by.
 struct PlayerQuery {
-    const char* title = "MPlayer - The Movie Player";  // the exact title, without a pattern
-    bool byPattern = false;
-    std::string pattern;  // UTF-8, as the user typed it
+    const char* title = "MPlayer - The Movie Player";  // the exact title, without patterns
+    std::vector<std::string> patterns;  // UTF-8, as the user typed them; any of them matches
+    // Windows not to take (those served already while they live).
+    std::vector<platform::Window> passedOver;
+    bool minimizedToo = true;  // a minimized window is taken (and restored by the run)
+    bool byPattern() const { return !patterns.empty(); }
 };
 
-// The topmost top-level window that is shown, has a client area (or is minimized) and has the
-// exact title (as the window manager compares titles) or, with a pattern, a title that matches
-// it, not Velmora's console and none of its own; *title gets the title taken by a pattern. An
-// empty exact title finds none.
+// The topmost top-level window that is shown, has a client area (or is minimized, when the
+// query takes those) and has the
+// exact title (as the window manager compares titles) or, with patterns, a title that matches
+// one of them, not Velmora's console, none of its own and none passed over; *title gets the
+// title taken by a pattern. An empty exact title finds none.
 platform::Window FindPlayer(const PlayerQuery& query, std::string* title);

@@ -170,12 +170,14 @@ constexpr uint32_t kInfinite = 0xFFFFFFFF;
 constexpr uint32_t kQsAllInput = 0x04FF;
 constexpr uint32_t kSynchronize = 0x00100000;
 constexpr uint32_t kProcessQueryLimitedInformation = 0x1000;
+constexpr uint32_t kEventObjectCreate = 0x8000;
 constexpr uint32_t kEventObjectDestroy = 0x8001;
 constexpr uint32_t kEventObjectShow = 0x8002;
 constexpr uint32_t kEventObjectHide = 0x8003;
 constexpr uint32_t kEventSystemMinimizeStart = 0x0016;
 constexpr uint32_t kEventSystemMinimizeEnd = 0x0017;
 constexpr uint32_t kEventObjectLocationChange = 0x800B;
+constexpr uint32_t kEventObjectNameChange = 0x800C;
 constexpr int32_t kObjIdWindow = 0;
 constexpr int32_t kChildIdSelf = 0;
 constexpr uint32_t kWinEventOutOfContext = 0x0000;
@@ -224,6 +226,7 @@ bool IsZoomed(Window window);
 bool GetWindowPlacement(Window window, WindowPlacement* placement);
 bool SetWindowPlacement(Window window, const WindowPlacement& placement);
 bool SetForegroundWindow(Window window);
+Window GetForegroundWindow();
 bool DestroyWindow(Window window);
 intptr_t SendMessageA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // False when the window's thread did not answer within the time, or is hung (kSmtoAbortIfHung).
@@ -347,6 +350,35 @@ std::vector<std::string> CommandLineArgumentsUtf8();
 std::string AnsiToUtf8(const char* text);
 // Writes UTF-8 text: as Unicode to a console, as the bytes themselves to a file or pipe.
 void WriteUtf8(FILE* stream, const std::string& text);
+// Writes the bytes as they are, flushed at once.
+void WriteBytes(FILE* stream, const std::string& bytes);
+// From here on the two writes above hand their text to a writer thread of the process's own
+// and return at once: a console held by a text selection, or a pipe that its reader leaves
+// full, then blocks only that thread, never the one that shares its input with the player.
+// The text of each write keeps its order with every other write. False when the writer
+// cannot be started: the writes then stay on the caller's thread.
+bool StartOutputWriter();
+// A file opened for appending text, by its UTF-8 path; null when it cannot be (a folder, no
+// rights).
+FILE* OpenForAppending(const std::string& path);
+// From here on the text of every write above is also appended to this file (as the UTF-8 it
+// is), flushed at once; null stops it. When a write to the file fails (the disk is full), one
+// warning line goes to err and the copy stops.
+void CopyOutputTo(FILE* log, FILE* err);
+// Waits until what was written so far is out (or the writer gave up on a stream that fails);
+// false when the time ran out first.
+bool FlushOutput(uint32_t milliseconds);
+
+// The logon start of the current user: values of the key
+// HKCU\Software\Microsoft\Windows\CurrentVersion\Run (kRunKeyPath), and nothing else of the
+// registry. Text in UTF-8, stored as Unicode strings.
+constexpr const char* kRunKeyPath = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+enum class RegistryResult { Ok, Missing, Failed };
+RegistryResult ReadRunValue(const std::string& name, std::string* value);
+bool WriteRunValue(const std::string& name, const std::string& value);
+RegistryResult DeleteRunValue(const std::string& name);
+// The full path of this program's exe, in UTF-8; empty when it cannot be told.
+std::string OwnExePath();
 
 // Window events from other processes (out of context): the callback runs on the hooking
 // thread while it takes messages, and gets the user value it was given.

@@ -253,6 +253,8 @@ bool SetWindowPlacement(Window window, const WindowPlacement& placement) {
     return ::SetWindowPlacement(ToHwnd(window), &record) != 0;
 }
 bool SetForegroundWindow(Window window) { return ::SetForegroundWindow(ToHwnd(window)) != 0; }
+
+Window GetForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
 bool DestroyWindow(Window window) { return ::DestroyWindow(ToHwnd(window)) != 0; }
 
 intptr_t SendMessageA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -469,20 +471,6 @@ Handle GetCurrentProcess() { return FromHANDLE(::GetCurrentProcess()); }
 
 bool TerminateProcess(Handle process, uint32_t exitCode) {
     return ::TerminateProcess(ToHANDLE(process), exitCode) != 0;
-}
-
-void WriteUtf8(FILE* stream, const std::string& text) {
-    std::fflush(stream);
-    HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-    DWORD mode = 0;
-    if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
-        std::wstring wide = Widen(text);
-        DWORD written = 0;
-        ::WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
 }
 
 Hook SetWinEventHook(uint32_t eventMin, uint32_t eventMax, WinEventCallback callback,

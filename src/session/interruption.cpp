@@ -11,6 +11,9 @@ std::atomic<bool> g_stopRequested{false};
 // wait begins.
 std::atomic<platform::Handle> g_stop{nullptr};
 std::atomic<platform::Handle> g_finished{nullptr};
+// How many waits are open; only the driver's thread changes it.
+int g_depth = 0;
+bool g_installed = false;
 
 bool OnConsoleEvent(uint32_t) {
     g_stopRequested.store(true);
@@ -22,16 +25,19 @@ bool OnConsoleEvent(uint32_t) {
 }  // namespace
 
 bool BeginInterruptibleWait() {
+    if (g_depth++ > 0) return g_installed;
     if (g_stop.load() == nullptr) g_stop.store(platform::CreateEventA(true, false));
     if (g_finished.load() == nullptr) g_finished.store(platform::CreateEventA(true, false));
     platform::ResetEvent(g_stop.load());
     platform::ResetEvent(g_finished.load());
     g_stopRequested.store(false);
     bool installed = platform::SetConsoleCtrlHandler(&OnConsoleEvent, true);
-    return installed && g_stop.load() != nullptr && g_finished.load() != nullptr;
+    g_installed = installed && g_stop.load() != nullptr && g_finished.load() != nullptr;
+    return g_installed;
 }
 
 void EndInterruptibleWait() {
+    if (g_depth == 0 || --g_depth > 0) return;
     platform::SetEvent(g_finished.load());
     platform::SetConsoleCtrlHandler(&OnConsoleEvent, false);
 }

@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 
 // Installs the handler for a wait; false when the handler or its events could not be set up.
+// Waits nest (--watch's holds the movies' own): an inner one neither forgets a stop asked for
+// nor lets a waiting handler return; the outermost does both.
 bool BeginInterruptibleWait();
 // The desktop is back: a handler that waits may return, and the handler goes.
 void EndInterruptibleWait();

@@ -47,6 +47,10 @@ void EndGuard(Session* s, bool waitForItsEnd = true) {
 // The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
 constexpr uint32_t kLogoffShownWaitMs = 2000;
 
+// How long the end of the run waits for its lines to be out before a close ends the process
+// (the system allows a close handler 5 s, of which the handler gives the run 4).
+constexpr uint32_t kOutputBeforeEndMs = 3000;
+
 // How long a new guard may take to say that it watches.
 constexpr uint32_t kGuardReadyMs = 5000;
 
@@ -64,6 +68,9 @@ bool WaitServingMessages(platform::Handle event, uint32_t milliseconds) {
     }
 }
 
+void HideCursor(Session* s);
+void ShowCursorAgain(Session* s);
+
 void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
     GuardOrder order;
     order.process = platform::GetCurrentProcessId();
@@ -77,6 +84,10 @@ void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
         s->guardReady = platform::CreateNamedEvent(GuardReadyEventName(order.process));
     }
     if (s->guardReady != nullptr) platform::ResetEvent(s->guardReady);
+    // Starting a process can take long, and the player's input waits for a thread that shares
+    // it: a guard for a taskbar that came mid-movie starts with the input apart (the wait's
+    // next pass shares it again).
+    ShowCursorAgain(s);
     platform::GuardParent parent = platform::GuardParent::Shell;
     platform::Handle started = platform::StartGuardProgram(
         std::string(kGuardOption) + " " + FormatGuardOrder(order), &parent);
@@ -282,12 +293,20 @@ void FollowPause(uint32_t milliseconds) {
     }
 }
 
+// With the input shared, activating the player waits for its thread: only when it is not the
+// foreground window already, and only while its thread answers.
+void ActivatePlayer(Session* s) {
+    if (platform::GetForegroundWindow() != s->player && PlayerAnswers(s)) {
+        platform::SetForegroundWindow(s->player);
+    }
+}
+
 void LayPadding(Session* s, const PlayerMeasure& measure, bool raise) {
     PutText(s->out, "adding black padding windows ...\n");
     ApplyPadding(s, measure);
     if (raise) {
         RaisePaddingWindows(s->padding);
-        platform::SetForegroundWindow(s->player);
+        ActivatePlayer(s);
     }
 }
 
@@ -323,8 +342,8 @@ uint32_t FollowPlayerState(Session* s) {
     PlayerAway was = s->away;
     s->away = now;
     if (now == PlayerAway::No) {
+        // The cursor hides again after the taskbars, in the wait's next pass.
         PutText(s->out, "MPlayer is back\n");
-        HideCursor(s);
         if (s->settings->follow) {
             s->follow.placementsInARow = 0;
             PlaceAgain(s);
@@ -333,7 +352,7 @@ uint32_t FollowPlayerState(Session* s) {
             ShowPaddingWindows(s->padding, true);
             RaisePaddingWindows(s->padding);
         }
-        platform::SetForegroundWindow(s->player);
+        platform::SetForegroundWindow(s->player);  // the input is apart while it was away
         return platform::kInfinite;  // the taskbars are hidden again by the wait's next pass
     }
     PutText(s->out, now == PlayerAway::Minimized ? "MPlayer is minimized: padding hidden\n"
@@ -485,9 +504,10 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     FollowDone(&s->follow, placement.measure, platform::GetTickCount());
     s->movie = placement.movie;
 
-    HideCursor(s);
     PutText(s->out, "done. waiting for MPlayer to finish\n");
     PumpMessages();
+    // Raised and activated before the input is shared: activating a window of a thread that
+    // shares the input waits for that thread.
     if (placement.raisePadding) RaisePaddingWindows(s->padding);
     if (PlayerAnswers(s)) platform::SetForegroundWindow(s->player);
     s->taskbar = platform::FindWindowA(kMainTaskbarClass, nullptr);
@@ -496,6 +516,8 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     while (!StopRequested() && !s->logonEnded && platform::IsWindow(s->player)) {
         uint32_t stateSoon = FollowPlayerState(s);
         if (s->settings->hideTaskbar && s->away == PlayerAway::No) HideTaskbarsGuarded(s);
+        // After the taskbars: their guard starts before the input is shared.
+        if (s->away == PlayerAway::No) HideCursor(s);
         PumpMessages();
         if (StopRequested() || s->logonEnded) break;
         uint32_t timeout = PollInterval(s);
@@ -522,5 +544,8 @@ void CloseSession(Session* s) {
     }
     if (s->playerProcessHandle != nullptr) platform::CloseHandle(s->playerProcessHandle);
     StopListening(s);
+    // A close of the console ends the process once its handler returns, which is when this
+    // wait ends: the lines said so far go out first, within the system's time for a close.
+    platform::FlushOutput(kOutputBeforeEndMs);
     EndInterruptibleWait();
 }

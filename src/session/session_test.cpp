@@ -34,6 +34,55 @@ TEST_F(SessionTest, WithoutSharedInputTheCursorHidesOnlyOverThePadding) {
     EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0);
 }
 
+TEST_F(SessionTest, AHeldOutputHoldsNeitherThePlayersInputNorThePutBack) {
+    // From 2.5 s (the wait has begun) the console is held (the user selected text in it) until 60 s. --follow's lines
+    // for the next file at 3 s cannot go out; the player's keys at 3.5 s and 4 s must get
+    // through at once all the same, as its input is shared with Velmora's thread, and its end at
+    // 5 s must put the taskbar back then. Every line comes out, in order, once the console
+    // takes them. With no writer thread the same lines hold the thread that shares the input.
+    std::string unheld;
+    for (bool held : {false, true}) {
+        for (bool writer : {true, false}) {
+            if (!held && !writer) continue;
+            SetUp();
+            sim::desktop().outputWriterRefused = !writer;
+            uintptr_t player = Player(640, 480, 5000);
+            uint32_t playerThread = sim::WindowOf(player).thread;
+            sim::At(3000, [player] { sim::MoveWindowAsUser(player, 100, 100, 1288, 747); });
+            sim::SendInput(playerThread, 3500);
+            sim::SendInput(playerThread, 4000);
+            bool taskbarBack = false;
+            sim::At(5500, [&] { taskbarBack = sim::WindowOf(taskbar).visible; });
+            if (held) {
+                withOutput = [](FILE* out) {
+                    sim::At(2500, [out] { sim::desktop().outputBlockedUntil[out] = 60000; });
+                };
+            }
+            Result r = RunWith({"--follow", "--hide-taskbar"});
+            const std::vector<sim::SimInput>& inputs = sim::desktop().inputs;
+            ASSERT_EQ(inputs.size(), 2u);
+            if (writer) {
+                EXPECT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(inputs[0].deliveredMs, 3500);
+                EXPECT_EQ(inputs[1].deliveredMs, 4000);
+                EXPECT_EQ(taskbarBack, held);  // the unheld run is over by then
+                EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), 2) << r.out;
+                if (!held) unheld = r.out;
+                EXPECT_EQ(r.out, unheld);
+                if (held) {
+                    EXPECT_GE(sim::desktop().clockMs, 60000);  // the end waited for them
+                }
+            } else {
+                EXPECT_GE(inputs[0].deliveredMs, 60000);
+                EXPECT_FALSE(taskbarBack);
+            }
+            EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+            EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0);
+            ExpectNoGuardLeft();
+        }
+    }
+}
+
 TEST_F(SessionTest, TheEndOfTheSessionPutsEverythingBackAtOnce) {
     // A console program with windows gets WM_ENDSESSION instead of a console event, and the
     // system may end it as soon as its windows have answered.
@@ -104,6 +153,15 @@ TEST_F(SessionTest, EverySecondaryTaskbarAndOnlyThoseItHid) {
     size_t then = Position(calls, second, at);
     ASSERT_NE(then, std::string::npos);
     EXPECT_LT(then, Position(calls, "ShowWindowAsync(0x" + std::to_string(later) + ", 0)"));
+    // Each guard starts while the input is apart from the player's (a process start can take
+    // long): the first before it is shared, the second with it taken apart and shared again.
+    const std::string attach = "AttachThreadInput(101, 203, TRUE)";
+    const std::string detach = "AttachThreadInput(101, 203, FALSE)";
+    EXPECT_LT(at, Position(calls, attach));
+    size_t detached = Position(calls, detach);
+    EXPECT_LT(detached, then);
+    EXPECT_EQ(Position(calls, attach, detached), Position(calls, attach, then));
+    EXPECT_NE(Position(calls, attach, then), std::string::npos);
     EXPECT_EQ(sim::CountCalls("TerminateProcess"), 2);
     ExpectNoGuardLeft();
 }

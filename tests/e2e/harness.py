@@ -379,10 +379,17 @@ class Desktop:
                      "--color", "%02x%02x%02x" % PLAYER_COLOUR] + list(extra)
         if keep_aspect:
             arguments.append("--keep-aspect")
-        player = self.wine(arguments, name="player")
+        path = self.output_file("player")
+        with open(path, "wb") as out:
+            player = self.wine(arguments, stdout=out, name="player")
         player.log = log
-        code, _ = self.wintool("wait-title", title, "20000")
-        if code != 0:
+        # "ready" comes once its window is shown and painted: a window that merely exists may
+        # still be hidden, and a hidden window is no player.
+        try:
+            line = LineFile(path).readline(timeout=20)
+        except AssertionError:
+            line = None
+        if line != "ready":
             raise RuntimeError("the stand-in player did not show its window")
         return player
 
@@ -422,14 +429,21 @@ class Desktop:
                                title=title))
         return result
 
-    def wait_for_windows(self, class_name, count, timeout=30):
+    def wait_for_windows(self, class_name, count, timeout=30, run=None):
+        """The visible windows of the class once there are count of them; a failure says what
+        the Velmora run given has written so far."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             found = [w for w in self.windows(class_name) if w["visible"]]
             if len(found) >= count:
                 return found
             time.sleep(0.2)
-        raise AssertionError("expected %d visible %s windows" % (count, class_name))
+        said = ""
+        if run is not None:
+            said = "; Velmora (%s) wrote:\n%s" % (
+                "running" if run.poll() is None else "ended with %d" % run.returncode,
+                "".join(written(handle) for handle in (run.out_file, run.err_file)))
+        raise AssertionError("expected %d visible %s windows%s" % (count, class_name, said))
 
     def screenshot(self):
         """The root window as (width, height, bytes of RGB)."""
@@ -457,6 +471,15 @@ def wait_for_output(process, text, timeout=30):
         with open(process.out_file.name, "rb") as f:
             return text.encode() in f.read()
     return wait_until(holds, timeout)
+
+
+def written(handle):
+    """What a run wrote so far to one of its output files."""
+    if handle is None:
+        return ""
+    handle.flush()
+    handle.seek(0)
+    return decode_output(handle.read())
 
 
 def finish(process, timeout=120):

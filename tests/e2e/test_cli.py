@@ -70,6 +70,54 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(status, -1)
 
 
+    def test_version(self):
+        status, out, err = run("--version", "--bogus")
+        self.assertEqual(text(out), "Velmora %s\n" % harness.ARGS.version)
+        self.assertEqual((status, err), (0, b""))
+
+
+class Autostart(unittest.TestCase):
+    VALUE = ["HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "/v", "Velmora"]
+
+    def reg(self, *arguments):
+        return subprocess.run([harness.ARGS.wine_run, "--prefix", harness.ARGS.prefix, "reg"]
+                              + list(arguments), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
+
+    def recorded_words(self):
+        result = subprocess.run([harness.ARGS.wine_run, "--prefix", harness.ARGS.prefix,
+                                 harness.ARGS.wintool, "run-value", "Velmora"],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
+        return result.returncode, result.stdout.decode("utf-8").replace("\r\n", "\n").splitlines()
+
+    def test_on_print_and_off(self):
+        # Words with spaces, quotes, backslashes before a quote and at the end, and a letter
+        # beyond ANSI: the system's own split of the recorded value gives each back the same.
+        words = ["--watch", "--player-title-match", 'say "hi" \\" - mpv', "--log",
+                 "C:\\my logs\\", "--player-title-match", "\u00c9t\u00e9 *"]
+        try:
+            status, out, err = run("--autostart", "on", *words)
+            self.assertEqual((status, err), (0, b""))
+            self.assertTrue(text(out).startswith("Velmora starts at logon: \""), out)
+            code, recorded = self.recorded_words()
+            self.assertEqual(code, 0)
+            self.assertTrue(recorded[0].lower().endswith("velmora.exe"), recorded)
+            self.assertEqual(recorded[1:], words)
+            query = self.reg("query", *self.VALUE)
+            self.assertEqual(query.returncode, 0)
+            self.assertIn(b"REG_SZ", query.stdout)
+            status, shown, err = run("--autostart")
+            self.assertEqual((status, err), (0, b""))
+            self.assertEqual(shown, out)
+            status, out, err = run("--autostart", "off")
+            self.assertEqual((status, text(out), err), (0, "Velmora no longer starts at logon\n", b""))
+            self.assertNotEqual(self.reg("query", *self.VALUE).returncode, 0)
+            status, out, err = run("--autostart")
+            self.assertEqual(text(out), "Velmora does not start at logon\n")
+        finally:
+            self.reg("delete", *self.VALUE, "/f")
+
+
 class Package(unittest.TestCase):
     def test_version_resource(self):
         result = subprocess.run([harness.ARGS.wine_run, "--prefix", harness.ARGS.prefix,

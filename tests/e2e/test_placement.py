@@ -22,7 +22,7 @@ class Placement(harness.DesktopTest):
     def place(self, client, arguments, area=MONITOR, box=None, align=0, keep_aspect=False):
         player = self.desktop.start_player(client=client, keep_aspect=keep_aspect)
         run = self.desktop.start_velmora(*arguments)
-        self.desktop.wait_for_windows("PaddingWndClass", 1, timeout=30)
+        self.desktop.wait_for_windows("PaddingWndClass", 1, timeout=30, run=run)
         self.desktop.wintool("close", harness.PLAYER_TITLE)
         status, out, err = finish(run)
         player.wait(timeout=30)

@@ -2,6 +2,7 @@
 taskbar and the guard that shows them again after a forced end, --show-taskbar, the end of the
 session, and output that arrives as it is written."""
 
+import fcntl
 import os
 import signal
 import subprocess
@@ -256,6 +257,50 @@ class OneScreen(harness.DesktopTest):
         run.wait(timeout=60)
         run.stdout.close()
         self.assertEqual(run.returncode, 0)
+
+    def test_a_pipe_that_nobody_reads_holds_nothing_up(self):
+        # A front-end that reads late: the pipe is full before Velmora writes its first line,
+        # and nobody reads it for 30 s. The movie is padded all the same, the cursor hides over
+        # it, and when the player goes the taskbar and the desktop come back at once; Velmora
+        # then ends with every line once the pipe is read.
+        read_end, write_end = os.pipe()
+        fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
+        os.set_blocking(write_end, False)
+        filled = 0
+        try:
+            while True:
+                filled += os.write(write_end, b"x" * 4096)
+        except BlockingIOError:
+            pass
+        os.set_blocking(write_end, True)
+        started = time.monotonic()
+        player = self.desktop.start_player(extra=["--cursor-log"])
+        try:
+            run = self.desktop.start_velmora("--hide-taskbar", stdout=write_end)
+        finally:
+            os.close(write_end)
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2)
+            self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 10))
+            self.assertTrue(wait_until(lambda: "cursor hidden" in log_lines(player.log), 10),
+                            log_lines(player.log))
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+        self.assertTrue(wait_until(self.desktop.taskbar_visible, 10))
+        self.assertTrue(wait_until(lambda: not self.desktop.windows("PaddingWndClass"), 10))
+        self.assertIsNone(run.poll())  # its lines are still to go out
+        time.sleep(max(0.0, 30.0 - (time.monotonic() - started)))
+        self.assertIsNone(run.poll())
+        with os.fdopen(read_end, "rb") as pipe:
+            data = pipe.read()
+        run.wait(timeout=60)
+        self.assertEqual(run.returncode, 0)
+        self.assertEqual(data[:filled], b"x" * filled)
+        lines = data[filled:].split(b"\r\n")
+        self.assertEqual(lines[0], b"there are 1 monitors")
+        self.assertEqual(lines[-3:], [b"done. waiting for MPlayer to finish", b"finished ...", b""])
+        self.assertIn(b"adding black padding windows ...", lines)
 
 
 class TwoScreens(harness.DesktopTest):

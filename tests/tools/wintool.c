@@ -39,6 +39,8 @@
  *   wintool settle CLASS QUIET MS   prints "watching"; once the rectangles of the visible
  *                                   windows of the class have changed and then stayed the same
  *                                   for QUIET ms, prints the time of their last change
+ *   wintool run-value NAME          splits the current user's logon start of that name as
+ *                                   CommandLineToArgvW does: one word a line, in UTF-8
  */
 #include <windows.h>
 #include <shellapi.h>
@@ -239,6 +241,25 @@ int main(int argc, char** argv) {
         FILETIME now;
         GetSystemTimePreciseAsFileTime(&now);
         printf("%.3f\n", FileTimeMs(now));
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "run-value") == 0) {
+        wchar_t name[256], value[8192];
+        DWORD size = sizeof value;
+        MultiByteToWideChar(CP_UTF8, 0, argv[2], -1, name, 256);
+        if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                         name, RRF_RT_REG_SZ, NULL, value, &size) != ERROR_SUCCESS) {
+            return 1;
+        }
+        int count = 0;
+        wchar_t** words = CommandLineToArgvW(value, &count);
+        if (words == NULL) return 1;
+        for (int i = 0; i < count; ++i) {
+            char utf8[8192];
+            WideCharToMultiByte(CP_UTF8, 0, words[i], -1, utf8, sizeof utf8, NULL, NULL);
+            printf("%s\n", utf8);
+        }
+        LocalFree(words);
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "version") == 0) {

@@ -63,6 +63,14 @@ bool CloseHandle(Handle handle) {
     sim::KernelObject* object = ObjectOf(handle);
     if (object == nullptr) return false;
     object->closed = true;  // kept: a late user finds it closed rather than freed
+    // A named event goes with its last handle (the model gives one per name): the name is free
+    // for the next one.
+    for (auto it = g_desktop.namedEvents.begin(); it != g_desktop.namedEvents.end(); ++it) {
+        if (it->second == handle) {
+            g_desktop.namedEvents.erase(it);
+            break;
+        }
+    }
     return true;
 }
 
@@ -84,6 +92,16 @@ uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds) {
     if (!signalled) return kWaitTimeout;
     if (!object->manualReset) object->set = false;
     return kWaitObject0;
+}
+
+// A wait for messages serves the thread's input state all along (input for the attached
+// player gets through); a wait without them does not.
+static void AdvanceServing(int64_t target, bool serving) {
+    bool was = sim::g_serving;
+    sim::g_serving = serving;
+    if (serving) sim::DeliverDueInput();
+    sim::AdvanceTo(target);
+    sim::g_serving = was;
 }
 
 uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32_t milliseconds,
@@ -122,10 +140,10 @@ uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32
                 Record("MsgWaitForMultipleObjects: nothing left to wait for");
                 return kWaitFailed;
             }
-            sim::AdvanceTo(deadline);
+            AdvanceServing(deadline, wakeMask != 0);
             return Dead() ? kWaitFailed : kWaitTimeout;
         }
-        sim::AdvanceTo(*next);
+        AdvanceServing(*next, wakeMask != 0);
     }
 }
 
@@ -221,12 +239,6 @@ std::string AnsiToUtf8(const char* text) {
         }
     }
     return utf8;
-}
-
-void WriteUtf8(FILE* stream, const std::string& text) {
-    g_desktop.utf8Written += text;
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iterator>
+#include "base/text.h"
 #include "platform/sim/model.h"
 
 namespace platform {
@@ -172,5 +173,47 @@ char* lstrcpyA(char* destination, const char* source) {
     Record(std::string("lstrcpyA(") + source + ")");
     return std::strcpy(destination, source);
 }
+
+// The Run key: value names without regard to ASCII case, as the registry compares them.
+static std::map<std::string, std::string>::iterator RunValue(const std::string& name) {
+    auto& values = g_desktop.runValues;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (SameAsciiText(it->first.c_str(), name.c_str())) return it;
+    }
+    return values.end();
+}
+
+RegistryResult ReadRunValue(const std::string& name, std::string* value) {
+    if (!Answering("ReadRunValue(" + name + ")") || g_desktop.registryFails) {
+        return RegistryResult::Failed;
+    }
+    auto found = RunValue(name);
+    if (found == g_desktop.runValues.end()) return RegistryResult::Missing;
+    *value = found->second;
+    return RegistryResult::Ok;
+}
+
+bool WriteRunValue(const std::string& name, const std::string& value) {
+    if (!Answering("WriteRunValue(" + name + ")") || g_desktop.registryFails) return false;
+    auto found = RunValue(name);
+    if (found != g_desktop.runValues.end()) {
+        found->second = value;  // the name keeps its first spelling
+    } else {
+        g_desktop.runValues[name] = value;
+    }
+    return true;
+}
+
+RegistryResult DeleteRunValue(const std::string& name) {
+    if (!Answering("DeleteRunValue(" + name + ")") || g_desktop.registryFails) {
+        return RegistryResult::Failed;
+    }
+    auto found = RunValue(name);
+    if (found == g_desktop.runValues.end()) return RegistryResult::Missing;
+    g_desktop.runValues.erase(found);
+    return RegistryResult::Ok;
+}
+
+std::string OwnExePath() { return g_desktop.exePath; }
 
 }  // namespace platform

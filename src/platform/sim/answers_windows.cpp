@@ -245,6 +245,12 @@ bool SetForegroundWindow(Window handle) {
     return true;
 }
 
+Window GetForegroundWindow() {
+    if (!Answering("GetForegroundWindow()")) return nullptr;
+    sim::SimWindow* window = Live(sim::HandleOf(g_desktop.foreground), false);
+    return window != nullptr ? sim::HandleOf(window->id) : nullptr;
+}
+
 bool DestroyWindow(Window handle) {
     if (!Answering("DestroyWindow(" + Hex(sim::IdOf(handle)) + ")")) return false;
     sim::SimWindow* window = Live(handle);
@@ -351,7 +357,11 @@ bool PeekMessageA(Message* message, Window window, uint32_t first, uint32_t last
                        ", " + std::to_string(last) + ", " + std::to_string(remove) + ")")) {
         return false;
     }
-    // Messages sent from other threads and window events are served inside the call.
+    // Messages sent from other threads and window events are served inside the call, and the
+    // input state it shares with another thread.
+    sim::g_serving = true;
+    sim::DeliverDueInput();
+    sim::g_serving = false;
     while (!g_desktop.pendingSent.empty()) {
         sim::SentMessage sent = g_desktop.pendingSent.front();
         g_desktop.pendingSent.erase(g_desktop.pendingSent.begin());

@@ -158,6 +158,11 @@ void ShowWindowAsShell(uintptr_t window, bool show) {
 
 void DestroyWindowAsOwner(uintptr_t window) { Vanish(WindowOf(window)); }
 
+void SetTitleAsOwner(uintptr_t window, const std::string& title) {
+    WindowOf(window).title = title;
+    Notify(platform::kEventObjectNameChange, WindowOf(window));
+}
+
 void BroadcastDisplayChange() {
     int64_t left, top, right, bottom;
     VirtualScreen(&left, &top, &right, &bottom);

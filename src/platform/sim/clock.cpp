@@ -8,7 +8,7 @@
 namespace sim {
 
 // The earliest moment at which something is due: a scheduled action, a console event, a
-// window that vanishes.
+// window that vanishes, a held stream that takes the writer's text.
 std::optional<int64_t> NextDue() {
     std::optional<int64_t> next;
     auto take = [&](int64_t at) {
@@ -20,6 +20,12 @@ std::optional<int64_t> NextDue() {
     }
     for (const SimWindow& window : g_desktop.windows) {
         if (window.exists && window.vanishAtMs >= 0) take(window.vanishAtMs);
+    }
+    if (!g_desktop.pendingOutput.empty()) {
+        auto blocked = g_desktop.outputBlockedUntil.find(g_desktop.pendingOutput.front().stream);
+        if (blocked != g_desktop.outputBlockedUntil.end() && blocked->second > g_desktop.clockMs) {
+            take(blocked->second);
+        }
     }
     return next;
 }
@@ -64,6 +70,7 @@ void AdvanceTo(int64_t target) {
             return a.atMs != b.atMs ? a.atMs < b.atMs : a.order < b.order;
         });
         for (ScheduledAction& action : due) action.action();
+        WriteDueOutput();
     }
     g_desktop.clockMs = std::max(g_desktop.clockMs, target);
 }

@@ -16,6 +16,8 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -140,6 +142,24 @@ struct WinEvent {
     uintptr_t window;
 };
 
+// Text for a standard stream that the output writer holds until its stream takes it.
+struct PendingOutput {
+    FILE* stream = nullptr;
+    std::string text;
+    bool unicode = false;  // written by WriteUtf8
+    FILE* copy = nullptr;  // the log file at the time of the write
+};
+
+// Input for a thread (a key or a click): it arrives at atMs and is delivered once its input
+// state is served, by every thread that shares it: the owner unless it hangs, and Velmora's
+// thread, when attached, only while it takes messages (in PeekMessageA or a wait for
+// messages), not while it sleeps, waits without messages or is held by a write.
+struct SimInput {
+    uint32_t thread = 0;
+    int64_t atMs = 0;
+    int64_t deliveredMs = -1;
+};
+
 struct SimHook {
     uint32_t eventMin = 0;
     uint32_t eventMax = 0;
@@ -206,6 +226,24 @@ struct Desktop {
 
     std::vector<std::string> commandLine;  // the Unicode command line's arguments, in UTF-8
     std::string utf8Written;               // what WriteUtf8 wrote, all streams together
+    // A stream blocked until a time (a console held by a text selection, a pipe that its
+    // reader leaves full): a write to it is done only then, and the thread that writes waits so
+    // long; with the output writer running, its thread waits, and later text waits behind.
+    std::map<FILE*, int64_t> outputBlockedUntil;
+    bool outputWriterRefused = false;  // StartOutputWriter fails
+    bool outputWriterRunning = false;
+    std::deque<PendingOutput> pendingOutput;
+    std::vector<SimInput> inputs;  // in the order sent
+    // The log file that gets a copy of every text (CopyOutputTo), and whether writes to it fail
+    // (its disk is full).
+    FILE* outputCopy = nullptr;
+    FILE* copyWarnings = nullptr;
+    bool copyFails = false;
+    // The current user's Run key, by value name (names as Windows compares them: without
+    // regard to ASCII case), and this program's path.
+    std::map<std::string, std::string> runValues;
+    bool registryFails = false;  // every access to the key fails (no rights, a broken hive)
+    std::string exePath = "C:\\Program Files\\Velmora\\Velmora.exe";
 
     int64_t clockMs = 0;
     platform::ConsoleHandler consoleHandler = nullptr;
@@ -272,6 +310,8 @@ void ShowWindowAsShell(uintptr_t window, bool show);
 // hide and show.
 void ShowWindowAsUser(uintptr_t window, int32_t command);
 void DestroyWindowAsOwner(uintptr_t window);
+// A new title, as a player that opens the next file sets it.
+void SetTitleAsOwner(uintptr_t window, const std::string& title);
 // The system tells every top-level window: the displays changed (after the test changed
 // `monitors`), or the logon session ends.
 void BroadcastDisplayChange();
@@ -280,6 +320,8 @@ void BroadcastRegisteredMessage(const std::string& name);
 // The id RegisterWindowMessageA gives the name (registering it); names do not depend on case.
 uint32_t RegisteredMessage(const std::string& name);
 void EndLogonSession();
+// Input for the thread at atMs, as the user types or clicks in its window.
+void SendInput(uint32_t thread, int64_t atMs);
 
 // Calls the installed console handler as the system would, on a thread of its own, when the
 // clock reaches atMs. After a close, logoff or shutdown handler returns, the process ends.

@@ -129,6 +129,15 @@ void StartHandler(uint32_t event);
 void WaitForQuietHandlers(std::unique_lock<std::mutex>& lock);
 bool Signalled(const KernelObject* object);
 
+// The standard streams and the input for threads (streams.cpp).
+// True while the driver's thread takes messages: input for an input state it shares is then
+// delivered.
+extern bool g_serving;
+// Writes what the output writer holds, in order, as far as the streams take it now; gives when
+// the first one held will take it (-1: nothing is held).
+int64_t WriteDueOutput();
+void DeliverDueInput();
+
 // The clock (clock.cpp).
 std::optional<int64_t> NextDue();
 void AdvanceTo(int64_t target);

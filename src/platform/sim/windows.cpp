@@ -305,6 +305,8 @@ uintptr_t NewWindow(SimWindow window) {
     window.id = g_desktop.windows.size() + 1;
     g_desktop.windows.push_back(window);
     BringToTop(g_desktop.windows.back());
+    Notify(platform::kEventObjectCreate, g_desktop.windows.back());
+    if (window.visible) Notify(platform::kEventObjectShow, g_desktop.windows.back());
     return window.id;
 }
 

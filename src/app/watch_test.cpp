@@ -1,0 +1,189 @@
+// --watch: every player window that appears is served, one at a time, until Velmora is ended.
+#include <gtest/gtest.h>
+
+#include "app/run_fixture.h"
+
+namespace {
+
+class WatchTest : public RunTest {
+protected:
+    // A player that appears when the clock reaches atMs and closes at closeAtMs (-1: never).
+    void PlayerAt(int64_t atMs, int64_t closeAtMs, uintptr_t* id, const char* title = kTitle,
+                  int32_t left = 50) {
+        sim::At(atMs, [=] {
+            *id = sim::AddPlayer(title, left, 50, 640, 480);
+            sim::WindowOf(*id).vanishAtMs = closeAtMs;
+        });
+    }
+    // Whether Velmora has taken the window: it has tried to move it.
+    static bool Moved(uintptr_t id) {
+        char call[64];
+        std::snprintf(call, sizeof call, "SetWindowPos(0x%llx,", static_cast<unsigned long long>(id));
+        return id != 0 && sim::CountCalls(call) > 0;
+    }
+};
+
+TEST_F(WatchTest, EveryPlayerInTurnUntilCtrlC) {
+    // A appears at 2 s and ends at 6 s; B and C appear together at 8 s (B on top); B ends at
+    // 12 s, then C is served until it ends at 15 s; Ctrl+C at 20 s. Window events come: each is
+    // found at once. The taskbar is back between the players.
+    for (bool events : {true, false}) {
+        SetUp();
+        sim::desktop().winEventsDelivered = events;
+        uintptr_t a = 0, b = 0, c = 0;
+        PlayerAt(2000, 6000, &a);
+        PlayerAt(8000, 12000, &c, kTitle, 60);
+        PlayerAt(8000, 12000, &b);  // made last: on top
+        sim::At(8001, [&] { sim::WindowOf(c).vanishAtMs = 15000; });
+        // Found within 100 ms with events, within a look (1 s) without.
+        const int64_t soon = events ? 100 : 1000;
+        bool aFound = false, bFound = false, cWaits = false, cFound = false, shownBetween = false;
+        bool hiddenDuring = false;
+        sim::At(5000, [&] { hiddenDuring = !sim::WindowOf(taskbar).visible; });
+        sim::At(2000 + soon, [&] { aFound = Moved(a); });
+        sim::At(7000, [&] { shownBetween = sim::WindowOf(taskbar).visible; });
+        sim::At(8000 + soon, [&] { bFound = Moved(b); });
+        sim::At(11000, [&] { cWaits = !Moved(c); });
+        sim::At(12000 + soon, [&] { cFound = Moved(c); });
+        sim::ScheduleConsoleEvent(20000, platform::kCtrlCEvent);
+        Result r = RunWith({"--watch", "--hide-taskbar"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(aFound) << events;
+        EXPECT_TRUE(hiddenDuring);
+        EXPECT_TRUE(shownBetween);
+        EXPECT_TRUE(bFound) << events;
+        EXPECT_TRUE(cWaits);
+        EXPECT_TRUE(cFound) << events;
+        EXPECT_EQ(Occurrences(r.out, "waiting for MPlayer ...\n"), 4) << r.out;
+        EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 3);
+        EXPECT_EQ(Occurrences(r.out, "there are 2 monitors\n"), 3);  // read afresh for each
+        EXPECT_EQ(r.out.substr(r.out.size() - 24), "waiting for MPlayer ...\n");
+        EXPECT_EQ(r.out.substr(0, 24), "waiting for MPlayer ...\n");
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+        EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0);
+        EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
+        EXPECT_EQ(sim::CountCalls("RegisterClassExA"), 1);
+        // Nothing per look: no line between the players but the ones above.
+        EXPECT_EQ(sim::CountCalls("UnhookWinEvent"), sim::CountCalls("SetWinEventHook"));
+    }
+}
+
+TEST_F(WatchTest, AMinimizedOrUnmatchedWindowIsTakenOnceItIsAPlayer) {
+    // One minimized at first, restored at 3 s; one named "mpv" at first, named after its file
+    // at 3 s (as mpv does).
+    for (bool renamed : {false, true}) {
+        SetUp();
+        uintptr_t player = 0;
+        sim::At(1000, [&] {
+            player = sim::AddPlayer(renamed ? "mpv" : kTitle, 50, 50, 640, 480);
+            if (!renamed) sim::ShowWindowAsUser(player, platform::kSwMinimize);
+            sim::WindowOf(player).vanishAtMs = 6000;
+        });
+        sim::At(3000, [&] {
+            if (renamed) {
+                sim::SetTitleAsOwner(player, "movie.mkv - mpv");
+            } else {
+                sim::ShowWindowAsUser(player, platform::kSwRestore);
+            }
+        });
+        bool before = true, after = false;
+        sim::At(2900, [&] { before = Moved(player); });
+        sim::At(3100, [&] { after = Moved(player); });
+        sim::ScheduleConsoleEvent(8000, platform::kCtrlCEvent);
+        Result r = renamed ? RunWith({"--watch", "--player-title-match", "* - mpv"})
+                           : RunWith({"--watch"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(before) << renamed;
+        EXPECT_TRUE(after) << renamed;
+        EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
+        if (renamed) {
+            EXPECT_NE(r.out.find("player: 'movie.mkv - mpv'\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(WatchTest, EachWayToEndPutsEverythingBack) {
+    // Ctrl+C and the console's close during a movie and while waiting, and the end of the
+    // logon session while waiting.
+    struct Case {
+        int64_t atMs;
+        uint32_t event;  // a console event, or 0 for the end of the logon session
+    } cases[] = {
+        {3000, platform::kCtrlCEvent}, {3000, platform::kCtrlCloseEvent},
+        {8000, platform::kCtrlCEvent}, {8000, platform::kCtrlCloseEvent}, {8000, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        uintptr_t player = 0;
+        PlayerAt(1000, 6000, &player);
+        if (c.event != 0) {
+            sim::ScheduleConsoleEvent(c.atMs, c.event);
+        } else {
+            sim::At(c.atMs, [] { sim::EndLogonSession(); });
+        }
+        Result r = RunWith({"--watch", "--hide-taskbar"});
+        sim::JoinConsoleEvents();
+        if (!sim::ProcessEnded()) {
+            EXPECT_EQ(r.status, 0) << c.atMs << " " << c.event;
+        }
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible) << c.atMs << " " << c.event;
+        EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0);
+        EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty() || sim::ProcessEnded());
+        EXPECT_LE(sim::desktop().clockMs, c.atMs + 1000) << "it ended when told";
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return text;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
+TEST_F(WatchTest, TheLogGetsEveryLineAppended) {
+    // A log from yesterday: today's lines go after it, warnings too. From 5 s its disk is full:
+    // one warning, and the run goes on to its end.
+    for (bool fills : {false, true}) {
+        SetUp();
+        std::string path = WriteTestFile("watch.log", "yesterday\n");
+        uintptr_t player = 0;
+        PlayerAt(1000, 8000, &player);
+        sim::desktop().guardStartRefused = true;  // a warning line
+        if (fills) sim::At(5000, [] { sim::desktop().copyFails = true; });
+        sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
+        Result r = RunWith({"--watch", "--hide-taskbar", "--log", path.c_str()});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
+        std::string log = ReadFile(path);
+        const std::string full = "yesterday\n" + r.out;  // the warning goes in too, in its place
+        if (!fills) {
+            EXPECT_EQ(Occurrences(log, "warning: the taskbar guard could not be started"), 1);
+            std::string withoutWarning = log;
+            size_t at = withoutWarning.find("warning: ");
+            withoutWarning.erase(at, withoutWarning.find('\n', at) + 1 - at);
+            EXPECT_EQ(withoutWarning, full);
+            EXPECT_EQ(r.err.find("log file"), std::string::npos);
+        } else {
+            EXPECT_EQ(log.substr(0, 10), "yesterday\n");
+            EXPECT_EQ(Occurrences(log, "finished ...\n"), 0);  // written after the disk filled
+            EXPECT_EQ(Occurrences(r.err, "warning: the log file cannot be written any more"), 1)
+                << r.err;
+        }
+    }
+}
+
+TEST_F(WatchTest, ALogThatCannotBeOpenedChangesNothing) {
+    Result r = RunWith({"--watch", "--log", ::testing::TempDir().c_str()});  // a folder
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.err, "error: the log file cannot be opened for writing: " + ::testing::TempDir() + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(sim::CountCalls("SetWinEventHook"), 0);
+    EXPECT_EQ(sim::CountCalls("CreateBroadcastWindow"), 0);
+    EXPECT_EQ(sim::CountCalls("SetConsoleCtrlHandler"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Win32: standard output and error, written on the caller's thread or by a writer thread.
+#include "platform/platform.h"
+#include "platform/win32_text.h"
+
+#include <windows.h>
+#include <io.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Pending {
+    FILE* stream = nullptr;
+    std::string text;
+    bool unicode = false;  // UTF-8 text, written as Unicode to a console
+    FILE* copy = nullptr;  // the log file when the text was written
+};
+
+constexpr const char kLogFailed[] =
+    "warning: the log file cannot be written any more: its lines go to standard output only\n";
+
+// The writer's state is the process's, as its standard streams are.
+struct Writer {
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
+    std::deque<Pending> queue;
+    uint64_t queued = 0;
+    uint64_t done = 0;              // written, or dropped for a stream that failed
+    std::vector<FILE*> failed;      // streams whose reader went: later text to them is dropped
+    bool running = false;
+    FILE* copy = nullptr;  // the log file that gets every text too
+    FILE* warnings = nullptr;  // where a failed copy is said
+};
+Writer g_writer;
+
+bool WriteBytesNow(FILE* stream, const std::string& text) {
+    size_t written = std::fwrite(text.data(), 1, text.size(), stream);
+    return std::fflush(stream) == 0 && written == text.size();
+}
+
+// The copy for the log; false once a write to it failed.
+bool CopyNow(const Pending& pending) {
+    return pending.copy == nullptr || WriteBytesNow(pending.copy, pending.text);
+}
+
+bool WriteNow(const Pending& pending) {
+    if (pending.unicode) {
+        std::fflush(pending.stream);
+        HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(pending.stream)));
+        DWORD mode = 0;
+        if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
+            std::wstring wide = Widen(pending.text);
+            DWORD written = 0;
+            return ::WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr) != 0;
+        }
+    }
+    return WriteBytesNow(pending.stream, pending.text);
+}
+
+// After a failed copy: no more copies, and the warning after the text it came with.
+void DropCopy(FILE* copy) {
+    if (g_writer.copy != copy) return;
+    g_writer.copy = nullptr;
+    g_writer.queue.push_back(Pending{g_writer.warnings, kLogFailed, false, nullptr});
+    ++g_writer.queued;
+}
+
+DWORD WINAPI WriterThread(LPVOID) {
+    ::AcquireSRWLockExclusive(&g_writer.lock);
+    for (;;) {
+        while (g_writer.queue.empty()) {
+            ::SleepConditionVariableSRW(&g_writer.changed, &g_writer.lock, INFINITE, 0);
+        }
+        Pending pending = std::move(g_writer.queue.front());
+        g_writer.queue.pop_front();
+        bool skip = std::find(g_writer.failed.begin(), g_writer.failed.end(), pending.stream) !=
+                    g_writer.failed.end();
+        ::ReleaseSRWLockExclusive(&g_writer.lock);
+        bool ok = skip || WriteNow(pending);  // the calls that may block
+        bool copied = CopyNow(pending);
+        ::AcquireSRWLockExclusive(&g_writer.lock);
+        if (!ok) g_writer.failed.push_back(pending.stream);
+        if (!copied) DropCopy(pending.copy);
+        ++g_writer.done;
+        ::WakeAllConditionVariable(&g_writer.changed);
+    }
+}
+
+void Write(FILE* stream, const std::string& text, bool unicode) {
+    ::AcquireSRWLockExclusive(&g_writer.lock);
+    Pending pending{stream, text, unicode, g_writer.copy};
+    if (!g_writer.running) {
+        ::ReleaseSRWLockExclusive(&g_writer.lock);
+        WriteNow(pending);
+        if (!CopyNow(pending)) {
+            ::AcquireSRWLockExclusive(&g_writer.lock);
+            bool dropped = g_writer.copy == pending.copy;
+            if (dropped) g_writer.copy = nullptr;
+            ::ReleaseSRWLockExclusive(&g_writer.lock);
+            if (dropped) WriteNow(Pending{g_writer.warnings, kLogFailed, false, nullptr});
+        }
+        return;
+    }
+    g_writer.queue.push_back(std::move(pending));
+    ++g_writer.queued;
+    ::WakeAllConditionVariable(&g_writer.changed);
+    ::ReleaseSRWLockExclusive(&g_writer.lock);
+}
+
+}  // namespace
+
+void WriteUtf8(FILE* stream, const std::string& text) { Write(stream, text, true); }
+
+void WriteBytes(FILE* stream, const std::string& bytes) { Write(stream, bytes, false); }
+
+bool StartOutputWriter() {
+    ::AcquireSRWLockExclusive(&g_writer.lock);
+    bool running = g_writer.running;
+    if (!running) {
+        HANDLE thread = ::CreateThread(nullptr, 0, &WriterThread, nullptr, 0, nullptr);
+        if (thread != nullptr) {
+            ::CloseHandle(thread);  // it serves the process until its end
+            g_writer.running = running = true;
+        }
+    }
+    ::ReleaseSRWLockExclusive(&g_writer.lock);
+    return running;
+}
+
+FILE* OpenForAppending(const std::string& path) { return ::_wfopen(Widen(path).c_str(), L"a"); }
+
+void CopyOutputTo(FILE* log, FILE* err) {
+    ::AcquireSRWLockExclusive(&g_writer.lock);
+    g_writer.copy = log;
+    g_writer.warnings = err;
+    ::ReleaseSRWLockExclusive(&g_writer.lock);
+}
+
+bool FlushOutput(uint32_t milliseconds) {
+    uint32_t start = ::GetTickCount();
+    ::AcquireSRWLockExclusive(&g_writer.lock);
+    uint64_t target = g_writer.queued;
+    bool out = true;
+    while (g_writer.done < target) {
+        DWORD wait = INFINITE;
+        if (milliseconds != kInfinite) {
+            uint32_t elapsed = ::GetTickCount() - start;
+            if (elapsed >= milliseconds) {
+                out = false;
+                break;
+            }
+            wait = milliseconds - elapsed;
+        }
+        ::SleepConditionVariableSRW(&g_writer.changed, &g_writer.lock, wait, 0);
+    }
+    ::ReleaseSRWLockExclusive(&g_writer.lock);
+    return out;
+}
+
+}  // namespace platform
