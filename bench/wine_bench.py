@@ -3,6 +3,7 @@ nothing.
 
   python3 bench/wine_bench.py --build build/windows [--runs 20] [--wait-seconds 60]
   python3 bench/wine_bench.py --build build/windows --forced-ends-only
+  python3 bench/wine_bench.py --build build/windows --watch-only [--players 100]
 """
 
 import argparse
@@ -88,6 +89,47 @@ def forced_ends(desktop, runs):
     return figures
 
 
+def watching(desktop, players, wait_seconds):
+    """--watch: each player's window shown to its run's first line, the CPU of watching with no
+    player, and the peak resident set after the first player and after the last."""
+    run = desktop.start_velmora("--watch", "--player-title-match", "* - mpv")
+
+    def output():
+        with open(run.out_file.name, "rb") as out:
+            return harness.decode_output(out.read())
+
+    assert harness.wait_until(lambda: "waiting for MPlayer" in output(), 30)
+    time.sleep(2)
+    before = cpu_ms(run.pid)
+    time.sleep(wait_seconds)
+    idle = (cpu_ms(run.pid) - before) * 60.0 / wait_seconds
+    found, peaks = [], []
+    for number in range(players):
+        title = "film%d.mkv - mpv" % number
+        player = desktop.start_player(title=title)
+        desktop.wait_for_windows("PaddingWndClass", 1)
+        # The player's own clock: just before it shows its window, and Velmora's first move.
+        lines = harness.log_lines(player.log)
+        showing = [float(l.split()[1]) for l in lines if l.startswith("showing ")][0]
+        moved = [float(l.split()[1]) for l in lines if l.startswith("moved-at ")][0]
+        found.append(moved - showing)
+        desktop.wintool("close", title)
+        player.wait(timeout=30)
+        assert harness.wait_until(
+            lambda: output().endswith("finished ...\nwaiting for MPlayer ...\n"), 30)
+        if number in (0, players - 1):
+            peaks.append(peak_rss_kb(run.pid))
+    os.kill(run.pid, signal.SIGINT)
+    harness.finish(run, timeout=60)
+    return {
+        "--watch: a player's window shown to Velmora's first move of it": describe(found, "ms"),
+        "--watch: CPU of Velmora's process watching with no player":
+            "%.1f ms per minute (%.0f s measured)" % (idle, wait_seconds),
+        "--watch: peak resident set after the first player and after player %d" % players:
+            "%.1f MiB, %.1f MiB" % (peaks[0] / 1024.0, peaks[-1] / 1024.0),
+    }
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -95,12 +137,18 @@ def main():
     parser.add_argument("--wait-seconds", type=float, default=60)
     parser.add_argument("--forced-ends-only", action="store_true",
                         help="only the forced ends, 10 runs each")
+    parser.add_argument("--watch-only", action="store_true", help="only --watch's figures")
+    parser.add_argument("--players", type=int, default=100, help="players served by --watch-only")
     options = parser.parse_args()
     harness.configure(os.path.abspath(options.build))
 
     figures = {}
     with harness.Desktop() as desktop:
         desktop.wintool("show", "Shell_traywnd")
+        if options.watch_only:
+            for name, value in watching(desktop, options.players, options.wait_seconds).items():
+                print("%s: %s" % (name, value))
+            return
         if options.forced_ends_only:
             for name, value in forced_ends(desktop, 10).items():
                 print("%s: %s" % (name, value))

@@ -38,6 +38,8 @@ const char kMoreUsageText[] =
     "\t--watch                          stays running and serves every player window that\n"
     "\t                                 appears, one at a time, until Ctrl+C or the end of\n"
     "\t                                 the session\n"
+    "\t--tray                           with --watch, an icon in the notification area: Pause,\n"
+    "\t                                 Resume, Exit; started without a console, none stays\n"
     "\t--log <file>                     with --watch, appends its lines to the file (UTF-8)\n"
     "\t--autostart [on|off]             starts Velmora at logon with the other options given\n"
     "\t                                 (on), no longer (off), or prints what is recorded\n"
@@ -207,6 +209,10 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
             options->watch = true;
             continue;
         }
+        if (std::strcmp(argument, "--tray") == 0) {
+            options->tray = true;
+            continue;
+        }
         if (std::strcmp(argument, "--version") == 0) {
             Print(out, "Velmora %s\n", kVersionText);
             return ParseResult::StopOk;
@@ -265,8 +271,8 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
             Print(err, "error: --watch and %s cannot be used together\n", other);
             return ParseResult::StopError;
         }
-    } else if (options->logPath != nullptr) {
-        PutText(err, "error: --log needs --watch\n");
+    } else if (options->logPath != nullptr || options->tray) {
+        Print(err, "error: %s needs --watch\n", options->tray ? "--tray" : "--log");
         return ParseResult::StopError;
     }
     if (options->mode == RunMode::Autostart) {

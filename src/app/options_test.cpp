@@ -146,6 +146,7 @@ TEST(Parse, ErrorsStopAtTheFirstOne) {
          "error: --watch and --list-monitors cannot be used together\n"},
         {{"--watch", "--show-taskbar"}, "error: --watch and --show-taskbar cannot be used together\n"},
         {{"--log", "v.log"}, "error: --log needs --watch\n"},
+        {{"--tray"}, "error: --tray needs --watch\n"},
         {{"--watch", "--log", ""}, "error: bad value for --log: the file name is empty\n"},
         {{"--watch", "--log"}, "error: argument --log needs value\n"},
         {{"--autostart", "maybe"}, "error: bad value for --autostart: maybe (on or off)\n"},

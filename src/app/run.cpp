@@ -7,6 +7,8 @@
 
 #include "app/autostart.h"
 #include "app/listings.h"
+#include "app/play.h"
+#include "app/watch.h"
 #include "app/options.h"
 #include "base/messages.h"
 #include "base/output.h"
@@ -28,15 +30,15 @@ namespace {
 // How often --wait-for-player looks for the player's window.
 constexpr uint32_t kPlayerLookupIntervalMs = 100;
 
-// A word as the user typed it (a pattern, a path): from the Unicode command line, split by the C runtime's
-// own rules, so that no character of it turned into a question mark on the way. Only where
-// that split does not agree with the program's arguments, the ANSI one, converted from the
-// ANSI code page.
+}  // namespace
+
 std::string WordAsTyped(const char* text, int index, const std::vector<std::string>& unicode,
                         int argc) {
     if (unicode.size() == size_t(argc - 1) && index >= 1) return unicode[size_t(index - 1)];
     return platform::AnsiToUtf8(text);
 }
+
+namespace {
 
 // What --autostart records: the other words, as the user typed them.
 std::vector<std::string> WordsOf(const RunOptions& options, int argc, const char* const* argv) {
@@ -48,6 +50,8 @@ std::vector<std::string> WordsOf(const RunOptions& options, int argc, const char
     return words;
 }
 
+}  // namespace
+
 PlayerQuery QueryOf(const RunOptions& options, int argc) {
     PlayerQuery query;
     query.title = options.playerTitle;
@@ -58,6 +62,8 @@ PlayerQuery QueryOf(const RunOptions& options, int argc) {
     }
     return query;
 }
+
+namespace {
 
 // What the session needs of the options.
 SessionSettings SettingsOf(const RunOptions& options) {
@@ -111,15 +117,8 @@ platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FI
     return player;
 }
 
-// What one run for a movie is given, and what it tells.
-struct PlayContext {
-    platform::Window player = nullptr;  // found already (--watch); else the run looks it up
-    std::string title;                  // the title that a pattern took
-    bool classRegistered = false;       // the black windows' class, registered once a process
-    bool logonEnded = false;            // out: the logon session ended during the run
-};
+}  // namespace
 
-// The run for a movie: from the monitors to the put-back.
 int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext* play) {
     MonitorSet monitors;
     if (options.monitorListPath != nullptr) {
@@ -177,113 +176,6 @@ int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext*
     CloseSession(&session);
     return 0;
 }
-
-// --watch: what wakes the wait for the next player.
-struct Watcher {
-    bool logonEnded = false;
-};
-
-void OnWindowEvent(platform::Hook, uint32_t, platform::Window, int32_t, int32_t, intptr_t) {
-    // A window was made, shown or renamed somewhere: the event woke the wait, whose next pass
-    // looks for a player.
-}
-
-bool OnWatchBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
-                      intptr_t user) {
-    Watcher* watcher = reinterpret_cast<Watcher*>(user);
-    if (message == platform::kWmQueryEndSession) {
-        *result = 1;
-        return true;
-    }
-    if (message == platform::kWmEndSession) {
-        if (wParam != 0) watcher->logonEnded = true;
-        *result = 0;
-        return true;
-    }
-    return false;
-}
-
-// Where window events come, a new player is found at once; where none come to other
-// processes (Wine), a look this often finds it. Each look costs a wake and a walk over the
-// top-level windows.
-constexpr uint32_t kWatchLookMs = 1000;
-
-// --watch: serves each player window that appears, one at a time, until Ctrl+C, the console's
-// close or the end of the logon session; an interruption is the way it ends: status 0.
-int Watch(const RunOptions& options, int argc, FILE* out, FILE* err) {
-    // The log before anything else: a file that cannot be written is said at once.
-    FILE* log = nullptr;
-    if (options.logPath != nullptr) {
-        std::string path = WordAsTyped(options.logPath, options.logPathIndex,
-                                       platform::CommandLineArgumentsUtf8(), argc);
-        log = platform::OpenForAppending(path);
-        if (log == nullptr) {
-            platform::WriteUtf8(err, "error: the log file cannot be opened for writing: " + path + "\n");
-            return -1;
-        }
-        platform::CopyOutputTo(log, err);
-    }
-    PlayerQuery query = QueryOf(options, argc);
-    query.minimizedToo = false;  // one the user minimized is taken once restored
-    Watcher watcher;
-    PlayContext play;
-    platform::Window listener =
-        platform::CreateBroadcastWindow(&OnWatchBroadcast, reinterpret_cast<intptr_t>(&watcher));
-    // One wait for Ctrl+C and the console's close over all the movies: one asked for while a
-    // movie is placed ends that movie's run, then the watch.
-    if (!BeginInterruptibleWait()) {
-        PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
-    }
-    for (;;) {
-        PutText(out, "waiting for MPlayer ...\n");
-        // Windows made, shown and renamed anywhere (mpv names its window after each file), only
-        // while waiting: the movie's own wait has no use for them. The location changes
-        // between are left out: the mouse cursor's alone are many.
-        constexpr uint32_t kFlags = platform::kWinEventOutOfContext | platform::kWinEventSkipOwnProcess;
-        platform::Hook hooks[2] = {
-            platform::SetWinEventHook(platform::kEventObjectCreate, platform::kEventObjectShow,
-                                      &OnWindowEvent, 0, 0, 0, kFlags),
-            platform::SetWinEventHook(platform::kEventObjectNameChange,
-                                      platform::kEventObjectNameChange, &OnWindowEvent, 0, 0, 0,
-                                      kFlags),
-        };
-        platform::Window player = nullptr;
-        while (!StopRequested() && !watcher.logonEnded) {
-            // A window served before is passed over while it lives.
-            std::vector<platform::Window>& served = query.passedOver;
-            served.erase(std::remove_if(served.begin(), served.end(),
-                                        [](platform::Window w) { return !platform::IsWindow(w); }),
-                         served.end());
-            player = FindPlayer(query, &play.title);
-            if (player != nullptr) break;
-            platform::Handle stop = StopEvent();
-            if (platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop, kWatchLookMs,
-                                                    platform::kQsAllInput) ==
-                platform::kWaitFailed) {
-                platform::Sleep(kWatchLookMs);
-            }
-            PumpMessages();
-        }
-        for (platform::Hook hook : hooks) {
-            if (hook != nullptr) platform::UnhookWinEvent(hook);
-        }
-        if (player == nullptr) break;  // ended
-        play.player = player;
-        Play(options, argc, out, err, &play);
-        query.passedOver.push_back(player);
-        if (StopRequested() || play.logonEnded) break;
-    }
-    if (listener != nullptr) platform::DestroyWindow(listener);
-    EndInterruptibleWait();
-    if (log != nullptr) {
-        platform::FlushOutput(platform::kInfinite);
-        platform::CopyOutputTo(nullptr, nullptr);
-        std::fclose(log);
-    }
-    return 0;
-}
-
-}  // namespace
 
 int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     RunOptions options;

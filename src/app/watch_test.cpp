@@ -186,4 +186,81 @@ TEST_F(WatchTest, ALogThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(sim::CountCalls("SetConsoleCtrlHandler"), 0);
 }
 
+TEST_F(WatchTest, TheTrayIconPausesResumesAndEnds) {
+    // Paused from the icon's menu at 1 s, the player that comes at 2 s waits; resumed at 4 s
+    // (a command sent to the icon's window), it is served until it ends at 6 s; Exit at 8 s.
+    sim::desktop().consoleOwnOnly = true;
+    uintptr_t player = 0;
+    PlayerAt(2000, 6000, &player);
+    sim::At(1000, [] { sim::ClickTrayIcon(1); });
+    bool servedWhilePaused = true;
+    std::string tipPaused, tipPlaying, tipAfter;
+    sim::At(3500, [&] {
+        servedWhilePaused = Moved(player);
+        tipPaused = sim::desktop().trayIcons.at(0).tip;
+    });
+    sim::At(4000, [] {
+        sim::PostToWindow(sim::desktop().trayIcons.at(0).window, platform::kWmCommand, 2, 0);
+    });
+    sim::At(5000, [&] { tipPlaying = sim::desktop().trayIcons.at(0).tip; });
+    sim::At(7000, [&] { tipAfter = sim::desktop().trayIcons.at(0).tip; });
+    sim::At(8000, [] { sim::ClickTrayIcon(3); });
+    Result r = RunWith({"--watch", "--tray", "--hide-taskbar"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(servedWhilePaused);
+    EXPECT_TRUE(Moved(player));
+    EXPECT_EQ(tipPaused, "paused: no new player until Resume");
+    EXPECT_EQ(tipPlaying, "MPlayer on monitor 0");
+    EXPECT_EQ(tipAfter, "waiting for MPlayer");
+    const std::string start =
+        "waiting for MPlayer ...\npaused: no new player until Resume\nresumed\n";
+    EXPECT_EQ(r.out.substr(0, start.size()), start);
+    EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
+    // The menu offers what can be done: Pause while running, Resume while paused.
+    const auto& menus = sim::desktop().menusShown;
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_TRUE(menus[0][0].enabled);
+    EXPECT_FALSE(menus[0][1].enabled);
+    EXPECT_EQ(menus[0][2].text, "Exit");
+    EXPECT_TRUE(sim::desktop().trayIcons.empty());  // gone at the end
+    EXPECT_TRUE(sim::desktop().consoleLeft);
+    EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+}
+
+TEST_F(WatchTest, TheTrayIconComesBackWithTheShellAndExitEndsAMovie) {
+    // The shell restarts at 1 s (its icons are gone, it says "TaskbarCreated"); Exit at 4 s
+    // while a movie plays puts everything back and ends.
+    uintptr_t player = 0;
+    PlayerAt(500, -1, &player);
+    size_t iconsAfterRestart = 0;
+    sim::At(1000, [] {
+        sim::desktop().trayIcons.clear();
+        sim::BroadcastRegisteredMessage("TaskbarCreated");
+    });
+    // Told at the placement's end, when the run takes messages again.
+    sim::At(3500, [&] { iconsAfterRestart = sim::desktop().trayIcons.size(); });
+    sim::At(4000, [] { sim::ClickTrayIcon(3); });
+    Result r = RunWith({"--watch", "--tray", "--hide-taskbar"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(iconsAfterRestart, 1u);
+    EXPECT_TRUE(sim::WindowOf(player).exists);  // the player plays on
+    EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0);
+    EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
+    EXPECT_TRUE(sim::desktop().trayIcons.empty());
+    EXPECT_LE(sim::desktop().clockMs, 5000);
+    EXPECT_FALSE(sim::desktop().consoleLeft);  // a console of its own was not made for it
+}
+
+TEST_F(WatchTest, WithoutANotificationAreaTheWatchGoesOn) {
+    sim::desktop().trayRefused = true;
+    sim::ScheduleConsoleEvent(2000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--tray"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "warning: the notification area did not take Velmora's icon: it comes when "
+                     "the shell starts again\n");
+    EXPECT_EQ(r.out, "waiting for MPlayer ...\n");
+}
+
 }  // namespace

@@ -163,6 +163,11 @@ constexpr int32_t kSmCyMinTrack = 35;
 constexpr uint32_t kWmQueryEndSession = 0x0011;
 constexpr uint32_t kWmEndSession = 0x0016;
 constexpr uint32_t kWmDisplayChange = 0x007E;
+constexpr uint32_t kWmContextMenu = 0x007B;
+constexpr uint32_t kWmCommand = 0x0111;
+constexpr uint32_t kWmLButtonUp = 0x0202;
+constexpr uint32_t kWmRButtonUp = 0x0205;
+constexpr uint32_t kWmApp = 0x8000;
 constexpr uint32_t kWaitObject0 = 0;
 constexpr uint32_t kWaitTimeout = 0x102;
 constexpr uint32_t kWaitFailed = 0xFFFFFFFF;
@@ -395,6 +400,25 @@ bool UnhookWinEvent(Hook hook);
 using BroadcastHandler = bool (*)(uint32_t message, uintptr_t wParam, intptr_t lParam,
                                   intptr_t* result, intptr_t user);
 Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user);
+
+// The notification area: one icon of this program's for the window, whose mouse messages come
+// to it as callbackMessage (lParam: the mouse message), with a tip (UTF-8; up to 127
+// characters are shown). False when the shell does not take it (none runs, or it restarts).
+bool AddTrayIcon(Window window, uint32_t callbackMessage, const std::string& tip);
+bool SetTrayTip(Window window, const std::string& tip);
+bool RemoveTrayIcon(Window window);
+// A menu at the cursor for the window (made the foreground window, as a menu needs); gives the
+// command of the entry chosen, 0 when none was.
+struct MenuItem {
+    uint32_t command = 0;
+    std::string text;  // UTF-8
+    bool enabled = true;
+};
+uint32_t ShowMenu(Window window, const std::vector<MenuItem>& items);
+// Leaves the console when it was made for this program alone (started from the Run key or by
+// a double-click), so that no console window stays open; gives whether it did. Standard output
+// then goes nowhere.
+bool LeaveOwnConsole();
 // The message id the system gives a name, the same for every program (0 on failure); the
 // shell broadcasts "TaskbarCreated" so when it starts.
 uint32_t RegisterWindowMessageA(const char* name);

@@ -44,4 +44,9 @@ void EndInterruptibleWait() {
 
 bool StopRequested() { return g_stopRequested.load(); }
 
+void RequestStop() {
+    g_stopRequested.store(true);
+    if (g_stop.load() != nullptr) platform::SetEvent(g_stop.load());
+}
+
 platform::Handle StopEvent() { return g_stop.load(); }

@@ -14,6 +14,13 @@ bool BeginInterruptibleWait();
 // The desktop is back: a handler that waits may return, and the handler goes.
 void EndInterruptibleWait();
 
+// How long an end gives the lines said so far to go out before it ends the wait: a close of
+// the console ends the process once the handler returns (the system allows a close handler
+// 5 s, of which the handler gives the run 4).
+constexpr uint32_t kOutputBeforeEndMs = 3000;
+
 bool StopRequested();
+// Asks the open wait to end, as Ctrl+C does (the tray's Exit).
+void RequestStop();
 // Set when a stop is asked for, for waits; null when it could not be made.
 platform::Handle StopEvent();

@@ -47,10 +47,6 @@ void EndGuard(Session* s, bool waitForItsEnd = true) {
 // The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
 constexpr uint32_t kLogoffShownWaitMs = 2000;
 
-// How long the end of the run waits for its lines to be out before a close ends the process
-// (the system allows a close handler 5 s, of which the handler gives the run 4).
-constexpr uint32_t kOutputBeforeEndMs = 3000;
-
 // How long a new guard may take to say that it watches.
 constexpr uint32_t kGuardReadyMs = 5000;
 

@@ -64,6 +64,7 @@ static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPA
     }
     case WM_WINDOWPOSCHANGED:
         LogRects(window, "moved");
+        if (g_log != NULL) fprintf(g_log, "moved-at %.3f\n", NowMs()), fflush(g_log);
         InvalidateRect(window, NULL, FALSE);
         break;
     case WM_TIMER:
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
                                   outer.right - outer.left, outer.bottom - outer.top, NULL, NULL,
                                   windowClass.hInstance, NULL);
     if (window == NULL) return 1;
+    if (g_log != NULL) fprintf(g_log, "showing %.3f\n", NowMs()), fflush(g_log);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     LogRects(window, "shown");

@@ -39,6 +39,7 @@
  *   wintool settle CLASS QUIET MS   prints "watching"; once the rectangles of the visible
  *                                   windows of the class have changed and then stayed the same
  *                                   for QUIET ms, prints the time of their last change
+ *   wintool post CLASS MSG W L       posts the message to the first window of the class
  *   wintool run-value NAME          splits the current user's logon start of that name as
  *                                   CommandLineToArgvW does: one word a line, in UTF-8
  */
@@ -371,6 +372,12 @@ int main(int argc, char** argv) {
         SendMessageA(window, WM_ENDSESSION, allowed ? TRUE : FALSE, 0);
         printf("%d\n", allowed ? 1 : 0);
         return 0;
+    }
+    if (argc == 6 && strcmp(argv[1], "post") == 0) {
+        HWND window = FindWindowA(argv[2], NULL);
+        if (window == NULL) return 1;
+        return PostMessageA(window, (UINT)strtoul(argv[3], NULL, 0), (WPARAM)strtoul(argv[4], NULL, 0),
+                            (LPARAM)strtol(argv[5], NULL, 0)) ? 0 : 1;
     }
     if (argc == 2 && strcmp(argv[1], "display-change") == 0) {
         DWORD_PTR result = 0;

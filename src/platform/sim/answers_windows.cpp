@@ -487,6 +487,57 @@ Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user) {
     return sim::HandleOf(id);
 }
 
+static sim::SimTrayIcon* TrayIconOf(Window window) {
+    for (sim::SimTrayIcon& icon : g_desktop.trayIcons) {
+        if (icon.window == sim::IdOf(window)) return &icon;
+    }
+    return nullptr;
+}
+
+bool AddTrayIcon(Window window, uint32_t callbackMessage, const std::string& tip) {
+    if (!Answering("AddTrayIcon(" + tip + ")") || g_desktop.trayRefused) return false;
+    if (TrayIconOf(window) != nullptr || Live(window, false) == nullptr) return false;
+    g_desktop.trayIcons.push_back(sim::SimTrayIcon{sim::IdOf(window), callbackMessage, tip});
+    return true;
+}
+
+bool SetTrayTip(Window window, const std::string& tip) {
+    if (!Answering("SetTrayTip(" + tip + ")")) return false;
+    sim::SimTrayIcon* icon = TrayIconOf(window);
+    if (icon == nullptr) return false;
+    icon->tip = tip;
+    return true;
+}
+
+bool RemoveTrayIcon(Window window) {
+    if (!Answering("RemoveTrayIcon")) return false;
+    auto& icons = g_desktop.trayIcons;
+    for (auto it = icons.begin(); it != icons.end(); ++it) {
+        if (it->window == sim::IdOf(window)) {
+            icons.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t ShowMenu(Window window, const std::vector<MenuItem>& items) {
+    if (!Answering("ShowMenu") || Live(window, false) == nullptr) return 0;
+    g_desktop.menusShown.push_back(items);
+    uint32_t choice = g_desktop.menuChoice;
+    g_desktop.menuChoice = 0;
+    for (const MenuItem& item : items) {
+        if (item.command == choice && item.enabled) return choice;
+    }
+    return 0;  // a grey entry cannot be picked
+}
+
+bool LeaveOwnConsole() {
+    if (!Answering("LeaveOwnConsole") || !g_desktop.consoleOwnOnly) return false;
+    g_desktop.consoleLeft = true;
+    return true;
+}
+
 uint32_t RegisterWindowMessageA(const char* name) {
     if (!Answering(std::string("RegisterWindowMessageA(") + name + ")")) return 0;
     return sim::RegisteredMessage(name);

@@ -192,6 +192,22 @@ void BroadcastRegisteredMessage(const std::string& name) {
     }
 }
 
+void PostToWindow(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    platform::Message posted;
+    posted.hwnd = HandleOf(window);
+    posted.message = message;
+    posted.wParam = wParam;
+    posted.lParam = lParam;
+    g_desktop.queue.push_back(posted);
+}
+
+void ClickTrayIcon(uint32_t choice) {
+    if (g_desktop.trayIcons.empty()) return;
+    g_desktop.menuChoice = choice;
+    const SimTrayIcon& icon = g_desktop.trayIcons.front();
+    PostToWindow(icon.window, icon.callbackMessage, 1, platform::kWmRButtonUp);
+}
+
 void EndLogonSession() {
     for (const SimWindow& window : g_desktop.windows) {
         if (window.exists && window.broadcastHandler != nullptr) {

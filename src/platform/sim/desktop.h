@@ -160,6 +160,13 @@ struct SimInput {
     int64_t deliveredMs = -1;
 };
 
+// An icon in the notification area.
+struct SimTrayIcon {
+    uintptr_t window = 0;
+    uint32_t callbackMessage = 0;
+    std::string tip;
+};
+
 struct SimHook {
     uint32_t eventMin = 0;
     uint32_t eventMax = 0;
@@ -234,6 +241,16 @@ struct Desktop {
     bool outputWriterRunning = false;
     std::deque<PendingOutput> pendingOutput;
     std::vector<SimInput> inputs;  // in the order sent
+    // The notification area: its icons; whether the shell takes none (it is not running); the
+    // command that the user picks from the next menu shown (0: none), and each menu shown.
+    std::vector<SimTrayIcon> trayIcons;
+    bool trayRefused = false;
+    uint32_t menuChoice = 0;
+    std::vector<std::vector<platform::MenuItem>> menusShown;
+    // The console was made for Velmora alone (started from the Run key or by a double-click);
+    // whether Velmora left it.
+    bool consoleOwnOnly = false;
+    bool consoleLeft = false;
     // The log file that gets a copy of every text (CopyOutputTo), and whether writes to it fail
     // (its disk is full).
     FILE* outputCopy = nullptr;
@@ -320,6 +337,11 @@ void BroadcastRegisteredMessage(const std::string& name);
 // The id RegisterWindowMessageA gives the name (registering it); names do not depend on case.
 uint32_t RegisteredMessage(const std::string& name);
 void EndLogonSession();
+// The user clicks the notification icon with the right button and picks this command from the
+// menu that comes (0: none).
+void ClickTrayIcon(uint32_t choice);
+// Another program posts a message to the window.
+void PostToWindow(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Input for the thread at atMs, as the user types or clicks in its window.
 void SendInput(uint32_t thread, int64_t atMs);
 

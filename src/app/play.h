@@ -1,0 +1,31 @@
+// app: one run for a movie, and what the front and --watch share to start it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "lookup/lookup.h"
+#include "platform/platform.h"
+
+// A word as the user typed it (a pattern, a path): from the Unicode command line, split by the
+// C runtime's own rules, so that no character of it turned into a question mark on the way.
+// Only where that split does not agree with the program's arguments (unicode), the ANSI one,
+// converted from the ANSI code page.
+std::string WordAsTyped(const char* text, int index, const std::vector<std::string>& unicode,
+                        int argc);
+
+// What the player is known by, from the options.
+PlayerQuery QueryOf(const RunOptions& options, int argc);
+
+// What one run for a movie is given, and what it tells.
+struct PlayContext {
+    platform::Window player = nullptr;  // found already (--watch); else the run looks it up
+    std::string title;                  // the title that a pattern took
+    bool classRegistered = false;       // the black windows' class, registered once a process
+    bool logonEnded = false;            // out: the logon session ended during the run
+};
+
+// The run for a movie: from the monitors to the put-back; the exit status.
+int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext* play);

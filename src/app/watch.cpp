@@ -1,0 +1,233 @@
+#include "app/watch.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/play.h"
+#include "base/messages.h"
+#include "base/output.h"
+#include "lookup/lookup.h"
+#include "monitors/monitor_set.h"
+#include "platform/platform.h"
+#include "session/interruption.h"
+
+namespace {
+
+// Where window events come, a new player is found at once; where none come to other
+// processes, a look this often finds it. Each look costs a wake and a walk over the top-level
+// windows.
+constexpr uint32_t kWatchLookMs = 1000;
+
+// The notification icon's mouse messages, and the commands of its menu.
+constexpr uint32_t kTrayMessage = platform::kWmApp + 1;
+constexpr uint32_t kPauseCommand = 1;
+constexpr uint32_t kResumeCommand = 2;
+constexpr uint32_t kExitCommand = 3;
+
+struct Watcher {
+    FILE* out = nullptr;
+    FILE* err = nullptr;
+    platform::Window window = nullptr;  // hears the session's end and the icon's messages
+    bool tray = false;
+    bool iconShown = false;
+    uint32_t taskbarCreated = 0;        // the shell's "TaskbarCreated": it (re)started
+    bool paused = false;
+    bool serving = false;  // a movie's run goes on: its tip stays until it ends
+    bool logonEnded = false;
+    std::string tip;
+};
+
+void SetTip(Watcher* w, const std::string& tip) {
+    w->tip = tip;
+    if (w->iconShown) platform::SetTrayTip(w->window, tip);
+}
+
+std::string WaitingTip(const Watcher* w) {
+    return w->paused ? "paused: no new player until Resume" : "waiting for MPlayer";
+}
+
+void AddIcon(Watcher* w) {
+    w->iconShown = platform::AddTrayIcon(w->window, kTrayMessage, w->tip);
+}
+
+void DoCommand(Watcher* w, uint32_t command) {
+    switch (command) {
+    case kPauseCommand:
+        if (w->paused) return;
+        w->paused = true;
+        PutText(w->out, "paused: no new player until Resume\n");
+        break;
+    case kResumeCommand:
+        if (!w->paused) return;
+        w->paused = false;
+        PutText(w->out, "resumed\n");
+        break;
+    case kExitCommand:
+        // As Ctrl+C: a movie being served is put back first.
+        RequestStop();
+        return;
+    default: return;
+    }
+    if (!w->serving) SetTip(w, WaitingTip(w));
+}
+
+bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result,
+                    intptr_t user) {
+    Watcher* w = reinterpret_cast<Watcher*>(user);
+    if (message == platform::kWmQueryEndSession) {
+        *result = 1;
+        return true;
+    }
+    if (message == platform::kWmEndSession) {
+        if (wParam != 0) {
+            w->logonEnded = true;
+            if (w->iconShown) platform::RemoveTrayIcon(w->window);
+            w->iconShown = false;
+        }
+        *result = 0;
+        return true;
+    }
+    if (!w->tray) return false;
+    if (message == kTrayMessage) {
+        uint32_t mouse = uint32_t(lParam) & 0xFFFFu;
+        if (mouse == platform::kWmRButtonUp || mouse == platform::kWmContextMenu ||
+            mouse == platform::kWmLButtonUp) {
+            std::vector<platform::MenuItem> items = {
+                {kPauseCommand, "Pause", !w->paused},
+                {kResumeCommand, "Resume", w->paused},
+                {kExitCommand, "Exit", true},
+            };
+            DoCommand(w, platform::ShowMenu(w->window, items));
+        }
+        *result = 0;
+        return true;
+    }
+    if (message == platform::kWmCommand) {
+        DoCommand(w, uint32_t(wParam) & 0xFFFFu);
+        *result = 0;
+        return true;
+    }
+    if (w->taskbarCreated != 0 && message == w->taskbarCreated) {
+        // A new shell knows no icon of the old one's.
+        w->iconShown = false;
+        AddIcon(w);
+        return false;
+    }
+    return false;
+}
+
+void OnWindowEvent(platform::Hook, uint32_t, platform::Window, int32_t, int32_t, intptr_t) {
+    // A window was made, shown or renamed somewhere: the event woke the wait, whose next pass
+    // looks for a player.
+}
+
+// The windows served before, while they live, are passed over.
+void ForgetGoneWindows(std::vector<platform::Window>* served) {
+    served->erase(std::remove_if(served->begin(), served->end(),
+                                 [](platform::Window w) { return !platform::IsWindow(w); }),
+                  served->end());
+}
+
+// Waits for a player window; null once the watch is to end.
+platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
+    // Windows made, shown and renamed anywhere (mpv names its window after each file), only
+    // while waiting: the movie's own wait has no use for them. The location changes between
+    // are left out: the mouse cursor's alone are many.
+    constexpr uint32_t kFlags = platform::kWinEventOutOfContext | platform::kWinEventSkipOwnProcess;
+    platform::Hook hooks[2] = {
+        platform::SetWinEventHook(platform::kEventObjectCreate, platform::kEventObjectShow,
+                                  &OnWindowEvent, 0, 0, 0, kFlags),
+        platform::SetWinEventHook(platform::kEventObjectNameChange,
+                                  platform::kEventObjectNameChange, &OnWindowEvent, 0, 0, 0, kFlags),
+    };
+    platform::Window player = nullptr;
+    while (!StopRequested() && !w->logonEnded) {
+        if (!w->paused) {
+            ForgetGoneWindows(&query->passedOver);
+            player = FindPlayer(*query, title);
+            if (player != nullptr) break;
+        }
+        platform::Handle stop = StopEvent();
+        if (platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop, kWatchLookMs,
+                                                platform::kQsAllInput) == platform::kWaitFailed) {
+            platform::Sleep(kWatchLookMs);
+        }
+        PumpMessages();
+    }
+    for (platform::Hook hook : hooks) {
+        if (hook != nullptr) platform::UnhookWinEvent(hook);
+    }
+    return player;
+}
+
+std::string PlayingTip(int32_t runOn) {
+    return runOn == kRunOnAll ? std::string("MPlayer on all monitors")
+                              : "MPlayer on monitor " + std::to_string(runOn);
+}
+
+}  // namespace
+
+int Watch(const RunOptions& options, int argc, FILE* out, FILE* err) {
+    // The log before anything else: a file that cannot be written is said at once.
+    FILE* log = nullptr;
+    if (options.logPath != nullptr) {
+        std::string path = WordAsTyped(options.logPath, options.logPathIndex,
+                                       platform::CommandLineArgumentsUtf8(), argc);
+        log = platform::OpenForAppending(path);
+        if (log == nullptr) {
+            platform::WriteUtf8(err, "error: the log file cannot be opened for writing: " + path + "\n");
+            return -1;
+        }
+        platform::CopyOutputTo(log, err);
+    }
+    PlayerQuery query = QueryOf(options, argc);
+    query.minimizedToo = false;  // one the user minimized is taken once restored
+    Watcher watcher;
+    watcher.out = out;
+    watcher.err = err;
+    watcher.tray = options.tray;
+    watcher.tip = "waiting for MPlayer";
+    watcher.window =
+        platform::CreateBroadcastWindow(&OnWatchMessage, reinterpret_cast<intptr_t>(&watcher));
+    if (options.tray) {
+        watcher.taskbarCreated = platform::RegisterWindowMessageA("TaskbarCreated");
+        if (watcher.window != nullptr) AddIcon(&watcher);
+        if (!watcher.iconShown) {
+            PutText(err, "warning: the notification area did not take Velmora's icon: it comes "
+                         "when the shell starts again\n");
+        }
+        // Started from the Run key or by a double-click, its console would stay open all day:
+        // the icon and the log stand in for it.
+        platform::LeaveOwnConsole();
+    }
+    // One wait for Ctrl+C and the console's close over all the movies: one asked for while a
+    // movie is placed ends that movie's run, then the watch.
+    if (!BeginInterruptibleWait()) {
+        PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
+    }
+    PlayContext play;
+    for (;;) {
+        PutText(out, "waiting for MPlayer ...\n");
+        SetTip(&watcher, WaitingTip(&watcher));
+        platform::Window player = WaitForNextPlayer(&watcher, &query, &play.title);
+        if (player == nullptr) break;  // ended
+        SetTip(&watcher, PlayingTip(options.runOn));
+        watcher.serving = true;
+        play.player = player;
+        Play(options, argc, out, err, &play);
+        watcher.serving = false;
+        query.passedOver.push_back(player);
+        if (StopRequested() || play.logonEnded || watcher.logonEnded) break;
+    }
+    if (watcher.iconShown) platform::RemoveTrayIcon(watcher.window);
+    if (watcher.window != nullptr) platform::DestroyWindow(watcher.window);
+    platform::FlushOutput(kOutputBeforeEndMs);
+    EndInterruptibleWait();
+    if (log != nullptr) {
+        platform::FlushOutput(platform::kInfinite);
+        platform::CopyOutputTo(nullptr, nullptr);
+        std::fclose(log);
+    }
+    return 0;
+}

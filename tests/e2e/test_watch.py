@@ -1,0 +1,95 @@
+"""--watch under Wine: players that come one after another are each padded and released, with
+the taskbar back between them; Ctrl+C then ends Velmora with status 0 and nothing left hidden."""
+
+import os
+import signal
+import time
+
+import harness
+from harness import finish, movie_rect, screen_faults, wait_until
+
+MONITOR = (0, 0, 1280, 1024)
+
+
+class Watch(harness.DesktopTest):
+
+    def output(self, run):
+        with open(run.out_file.name, "rb") as out:
+            return harness.decode_output(out.read())
+
+    def test_three_players_in_turn_then_ctrl_c(self):
+        self.desktop.wintool("show", "Shell_traywnd")
+        run = self.desktop.start_velmora("--watch", "--hide-taskbar",
+                                         "--player-title-match", "* - mpv")
+        try:
+            self.assertTrue(wait_until(lambda: "waiting for MPlayer" in self.output(run), 30))
+            for number in range(1, 4):
+                title = "movie%d.mkv - mpv" % number
+                runs_before = self.output(run).count("there are 1 monitors")
+                player = self.desktop.start_player(title=title, client=(640, 360 + 40 * number))
+                shown = time.monotonic()
+                try:
+                    # Found: its run begins (Wine sends no window events to other processes,
+                    # so a look each second finds it).
+                    self.assertTrue(wait_until(
+                        lambda: self.output(run).count("there are 1 monitors") > runs_before,
+                        10, 0.005))
+                    print("player %d found %.0f ms after its window was shown"
+                          % (number, 1000 * (time.monotonic() - shown)))
+                    self.desktop.wait_for_windows("PaddingWndClass", 1, run=run)
+                    self.assertTrue(harness.wait_for_output(run, "player: '%s'" % title))
+                    self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 10))
+                    time.sleep(0.5)
+                    faults = screen_faults(self.desktop.screenshot(), [MONITOR],
+                                           movie_rect(player.log))
+                    self.assertEqual(faults, [])
+                finally:
+                    self.desktop.wintool("close", title)
+                    player.wait(timeout=30)
+                # Released: the taskbar back, no black window, Velmora waiting for the next.
+                self.assertTrue(wait_until(self.desktop.taskbar_visible, 10))
+                self.assertTrue(wait_until(lambda: not self.desktop.windows("PaddingWndClass"), 10))
+                self.assertTrue(wait_until(
+                    lambda: self.output(run).endswith("finished ...\nwaiting for MPlayer ...\n"),
+                    10))
+                self.assertIsNone(run.poll())
+            # Wine turns SIGINT to a console program into CTRL_C_EVENT for its handlers.
+            os.kill(run.pid, signal.SIGINT)
+            status, out, err = finish(run)
+        finally:
+            if run.poll() is None:
+                run.kill()
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.count("finished ...\n"), 3)
+        self.assertEqual(out.count("waiting for MPlayer ...\n"), 4)
+        self.assertTrue(self.desktop.taskbar_visible())
+        self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 5))
+
+    def test_the_tray_icon_and_its_commands(self):
+        # The icon is taken (no warning), and the menu's commands work when they come as the
+        # icon window's messages: Pause, Resume, then Exit ends Velmora with status 0. The shell
+        # saying "TaskbarCreated" has the icon added again.
+        run = self.desktop.start_velmora("--watch", "--tray", "--player-title-match", "* - mpv")
+        try:
+            self.assertTrue(wait_until(lambda: "waiting for MPlayer" in self.output(run), 30))
+            for command, line in ((1, "paused: no new player until Resume\n"), (2, "resumed\n")):
+                code, _ = self.desktop.wintool("post", "VelmoraSessionWndClass", "0x111",
+                                               str(command), "0")
+                self.assertEqual(code, 0)
+                self.assertTrue(wait_until(lambda: self.output(run).endswith(line), 10),
+                                self.output(run))
+            self.desktop.wintool("broadcast", "TaskbarCreated")
+            time.sleep(0.5)
+            self.assertIsNone(run.poll())
+            self.desktop.wintool("post", "VelmoraSessionWndClass", "0x111", "3", "0")
+            status, out, err = finish(run)
+        finally:
+            if run.poll() is None:
+                run.kill()
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out, "waiting for MPlayer ...\npaused: no new player until Resume\n"
+                              "resumed\n")
+
+
+if __name__ == "__main__":
+    harness.main()
