@@ -123,9 +123,13 @@ void OnWindowEvent(platform::Hook, uint32_t, platform::Window, int32_t, int32_t,
 }
 
 // The windows served before, while they live, are passed over.
-void ForgetGoneWindows(std::vector<platform::Window>* served) {
+void ForgetGoneWindows(std::vector<PlayerQuery::Passed>* served) {
     served->erase(std::remove_if(served->begin(), served->end(),
-                                 [](platform::Window w) { return !platform::IsWindow(w); }),
+                                 [](const PlayerQuery::Passed& p) {
+                                     uint32_t process = 0;
+                                     return platform::GetWindowThreadProcessId(p.window, &process) !=
+                                            p.thread;
+                                 }),
                   served->end());
 }
 
@@ -217,7 +221,8 @@ int Watch(const RunOptions& options, int argc, FILE* out, FILE* err) {
         play.player = player;
         Play(options, argc, out, err, &play);
         watcher.serving = false;
-        query.passedOver.push_back(player);
+        uint32_t process = 0;
+        query.passedOver.push_back({player, platform::GetWindowThreadProcessId(player, &process)});
         if (StopRequested() || play.logonEnded || watcher.logonEnded) break;
     }
     if (watcher.iconShown) platform::RemoveTrayIcon(watcher.window);

@@ -144,6 +144,21 @@ std::string ReadFile(const std::string& path) {
     return text;
 }
 
+TEST_F(WatchTest, APlayerThatCannotBeServedIsSaidOnceWhileItLives) {
+    // The monitor list is missing: the player that comes at 1 s gets the error once, not at
+    // each look; the one that comes at 5 s (a new window, in the handle of the old one's place
+    // or not) gets it too.
+    uintptr_t first = 0, second = 0;
+    PlayerAt(1000, 4000, &first);
+    PlayerAt(5000, -1, &second);
+    sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--monitor-list", "/nonexistent/velmora-monitors.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Occurrences(r.err, "error: failed to open '/nonexistent/velmora-monitors.txt'\n"), 2)
+        << r.err;
+    EXPECT_EQ(Occurrences(r.out, "waiting for MPlayer ...\n"), 3);
+}
+
 TEST_F(WatchTest, TheLogGetsEveryLineAppended) {
     // A log from yesterday: today's lines go after it, warnings too. From 5 s its disk is full:
     // one warning, and the run goes on to its end.

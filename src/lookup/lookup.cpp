@@ -1,6 +1,5 @@
 #include "lookup/lookup.h"
 
-#include <algorithm>
 #include <string>
 
 #include "lookup/title_match.h"
@@ -19,8 +18,14 @@ bool CanShowTheMovie(platform::Window window, bool minimizedToo) {
 }
 
 bool PassedOver(const PlayerQuery& query, platform::Window window) {
-    return std::find(query.passedOver.begin(), query.passedOver.end(), window) !=
-           query.passedOver.end();
+    for (const PlayerQuery::Passed& passed : query.passedOver) {
+        uint32_t process = 0;
+        if (passed.window == window &&
+            platform::GetWindowThreadProcessId(window, &process) == passed.thread) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MatchesAny(const std::vector<std::string>& patterns, const std::string& title) {

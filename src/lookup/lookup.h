@@ -10,8 +10,13 @@
 struct PlayerQuery {
     const char* title = "MPlayer - The Movie Player";  // the exact title, without patterns
     std::vector<std::string> patterns;  // UTF-8, as the user typed them; any of them matches
-    // Windows not to take (those served already while they live).
-    std::vector<platform::Window> passedOver;
+    // Windows not to take (those served already while they live): the handle and its thread,
+    // so that a handle the system gives again to another program's window is not passed over.
+    struct Passed {
+        platform::Window window = nullptr;
+        uint32_t thread = 0;
+    };
+    std::vector<Passed> passedOver;
     bool minimizedToo = true;  // a minimized window is taken (and restored by the run)
     bool byPattern() const { return !patterns.empty(); }
 };

@@ -27,16 +27,16 @@ class Watch(harness.DesktopTest):
                 title = "movie%d.mkv - mpv" % number
                 runs_before = self.output(run).count("there are 1 monitors")
                 player = self.desktop.start_player(title=title, client=(640, 360 + 40 * number))
-                shown = time.monotonic()
                 try:
-                    # Found: its run begins (Wine sends no window events to other processes,
-                    # so a look each second finds it).
                     self.assertTrue(wait_until(
-                        lambda: self.output(run).count("there are 1 monitors") > runs_before,
-                        10, 0.005))
-                    print("player %d found %.0f ms after its window was shown"
-                          % (number, 1000 * (time.monotonic() - shown)))
+                        lambda: self.output(run).count("there are 1 monitors") > runs_before, 10))
                     self.desktop.wait_for_windows("PaddingWndClass", 1, run=run)
+                    # On the player's own clock: just before its ShowWindow, and the first move.
+                    lines = harness.log_lines(player.log)
+                    showing = [float(l.split()[1]) for l in lines if l.startswith("showing ")]
+                    moved = [float(l.split()[1]) for l in lines if l.startswith("moved-at ")]
+                    print("player %d moved %.1f ms after it showed its window"
+                          % (number, moved[0] - showing[0]))
                     self.assertTrue(harness.wait_for_output(run, "player: '%s'" % title))
                     self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 10))
                     time.sleep(0.5)
