@@ -1,15 +1,14 @@
 #include "app/run.h"
 
-#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "app/autostart.h"
 #include "app/listings.h"
+#include "app/options.h"
 #include "app/play.h"
 #include "app/watch.h"
-#include "app/options.h"
 #include "base/messages.h"
 #include "base/output.h"
 #include "lookup/lookup.h"
@@ -25,32 +24,11 @@
 #include "session/settings.h"
 #include "session/taskbars.h"
 
-namespace {
-
-// How often --wait-for-player looks for the player's window.
-constexpr uint32_t kPlayerLookupIntervalMs = 100;
-
-}  // namespace
-
 std::string WordAsTyped(const char* text, int index, const std::vector<std::string>& unicode,
                         int argc) {
     if (unicode.size() == size_t(argc - 1) && index >= 1) return unicode[size_t(index - 1)];
     return platform::AnsiToUtf8(text);
 }
-
-namespace {
-
-// What --autostart records: the other words, as the user typed them.
-std::vector<std::string> WordsOf(const RunOptions& options, int argc, const char* const* argv) {
-    std::vector<std::string> unicode = platform::CommandLineArgumentsUtf8();
-    std::vector<std::string> words;
-    for (int index : options.autostartWords) {
-        words.push_back(WordAsTyped(argv[index], index, unicode, argc));
-    }
-    return words;
-}
-
-}  // namespace
 
 PlayerQuery QueryOf(const RunOptions& options, int argc) {
     PlayerQuery query;
@@ -64,6 +42,19 @@ PlayerQuery QueryOf(const RunOptions& options, int argc) {
 }
 
 namespace {
+
+// How often --wait-for-player looks for the player's window.
+constexpr uint32_t kPlayerLookupIntervalMs = 100;
+
+// What --autostart records: the other words, as the user typed them.
+std::vector<std::string> WordsOf(const RunOptions& options, int argc, const char* const* argv) {
+    std::vector<std::string> unicode = platform::CommandLineArgumentsUtf8();
+    std::vector<std::string> words;
+    for (int index : options.autostartWords) {
+        words.push_back(WordAsTyped(argv[index], index, unicode, argc));
+    }
+    return words;
+}
 
 // What the session needs of the options.
 SessionSettings SettingsOf(const RunOptions& options) {
