@@ -9,7 +9,6 @@
 #include "app/options.h"
 #include "app/play.h"
 #include "app/watch.h"
-#include "base/messages.h"
 #include "base/output.h"
 #include "lookup/lookup.h"
 #include "monitors/enumeration.h"
@@ -88,13 +87,7 @@ platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FI
             uint32_t pause = limit - elapsed < kPlayerLookupIntervalMs ? limit - elapsed
                                                                         : kPlayerLookupIntervalMs;
             // Messages are served meanwhile: a display change may come.
-            platform::Handle stop = StopEvent();
-            if (platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop, pause,
-                                                    platform::kQsAllInput) ==
-                platform::kWaitFailed) {
-                platform::Sleep(pause);
-            }
-            PumpMessages();
+            PauseForStopOrMessages(pause);
             if (!StopRequested()) player = FindPlayer(query, title);
         }
         bool stopped = StopRequested();

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/play.h"
-#include "base/messages.h"
 #include "base/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
@@ -152,12 +151,7 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
             player = FindPlayer(*query, title);
             if (player != nullptr) break;
         }
-        platform::Handle stop = StopEvent();
-        if (platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop, kWatchLookMs,
-                                                platform::kQsAllInput) == platform::kWaitFailed) {
-            platform::Sleep(kWatchLookMs);
-        }
-        PumpMessages();
+        PauseForStopOrMessages(kWatchLookMs);
     }
     for (platform::Hook hook : hooks) {
         if (hook != nullptr) platform::UnhookWinEvent(hook);

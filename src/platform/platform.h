@@ -368,8 +368,10 @@ bool StartOutputWriter();
 FILE* OpenForAppending(const std::string& path);
 // From here on the text of every write above is also appended to this file (as the UTF-8 it
 // is), flushed at once; null stops it. When a write to the file fails (the disk is full), one
-// warning line goes to err and the copy stops.
+// warning line (kLogCopyFailed) goes to err and the copy stops.
 void CopyOutputTo(FILE* log, FILE* err);
+constexpr const char kLogCopyFailed[] =
+    "warning: the log file cannot be written any more: its lines go to standard output only\n";
 // Waits until what was written so far is out (or the writer gave up on a stream that fails);
 // false when the time ran out first.
 bool FlushOutput(uint32_t milliseconds);

@@ -20,9 +20,6 @@ struct Pending {
     FILE* copy = nullptr;  // the log file when the text was written
 };
 
-constexpr const char kLogFailed[] =
-    "warning: the log file cannot be written any more: its lines go to standard output only\n";
-
 // The writer's state is the process's, as its standard streams are.
 struct Writer {
     SRWLOCK lock = SRWLOCK_INIT;
@@ -61,12 +58,12 @@ bool WriteNow(const Pending& pending) {
     return WriteBytesNow(pending.stream, pending.text);
 }
 
-// After a failed copy: no more copies, and the warning after the text it came with.
-void DropCopy(FILE* copy) {
-    if (g_writer.copy != copy) return;
+// After a failed copy, with the lock held: no more copies; gives the warning to write once.
+bool DropCopy(FILE* copy, Pending* warning) {
+    if (g_writer.copy != copy) return false;
     g_writer.copy = nullptr;
-    g_writer.queue.push_back(Pending{g_writer.warnings, kLogFailed, false, nullptr});
-    ++g_writer.queued;
+    *warning = Pending{g_writer.warnings, kLogCopyFailed, false, nullptr};
+    return true;
 }
 
 DWORD WINAPI WriterThread(LPVOID) {
@@ -84,7 +81,12 @@ DWORD WINAPI WriterThread(LPVOID) {
         bool copied = CopyNow(pending);
         ::AcquireSRWLockExclusive(&g_writer.lock);
         if (!ok) g_writer.failed.push_back(pending.stream);
-        if (!copied) DropCopy(pending.copy);
+        Pending warning;
+        if (!copied && DropCopy(pending.copy, &warning)) {
+            // After the text it came with.
+            g_writer.queue.push_back(std::move(warning));
+            ++g_writer.queued;
+        }
         ++g_writer.done;
         ::WakeAllConditionVariable(&g_writer.changed);
     }
@@ -97,11 +99,11 @@ void Write(FILE* stream, const std::string& text, bool unicode) {
         ::ReleaseSRWLockExclusive(&g_writer.lock);
         WriteNow(pending);
         if (!CopyNow(pending)) {
+            Pending warning;
             ::AcquireSRWLockExclusive(&g_writer.lock);
-            bool dropped = g_writer.copy == pending.copy;
-            if (dropped) g_writer.copy = nullptr;
+            bool dropped = DropCopy(pending.copy, &warning);
             ::ReleaseSRWLockExclusive(&g_writer.lock);
-            if (dropped) WriteNow(Pending{g_writer.warnings, kLogFailed, false, nullptr});
+            if (dropped) WriteNow(warning);
         }
         return;
     }

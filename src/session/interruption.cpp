@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "base/messages.h"
+
 namespace {
 
 constexpr uint32_t kInterruptGraceMs = 4000;
@@ -43,6 +45,15 @@ void EndInterruptibleWait() {
 }
 
 bool StopRequested() { return g_stopRequested.load(); }
+
+void PauseForStopOrMessages(uint32_t milliseconds) {
+    platform::Handle stop = g_stop.load();
+    if (platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop, milliseconds,
+                                            platform::kQsAllInput) == platform::kWaitFailed) {
+        platform::Sleep(milliseconds);
+    }
+    PumpMessages();
+}
 
 void RequestStop() {
     g_stopRequested.store(true);

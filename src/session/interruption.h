@@ -20,6 +20,10 @@ void EndInterruptibleWait();
 constexpr uint32_t kOutputBeforeEndMs = 3000;
 
 bool StopRequested();
+// Waits up to milliseconds for a stop, a message or input (sleeps them out when the wait cannot
+// be made), then serves the thread's messages: a look now and then that stays interruptible.
+void PauseForStopOrMessages(uint32_t milliseconds);
+
 // Asks the open wait to end, as Ctrl+C does (the tray's Exit).
 void RequestStop();
 // Set when a stop is asked for, for waits; null when it could not be made.

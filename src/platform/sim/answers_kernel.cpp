@@ -94,16 +94,6 @@ uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds) {
     return kWaitObject0;
 }
 
-// A wait for messages serves the thread's input state all along (input for the attached
-// player gets through); a wait without them does not.
-static void AdvanceServing(int64_t target, bool serving) {
-    bool was = sim::g_serving;
-    sim::g_serving = serving;
-    if (serving) sim::DeliverDueInput();
-    sim::AdvanceTo(target);
-    sim::g_serving = was;
-}
-
 uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32_t milliseconds,
                                    uint32_t wakeMask) {
     if (wakeMask != 0) {
@@ -140,10 +130,10 @@ uint32_t MsgWaitForMultipleObjects(uint32_t count, const Handle* handles, uint32
                 Record("MsgWaitForMultipleObjects: nothing left to wait for");
                 return kWaitFailed;
             }
-            AdvanceServing(deadline, wakeMask != 0);
+            sim::AdvanceServing(deadline, wakeMask != 0);
             return Dead() ? kWaitFailed : kWaitTimeout;
         }
-        AdvanceServing(*next, wakeMask != 0);
+        sim::AdvanceServing(*next, wakeMask != 0);
     }
 }
 

@@ -137,6 +137,9 @@ extern bool g_serving;
 // the first one held will take it (-1: nothing is held).
 int64_t WriteDueOutput();
 void DeliverDueInput();
+// Moves the clock to target with the driver's thread serving its input state or not (in a wait
+// for messages it does; asleep, in a wait without messages or held by a write it does not).
+void AdvanceServing(int64_t target, bool serving);
 
 // The clock (clock.cpp).
 std::optional<int64_t> NextDue();

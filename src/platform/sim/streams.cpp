@@ -24,9 +24,7 @@ void WriteNow(const PendingOutput& pending) {
     }
     if (g_desktop.outputCopy != pending.copy) return;  // said once
     g_desktop.outputCopy = nullptr;
-    const char warning[] =
-        "warning: the log file cannot be written any more: its lines go to standard output only\n";
-    std::fputs(warning, g_desktop.copyWarnings);
+    std::fputs(platform::kLogCopyFailed, g_desktop.copyWarnings);
     std::fflush(g_desktop.copyWarnings);
 }
 
@@ -34,10 +32,7 @@ void WriteNow(const PendingOutput& pending) {
 void WriteOnThisThread(const PendingOutput& pending) {
     int64_t until = BlockedUntil(pending.stream);
     if (until > g_desktop.clockMs) {
-        bool serving = g_serving;
-        g_serving = false;
-        AdvanceTo(until);
-        g_serving = serving;
+        AdvanceServing(until, false);
         if (Dead()) return;
     }
     WriteNow(pending);
@@ -67,6 +62,14 @@ bool Served(const SimInput& input) {
 }
 
 }  // namespace
+
+void AdvanceServing(int64_t target, bool serving) {
+    bool was = g_serving;
+    g_serving = serving;
+    if (serving) DeliverDueInput();
+    AdvanceTo(target);
+    g_serving = was;
+}
 
 int64_t WriteDueOutput() {
     std::deque<PendingOutput>& pending = g_desktop.pendingOutput;
@@ -124,20 +127,18 @@ bool FlushOutput(uint32_t milliseconds) {
                 ")");
     const int64_t deadline = milliseconds == kInfinite ? INT64_MAX
                                                        : sim::g_desktop.clockMs + int64_t(milliseconds);
-    bool serving = sim::g_serving;
-    sim::g_serving = false;  // the thread waits for the writer, taking no messages
+    // The thread waits for the writer, taking no messages.
     bool out = true;
     for (;;) {
         int64_t until = sim::WriteDueOutput();
         if (until < 0 || sim::Dead()) break;
         if (until > deadline) {
-            sim::AdvanceTo(deadline);
+            sim::AdvanceServing(deadline, false);
             out = false;
             break;
         }
-        sim::AdvanceTo(until);
+        sim::AdvanceServing(until, false);
     }
-    sim::g_serving = serving;
     return out && sim::g_desktop.pendingOutput.empty();
 }
 
