@@ -41,6 +41,9 @@ const char kMoreUsageText[] =
     "\t--tray                           with --watch, an icon in the notification area: Pause,\n"
     "\t                                 Resume, Exit; started without a console, none stays\n"
     "\t--log <file>                     with --watch, appends its lines to the file (UTF-8)\n"
+    "\t--cursor-autohide <ms>|always|no hides the cursor over the movie once the mouse has been\n"
+    "\t                                 still that long (1 to 60000 ms, 1000 by default), always,\n"
+    "\t                                 or never\n"
     "\t--autostart [on|off]             starts Velmora at logon with the other options given\n"
     "\t                                 (on), no longer (off), or prints what is recorded\n"
     "\t--version                        prints Velmora's version\n"
@@ -150,6 +153,16 @@ bool TakeValue(const char* argument, const char* value, int index, RunOptions* o
             PutText(err, "error: not enough memory\n");
             return false;
         }
+    } else if (std::strcmp(argument, "--cursor-autohide") == 0) {
+        if (std::strcmp(value, "always") == 0) {
+            options->cursorAutohideMs = kCursorAlwaysHidden;
+        } else if (std::strcmp(value, "no") == 0) {
+            options->cursorAutohideMs = kCursorNeverHidden;
+        } else if (!ParseStrictNumber(value, 1, 60000, &options->cursorAutohideMs)) {
+            Print(err, "error: bad value for --cursor-autohide: %s (milliseconds from 1 to 60000, "
+                       "always or no)\n", value);
+            return false;
+        }
     } else if (std::strcmp(argument, "--log") == 0) {
         if (*value == '\0') {
             PutText(err, "error: bad value for --log: the file name is empty\n");
@@ -174,7 +187,7 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
     static const char* const kValueOptions[] = {
         "--mplayer-wnd-name", "--monitor-list", "--max-width", "--max-height",
         "--keep-running",     "--run-on",       "--align",     "--wait-for-player",
-        "--player-title-match", "--log", kGuardOption,
+        "--player-title-match", "--log", "--cursor-autohide", kGuardOption,
     };
     static const struct {
         const char* name;

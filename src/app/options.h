@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "session/guard_order.h"
+#include "session/settings.h"
 #include "base/geometry.h"
 #include "monitors/monitor_set.h"
 
@@ -51,6 +52,7 @@ struct RunOptions {
     bool tray = false;              // --tray: with --watch, an icon in the notification area
     const char* logPath = nullptr;  // --log: with --watch, its lines appended to this file
     int logPathIndex = 0;           // its index in the argument vector
+    int32_t cursorAutohideMs = kCursorAutohideDefaultMs;  // --cursor-autohide
     AutostartAction autostart = AutostartAction::Print;
     std::vector<int> autostartWords;  // the argument indices that --autostart on records
 };

@@ -244,6 +244,17 @@ TEST(Parse, TheLaterOptions) {
         ASSERT_EQ(q.result, ParseResult::Run) << q.err;
         EXPECT_EQ(q.options.mode, m.mode) << m.option;
     }
+    struct CursorCase {
+        const char* value;
+        int32_t ms;
+    } cursors[] = {{"1", 1}, {"60000", 60000}, {"0250", 250}, {"always", kCursorAlwaysHidden},
+                   {"no", kCursorNeverHidden}};
+    for (const CursorCase& c : cursors) {
+        Parsed q = ParseWords({"--cursor-autohide", c.value});
+        ASSERT_EQ(q.result, ParseResult::Run) << q.err;
+        EXPECT_EQ(q.options.cursorAutohideMs, c.ms) << c.value;
+    }
+    EXPECT_EQ(ParseWords({}).options.cursorAutohideMs, 1000);
     Parsed guard = ParseWords({"--taskbar-guard", "12:34:56,78"});
     ASSERT_EQ(guard.result, ParseResult::Run) << guard.err;
     EXPECT_EQ(guard.options.mode, RunMode::Guard);
@@ -277,6 +288,21 @@ TEST(Parse, TheLaterOptionsReadTheirValuesStrictly) {
         {{"--taskbar-guard"}, "error: argument --taskbar-guard needs value\n"},
         {{"--taskbar-guard", "1:2:x"}, "error: bad value for --taskbar-guard: 1:2:x\n"},
         {{"--taskbar-guard", "%s%n"}, "error: bad value for --taskbar-guard: %s%n\n"},
+        {{"--cursor-autohide"}, "error: argument --cursor-autohide needs value\n"},
+        {{"--cursor-autohide", "0"},
+         "error: bad value for --cursor-autohide: 0 (milliseconds from 1 to 60000, always or no)\n"},
+        {{"--cursor-autohide", "60001"},
+         "error: bad value for --cursor-autohide: 60001 (milliseconds from 1 to 60000, always or "
+         "no)\n"},
+        {{"--cursor-autohide", "1000ms"},
+         "error: bad value for --cursor-autohide: 1000ms (milliseconds from 1 to 60000, always or "
+         "no)\n"},
+        {{"--cursor-autohide", "Always"},
+         "error: bad value for --cursor-autohide: Always (milliseconds from 1 to 60000, always or "
+         "no)\n"},
+        {{"--cursor-autohide", "-5"},
+         "error: bad value for --cursor-autohide: -5 (milliseconds from 1 to 60000, always or "
+         "no)\n"},
         {{"--Borderless"}, "error: argument --Borderless: unknown argument\n"},
         {{"--follow=1"}, "error: argument --follow=1: unknown argument\n"},
     };

@@ -66,6 +66,7 @@ SessionSettings SettingsOf(const RunOptions& options) {
     settings.keepRunning = options.keepRunning;
     settings.runOn = options.runOn;
     settings.align = options.align;
+    settings.cursorAutohideMs = options.cursorAutohideMs;
     return settings;
 }
 

@@ -73,28 +73,47 @@ TEST_F(RunTest, TheWaitInDetail) {
     size_t at = Position(calls, "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)");
     ASSERT_NE(at, std::string::npos);
     // No raise: the movie's top is at y 32. The player to the front once it answers, before
-    // its input is shared; the taskbar, what tells of the player's end, of its windows shown,
-    // hidden or minimized and of the shell showing the taskbar, a look at whether the player is
-    // on the screen, the taskbars looked up again, and the guard before the first hide, which
-    // waits until the guard watches; only then the input shared and the cursor hidden.
+    // its input is shared, and the foreground known from then on; the taskbar, where the
+    // cursor is; what tells of the player's end, of its windows shown, hidden or minimized, of
+    // the shell showing the taskbar, of the foreground, of windows made anywhere and of our own
+    // windows; a look at whether the player is on the screen, at the foreground and at the
+    // black windows; the taskbars looked up again, and the guard before the first hide, which
+    // waits until the guard watches; the mouse watched; only then the input shared and the
+    // cursor hidden.
     const std::vector<std::string> expected = {
         "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)",
         "SetForegroundWindow(0x2)",
+        "GetForegroundWindow()",
         "FindWindowA(Shell_traywnd, null)",
+        "GetCursorPos()",
         "OpenProcess(0x100000, 202)",
         "SetWinEventHook(0x8001, 0x8003, 202, 0)",
         "SetWinEventHook(0x16, 0x17, 202, 0)",
         "GetWindowThreadProcessId(0x1)",
         "SetWinEventHook(0x8002, 0x8002, 200, 0)",
+        "SetWinEventHook(0x3, 0x3, 0, 0)",
+        "SetWinEventHook(0x8000, 0x8000, 0, 0)",
+        "SetWinEventHook(0x8001, 0x800b, 100, 0)",
         "IsWindow(0x2)",
         "IsIconic(0x2)",
         "IsWindowVisible(0x2)",
+        "GetForegroundWindow()",
+        "IsWindow(0x4)",
+        "IsWindowVisible(0x4)",
+        "GetWindowRect(0x4)",
+        "IsWindow(0x5)",
+        "IsWindowVisible(0x5)",
+        "GetWindowRect(0x5)",
+        "IsWindow(0x6)",
+        "IsWindowVisible(0x6)",
+        "GetWindowRect(0x6)",
         "FindWindowA(Shell_traywnd, null)",
         "FindWindowExA(0x0, Shell_SecondaryTrayWnd)",
         "CreateNamedEvent(Local\\VelmoraGuard-100)",
         "StartGuardProgram(--taskbar-guard 100:133000000000000000:1)",
         "MsgWaitForMultipleObjects(1, 5000)",
         "ShowWindowAsync(0x1, 0)",
+        "WatchMouse(on)",
         "AttachThreadInput(101, 203, TRUE)",
         "ShowCursor(FALSE)",
         "PeekMessageA(0x0, 0, 0, 1)",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/sim/desktop.h"
 #include "test_util.h"
 
@@ -19,7 +21,8 @@ TEST_F(PaddingWindowsTest, RegistersTheBlackClassFieldByField) {
     EXPECT_EQ(record.cbSize, sizeof(platform::WindowClass));
     EXPECT_EQ(record.cbSize, sizeof(void*) == 8 ? 80u : 48u);
     EXPECT_EQ(record.style, 3u);
-    EXPECT_EQ(record.lpfnWndProc, platform::DefaultWindowProcedure());
+    // Its windows answer through a target: they never activate and never close on request.
+    EXPECT_EQ(record.lpfnWndProc, platform::TargetWindowProcedure());
     EXPECT_EQ(record.cbClsExtra, 0);
     EXPECT_EQ(record.cbWndExtra, 0);
     EXPECT_EQ(record.hInstance, platform::GetModuleHandleA(nullptr));
@@ -47,7 +50,7 @@ TEST_F(PaddingWindowsTest, ARefusedRegistrationIsFalse) {
     EXPECT_EQ(list, PaddingList{nullptr});  // no class, no window
 }
 
-TEST_F(PaddingWindowsTest, PaddingWindowsAreShownTopmostPopups) {
+TEST_F(PaddingWindowsTest, PaddingWindowsAreShownTopmostPopupsThatNeverActivate) {
     ASSERT_TRUE(Register_WndClass());
     uintptr_t player = sim::AddPlayer("p", 0, 0, 640, 480);
     PaddingList list;
@@ -60,6 +63,9 @@ TEST_F(PaddingWindowsTest, PaddingWindowsAreShownTopmostPopups) {
         EXPECT_EQ(w.title, "");
         EXPECT_EQ(w.style, platform::kWsPopup);
         EXPECT_TRUE(w.topmost());
+        // No Alt+Tab entry, no taskbar button, never the foreground window.
+        EXPECT_EQ(w.exStyle, platform::kWsExTopmost | platform::kWsExToolWindow |
+                                 platform::kWsExNoActivate);
         EXPECT_TRUE(w.visible);
         EXPECT_LT(sim::ZIndex(w.id), sim::ZIndex(player));
     }
@@ -67,10 +73,13 @@ TEST_F(PaddingWindowsTest, PaddingWindowsAreShownTopmostPopups) {
     EXPECT_EQ(second.outer.left, -5);
     EXPECT_EQ(second.outer.right, -5);
     EXPECT_EQ(second.outer.bottom, 991 - 33);
-    // Created hidden, then shown and painted.
-    EXPECT_EQ(sim::CountCalls("CreateWindowExA(0x8, PaddingWndClass, '', 0x80000000, 0, 0, 1280, 32, 0x0, 0x0, 0x7001, 0x0)"), 1);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x2, 5)"), 1);
+    // Created hidden (with the black's own answers for its messages), then shown without
+    // activation and painted.
+    EXPECT_EQ(sim::CountCalls("CreateWindowExA(0x8000088, PaddingWndClass, '', 0x80000000, 0, 0, 1280, 32, 0x0, 0x0, 0x7001, 0x"), 1);
+    EXPECT_EQ(sim::CountCalls("CreateWindowExA(0x8000088, PaddingWndClass, '', 0x80000000, 0, 0, 1280, 32, 0x0, 0x0, 0x7001, 0x0)"), 0);
+    EXPECT_EQ(sim::CountCalls("ShowWindow(0x2, 8)"), 1);
     EXPECT_EQ(sim::CountCalls("UpdateWindow(0x2)"), 1);
+    EXPECT_EQ(sim::desktop().foreground, 0u);
 }
 
 TEST_F(PaddingWindowsTest, OverlappedAndNotTopmost) {
@@ -112,13 +121,13 @@ TEST_F(PaddingWindowsTest, RaiseRestacksWithoutMovingInListOrder) {
     EXPECT_EQ(sim::ZIndex(second), 0);
     EXPECT_EQ(sim::ZIndex(first), 1);
     EXPECT_EQ(sim::ZIndex(other), 2);
-    EXPECT_EQ(sim::desktop().foreground, second);
+    EXPECT_EQ(sim::desktop().foreground, 0u);  // none is activated
     EXPECT_EQ(sim::WindowOf(first).outer.bottom, 50);
     EXPECT_EQ(sim::WindowOf(second).outer.top, 50);
     const std::vector<std::string> expectedStart = {
         "SetWindowPos(0x1, -1, 0, 0, 0, 0, 0x13)", "UpdateWindow(0x1)",
-        "SetForegroundWindow(0x1)", "PeekMessageA(0x0, 0, 0, 1)",
-        "SetWindowPos(0x2, -1, 0, 0, 0, 0, 0x13)",
+        "PeekMessageA(0x0, 0, 0, 1)", "SetWindowPos(0x2, -1, 0, 0, 0, 0, 0x13)",
+        "UpdateWindow(0x2)",
     };
     EXPECT_EQ(std::vector<std::string>(sim::desktop().calls.begin(),
                                        sim::desktop().calls.begin() + 5),
@@ -155,17 +164,110 @@ TEST_F(PaddingWindowsTest, PumpServesEveryPendingMessageAndNeverWaits) {
     AddPaddingWindow(&list, 1, 0, 1, 1);
     PumpMessages();  // empty queue: returns at once
     EXPECT_EQ(sim::CountCalls("PeekMessageA"), 1);
-    // A close request for the first window reaches the default procedure, which destroys it.
-    sim::desktop().queue.push_back(platform::Message{list[0], platform::kWmClose, 0, 0, 0, {}});
+    sim::desktop().queue.push_back(platform::Message{list[0], 0x000F, 0, 0, 0, {}});
     sim::desktop().queue.push_back(platform::Message{list[1], 0x000F, 0, 0, 0, {}});
     PumpMessages();
     EXPECT_TRUE(sim::desktop().queue.empty());
     EXPECT_EQ(sim::desktop().dispatched.size(), 2u);
     EXPECT_EQ(sim::CountCalls("TranslateMessage"), 2);
-    EXPECT_FALSE(sim::WindowOf(sim::IdOf(list[0])).exists);
-    // Its entry stays; later calls on it do nothing.
-    DestroyPaddingWindows(list);
-    EXPECT_EQ(sim::desktop().sent.size(), 1u);
+}
+
+TEST_F(PaddingWindowsTest, NoRequestClosesABlackWindowAndNoClickActivatesIt) {
+    // What closes the movie is closing the player: a black window refuses WM_CLOSE, posted or
+    // sent, SC_CLOSE, and Alt+F4 should it ever be the active window (Wine makes it so when
+    // the player goes). A click on it leaves the player in front, and the next key reaches the
+    // player. A window made with the default procedure alone would close, and be activated.
+    struct Case {
+        const char* what;
+        std::function<void(uintptr_t black)> request;
+    } cases[] = {
+        {"posted WM_CLOSE", [](uintptr_t black) { sim::PostToWindow(black, platform::kWmClose, 0, 0); }},
+        {"sent WM_CLOSE", [](uintptr_t black) {
+             platform::SendMessageA(sim::HandleOf(black), platform::kWmClose, 0, 0);
+         }},
+        {"SC_CLOSE", [](uintptr_t black) {
+             sim::PostToWindow(black, platform::kWmSysCommand, platform::kScClose + 2, 0);
+         }},
+        {"Alt+F4", [](uintptr_t black) {
+             sim::BringToFrontAsOwner(black);
+             sim::PressAltF4();
+         }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_TRUE(Register_WndClass());
+        PaddingList list;
+        AddPaddingWindow(&list, 0, 0, 100, 50);
+        uintptr_t black = sim::IdOf(list[0]);
+        c.request(black);
+        PumpMessages();
+        EXPECT_TRUE(sim::WindowOf(black).exists) << c.what;
+    }
+    SetUp();
+    ASSERT_TRUE(Register_WndClass());
+    uintptr_t player = sim::AddPlayer("p", 0, 100, 640, 480);
+    sim::BringToFrontAsOwner(player);
+    PaddingList list;
+    AddPaddingWindow(&list, 0, 0, 640, 100);
+    sim::Click(10, 10);
+    PumpMessages();
+    sim::TypeKey();
+    EXPECT_EQ(sim::desktop().foreground, player);
+    EXPECT_EQ(sim::desktop().keysTo, std::vector<uintptr_t>{player});
+    EXPECT_EQ(sim::CountCalls("SetForegroundWindow"), 0);
+}
+
+TEST_F(PaddingWindowsTest, TheBlackStepsBehindAWindowAndComesBackOverEverything) {
+    // Just below another program's window, out of the topmost band, in list order; raised, on
+    // top of everything again. Nothing is activated either way.
+    ASSERT_TRUE(Register_WndClass());
+    uintptr_t lower = sim::AddWindow("Other", "lower", {0, 0, 300, 300}, platform::kWsOverlappedWindow, true);
+    uintptr_t front = sim::AddWindow("Other", "front", {0, 0, 300, 300}, platform::kWsOverlappedWindow, true);
+    sim::BringToFrontAsOwner(front);
+    PaddingList list;
+    AddPaddingWindow(&list, 0, 0, 100, 50);
+    AddPaddingWindow(&list, 0, 50, 100, 50);
+    uintptr_t first = sim::IdOf(list[0]), second = sim::IdOf(list[1]);
+    StepPaddingBehind(list, sim::HandleOf(front));
+    EXPECT_EQ(sim::desktop().zOrder, (std::vector<uintptr_t>{front, first, second, lower}));
+    EXPECT_FALSE(sim::WindowOf(first).topmost());
+    EXPECT_FALSE(sim::WindowOf(second).topmost());
+    EXPECT_EQ(sim::desktop().foreground, front);
+    RaisePaddingWindows(list);
+    EXPECT_EQ(sim::desktop().zOrder, (std::vector<uintptr_t>{second, first, front, lower}));
+    EXPECT_TRUE(sim::WindowOf(first).topmost());
+    EXPECT_EQ(sim::desktop().foreground, front);
+}
+
+TEST_F(PaddingWindowsTest, AWindowAnotherProgramTouchedIsPutBack) {
+    // Hidden, moved or destroyed by another program: shown, moved back or made again, one
+    // warning line each; the untouched ones, and an entry without area, are left alone.
+    ASSERT_TRUE(Register_WndClass());
+    std::vector<PaddingEntry> entries(4);
+    for (int i = 0; i < 4; ++i) {
+        entries[size_t(i)].x = 100 * i;
+        entries[size_t(i)].width = 100;
+        entries[size_t(i)].height = i == 3 ? 0 : 50;
+    }
+    PaddingList list;
+    Capture out, err;
+    ApplyPaddingLayout(entries, &list, out.file(), err.file());
+    uintptr_t hidden = sim::IdOf(list[0]), moved = sim::IdOf(list[1]), closed = sim::IdOf(list[2]);
+    sim::ShowWindowAsShell(hidden, false);
+    sim::MoveWindowAsUser(moved, 5, 5, 100, 50);
+    sim::DestroyWindowAsOwner(closed);
+    sim::desktop().calls.clear();
+    EXPECT_TRUE(RepairPaddingWindows(entries, &list, err.file()));
+    EXPECT_EQ(err.Text(),
+              "warning: black window (0, 0, 100, 50) was hidden by another program: shown again\n"
+              "warning: black window (100, 0, 100, 50) was moved by another program: put back\n"
+              "warning: black window (200, 0, 100, 50) was closed by another program: made again\n");
+    EXPECT_TRUE(sim::WindowOf(hidden).visible);
+    EXPECT_EQ(sim::WindowOf(moved).outer.left, 100);
+    EXPECT_NE(sim::IdOf(list[2]), closed);
+    EXPECT_TRUE(sim::WindowOf(sim::IdOf(list[2])).visible);
+    EXPECT_EQ(sim::CountCalls("SetForegroundWindow"), 0);
+    EXPECT_FALSE(RepairPaddingWindows(entries, &list, err.file()));  // all in place now
 }
 
 TEST_F(PaddingWindowsTest, ApplyingALayoutMovesTheWindowsInPlace) {

@@ -32,7 +32,7 @@ PlayerMeasure MeasurePlayer(platform::Window player) {
 
 PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, const PlayerBox& box,
                             int32_t align, FILE* out, uint32_t pauseMs, Pause pause,
-                            const FittedSize* movie) {
+                            const FittedSize* movie, uint32_t moveFlags) {
     PlayerMeasure m1 = MeasurePlayer(player);
     const FittedSize shape =
         movie != nullptr ? *movie : FittedSize{m1.clientWidth, m1.clientHeight};
@@ -40,7 +40,7 @@ PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, con
     Print(out, "movie(size: %d x %d, aspect: %.2f)\n", m1.clientWidth, m1.clientHeight,
                  resize.ratio);
     const OuterRect& r1 = resize.outer;
-    bool moved = platform::SetWindowPos(player, nullptr, r1.left, r1.top, r1.width, r1.height, 0);
+    bool moved = platform::SetWindowPos(player, nullptr, r1.left, r1.top, r1.width, r1.height, moveFlags);
     PrintPosition(out, r1.left, r1.top, r1.width, r1.height);
     pause(pauseMs);
 
@@ -48,7 +48,7 @@ PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, con
     PrintResized(out, m2);
     RepositionPlan reposition = PlanReposition(m2, area, box, align);
     const OuterRect& r2 = reposition.outer;
-    moved = platform::SetWindowPos(player, nullptr, r2.left, r2.top, r2.width, r2.height, 0) && moved;
+    moved = platform::SetWindowPos(player, nullptr, r2.left, r2.top, r2.width, r2.height, moveFlags) && moved;
     PrintPosition(out, r2.left, r2.top, r2.width, r2.height);
     pause(pauseMs);
 

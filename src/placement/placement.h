@@ -19,7 +19,9 @@ using Pause = void (*)(uint32_t milliseconds);
 // Pass 1 sizes and places the window, pass 2 moves it at its measured size, pass 3 measures it;
 // six report lines go to out and the run pauses after each of the first two passes (a plain
 // sleep unless another pause is given).
-// With movie, pass 1 fits that shape instead of the client it measures.
+// With movie, pass 1 fits that shape instead of the client it measures. The moves are
+// SetWindowPos with moveFlags (0: the window is also activated and brought to the top).
 PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, const PlayerBox& box,
                             int32_t align, FILE* out, uint32_t pauseMs = kPassPauseMs,
-                            Pause pause = &platform::Sleep, const FittedSize* movie = nullptr);
+                            Pause pause = &platform::Sleep, const FittedSize* movie = nullptr,
+                            uint32_t moveFlags = 0);

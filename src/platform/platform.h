@@ -111,6 +111,17 @@ constexpr int32_t kSwRestore = 9;
 constexpr uint32_t kSwpNoSize = 0x0001;
 constexpr uint32_t kSwpNoMove = 0x0002;
 constexpr uint32_t kSwpNoActivate = 0x0010;
+constexpr uint32_t kWmActivate = 0x0006;
+constexpr uint32_t kWaInactive = 0;  // WM_ACTIVATE's low word when the window is deactivated
+constexpr uint32_t kWmMouseActivate = 0x0021;
+constexpr intptr_t kMaActivate = 1;
+constexpr intptr_t kMaNoActivate = 3;
+constexpr intptr_t kMaNoActivateAndEat = 4;
+constexpr uint32_t kWmInput = 0x00FF;
+constexpr uint32_t kWmLButtonDown = 0x0201;
+constexpr uint32_t kWmKeyDown = 0x0100;
+constexpr uint32_t kWmSysKeyDown = 0x0104;
+constexpr uintptr_t kScClose = 0xF060;
 constexpr uint32_t kWmNull = 0x0000;
 constexpr uint32_t kWmClose = 0x0010;
 constexpr uint32_t kSmtoAbortIfHung = 0x0002;
@@ -120,6 +131,8 @@ constexpr uint32_t kPmRemove = 1;
 constexpr uint32_t kCsVRedraw = 0x0001;
 constexpr uint32_t kCsHRedraw = 0x0002;
 constexpr uint32_t kWsExTopmost = 0x00000008;
+constexpr uint32_t kWsExToolWindow = 0x00000080;
+constexpr uint32_t kWsExNoActivate = 0x08000000;
 constexpr uint32_t kWsOverlappedWindow = 0x00CF0000;
 constexpr uint32_t kWsPopup = 0x80000000;
 constexpr uintptr_t kIdiApplication = 32512;
@@ -179,6 +192,7 @@ constexpr uint32_t kEventObjectCreate = 0x8000;
 constexpr uint32_t kEventObjectDestroy = 0x8001;
 constexpr uint32_t kEventObjectShow = 0x8002;
 constexpr uint32_t kEventObjectHide = 0x8003;
+constexpr uint32_t kEventSystemForeground = 0x0003;
 constexpr uint32_t kEventSystemMinimizeStart = 0x0016;
 constexpr uint32_t kEventSystemMinimizeEnd = 0x0017;
 constexpr uint32_t kEventObjectLocationChange = 0x800B;
@@ -194,8 +208,20 @@ constexpr uint32_t kCtrlCloseEvent = 2;
 constexpr uint32_t kCtrlLogoffEvent = 5;
 constexpr uint32_t kCtrlShutdownEvent = 6;
 
-// HWND_TOP is the null window; HWND_TOPMOST is the value -1.
+// HWND_TOP is the null window; HWND_TOPMOST is the value -1, HWND_NOTOPMOST -2.
 inline Window TopmostInsertAfter() { return reinterpret_cast<Window>(static_cast<intptr_t>(-1)); }
+inline Window NotTopmostInsertAfter() {
+    return reinterpret_cast<Window>(static_cast<intptr_t>(-2));
+}
+
+// A window's own answer to its messages, with the user value it was given: true when it
+// answered (*result), false to leave the message to the default window procedure.
+using MessageHandler = bool (*)(uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                intptr_t* result, intptr_t user);
+struct MessageTarget {
+    MessageHandler handler = nullptr;
+    intptr_t user = 0;
+};
 
 // Windows.
 Window FindWindowA(const char* className, const char* title);
@@ -244,6 +270,10 @@ Window CreateWindowExA(uint32_t exStyle, const char* className, const char* titl
 // Window classes.
 uint16_t RegisterClassExA(const WindowClass* windowClass);
 Proc DefaultWindowProcedure();  // DefWindowProcA, as a value for lpfnWndProc
+// A window procedure that hands each message first to the MessageTarget given as the window's
+// creation parameter (CreateWindowExA's param), which must outlive the window; what it does not
+// answer, and every message of a window made without one, goes to DefWindowProcA.
+Proc TargetWindowProcedure();
 Object LoadIconA(Module module, uintptr_t resource);
 Object LoadCursorA(Module module, uintptr_t resource);
 Object GetStockObject(int32_t object);
@@ -255,6 +285,12 @@ intptr_t DispatchMessageA(const Message* message);
 
 // Cursor: the new display count of the calling thread's input state.
 int32_t ShowCursor(bool show);
+// Where the cursor is, in screen coordinates; false when it cannot be read.
+bool GetCursorPos(Point* point);
+// Raw input from every mouse to the window (WM_INPUT, kWmInput, also while another program is
+// in front), or none any more (watch false); false when the system refuses. One window of the
+// process at a time.
+bool WatchMouse(Window window, bool watch);
 // Shares (attach) or stops sharing the input state of two threads: focus, keyboard state and
 // the cursor's display count.
 bool AttachThreadInput(uint32_t from, uint32_t to, bool attach);
@@ -399,9 +435,7 @@ bool UnhookWinEvent(Hook hook);
 // end of the logon session, a change of the displays). The handler sees every message first,
 // with the user value it was given; for those it does not take (false), the default window
 // procedure answers.
-using BroadcastHandler = bool (*)(uint32_t message, uintptr_t wParam, intptr_t lParam,
-                                  intptr_t* result, intptr_t user);
-Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user);
+Window CreateBroadcastWindow(MessageHandler handler, intptr_t user);
 
 // The notification area: one icon of this program's for the window, whose mouse messages come
 // to it as callbackMessage (lParam: the mouse message), with a tip (UTF-8; up to 127

@@ -85,37 +85,46 @@ void CALLBACK WinEventTrampoline(HWINEVENTHOOK hook, DWORD event, HWND window, L
     }
 }
 
-// What a broadcast window hands its messages to; the window holds it in its user data from
-// WM_NCCREATE on and frees it at WM_NCDESTROY.
-struct BroadcastTarget {
-    BroadcastHandler handler;
-    intptr_t user;
-};
-struct BroadcastCreation {
-    BroadcastTarget* target;
+// A window of TargetWindowProcedure keeps its MessageTarget in its user data from WM_NCCREATE
+// on; a broadcast window owns its target and frees it at WM_NCDESTROY.
+struct TargetCreation {
+    const MessageTarget* target;
     bool taken;  // by the window: from then on it frees the target
 };
 
-LRESULT CALLBACK BroadcastWindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT AnswerThroughTarget(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool owned) {
     if (message == WM_NCCREATE) {
-        const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        BroadcastCreation* creation = static_cast<BroadcastCreation*>(create->lpCreateParams);
-        creation->taken = true;
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->target));
+        void* param = reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams;
+        const MessageTarget* target = static_cast<const MessageTarget*>(param);
+        if (owned && param != nullptr) {
+            TargetCreation* creation = static_cast<TargetCreation*>(param);
+            creation->taken = true;
+            target = creation->target;
+        }
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(target));
     }
-    BroadcastTarget* target =
-        reinterpret_cast<BroadcastTarget*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    const MessageTarget* target =
+        reinterpret_cast<const MessageTarget*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     if (message == WM_NCDESTROY && target != nullptr) {
         ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        delete target;
+        if (owned) delete target;
         target = nullptr;
     }
     intptr_t result = 0;
-    if (target != nullptr && target->handler(message, wParam, lParam, &result, target->user)) {
+    if (target != nullptr && target->handler != nullptr &&
+        target->handler(message, wParam, lParam, &result, target->user)) {
         return result;
     }
     return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TargetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return AnswerThroughTarget(window, message, wParam, lParam, false);
+}
+
+LRESULT CALLBACK BroadcastWindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+    return AnswerThroughTarget(window, message, wParam, lParam, true);
 }
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
@@ -290,6 +299,10 @@ Proc DefaultWindowProcedure() {
     return reinterpret_cast<Proc>(reinterpret_cast<void*>(&::DefWindowProcA));
 }
 
+Proc TargetWindowProcedure() {
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(&TargetProcedure));
+}
+
 Object LoadIconA(Module module, uintptr_t resource) {
     return reinterpret_cast<Object>(
         ::LoadIconA(reinterpret_cast<HINSTANCE>(module), reinterpret_cast<LPCSTR>(resource)));
@@ -325,6 +338,23 @@ intptr_t DispatchMessageA(const Message* message) {
 }
 
 int32_t ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
+
+bool GetCursorPos(Point* point) {
+    POINT where{};
+    if (!::GetCursorPos(&where)) return false;
+    *point = Point{where.x, where.y};
+    return true;
+}
+
+bool WatchMouse(Window window, bool watch) {
+    // The generic desktop page's mouse; removing takes no window.
+    RAWINPUTDEVICE device{};
+    device.usUsagePage = 0x01;
+    device.usUsage = 0x02;
+    device.dwFlags = watch ? RIDEV_INPUTSINK : RIDEV_REMOVE;
+    device.hwndTarget = watch ? ToHwnd(window) : nullptr;
+    return ::RegisterRawInputDevices(&device, 1, sizeof device) != 0;
+}
 
 bool AttachThreadInput(uint32_t from, uint32_t to, bool attach) {
     return ::AttachThreadInput(from, to, attach ? TRUE : FALSE) != 0;
@@ -494,7 +524,7 @@ bool UnhookWinEvent(Hook hook) {
 
 uint32_t RegisterWindowMessageA(const char* name) { return ::RegisterWindowMessageA(name); }
 
-Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user) {
+Window CreateBroadcastWindow(MessageHandler handler, intptr_t user) {
     static const char kClassName[] = "VelmoraSessionWndClass";
     WNDCLASSEXA record{};
     record.cbSize = sizeof record;
@@ -504,9 +534,9 @@ Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user) {
     ::RegisterClassExA(&record);  // a second broadcast window finds the class registered
     // Top-level, not message-only: only top-level windows are told of the logon session's end
     // and of display changes. Never shown.
-    BroadcastTarget* target = new (std::nothrow) BroadcastTarget{handler, user};
+    MessageTarget* target = new (std::nothrow) MessageTarget{handler, user};
     if (target == nullptr) return nullptr;
-    BroadcastCreation creation{target, false};
+    TargetCreation creation{target, false};
     HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP, 0, 0, 0, 0,
                                     nullptr, nullptr, record.hInstance, &creation);
     if (!creation.taken) delete target;

@@ -6,6 +6,7 @@
 #include "base/output.h"
 #include "monitors/enumeration.h"
 #include "padding/layout.h"
+#include "session/desk.h"
 #include "session/guard.h"
 #include "session/interruption.h"
 
@@ -24,6 +25,10 @@ constexpr uint32_t kSafetyPollMs = 5000;
 constexpr uint32_t kFollowPauseMs = 40;
 // How long a player's window must stay hidden (not minimized) to count as hidden.
 constexpr uint32_t kHiddenSettleMs = 3000;
+// Where no event of the player's comes (Wine), a light look at its state and at the
+// foreground this often (about 0.1 ms of CPU each there), and while it is away at its return.
+constexpr uint32_t kLightLookMs = 1000;
+constexpr uint32_t kAwayLookMs = 250;
 
 // How long Velmora waits for an ended guard to be gone.
 constexpr uint32_t kGuardEndMs = 1000;
@@ -64,8 +69,6 @@ bool WaitServingMessages(platform::Handle event, uint32_t milliseconds) {
     }
 }
 
-void HideCursor(Session* s);
-void ShowCursorAgain(Session* s);
 
 void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
     GuardOrder order;
@@ -176,41 +179,34 @@ void PutDesktopBack(Session* s) {
     }
 }
 
-// The cursor's display count belongs to a thread's input state: shared with the player's
-// thread, the cursor hides over the movie too, not only over the black windows. The player
-// keeps its keyboard focus and its mouse input.
-void HideCursor(Session* s) {
-    if (s->cursorHidden) return;
-    s->inputAttached = s->playerThread != 0 && platform::AttachThreadInput(
-                                                   platform::GetCurrentThreadId(), s->playerThread, true);
-    platform::ShowCursor(false);
-    s->cursorHidden = true;
-}
-
-void ShowCursorAgain(Session* s) {
-    if (!s->cursorHidden) return;
-    s->cursorHidden = false;
-    platform::ShowCursor(true);
-    if (s->inputAttached) {
-        platform::AttachThreadInput(platform::GetCurrentThreadId(), s->playerThread, false);
-        s->inputAttached = false;
-    }
-}
-
-void OnWinEvent(platform::Hook, uint32_t event, platform::Window window, int32_t object,
+void OnWinEvent(platform::Hook hook, uint32_t event, platform::Window window, int32_t object,
                 int32_t child, intptr_t user) {
-    // A destroyed player or a taskbar shown again needs nothing here: the event woke the wait,
-    // and its next pass looks at both.
+    // What is worth a look ends the wait, and its next pass looks at it: the player's window,
+    // the taskbars shown again, the foreground, our own windows; a window made anywhere may
+    // take the foreground in a moment.
     Session* s = reinterpret_cast<Session*>(user);
-    if (event == platform::kEventObjectLocationChange && window == s->player &&
-        object == platform::kObjIdWindow && child == platform::kChildIdSelf) {
-        s->locationEventSeen = true;
+    if (object != platform::kObjIdWindow || child != platform::kChildIdSelf) return;
+    if (hook == s->createHook) {
+        LookSoon(s);
+        s->woken = true;
+        return;
     }
+    if (event == platform::kEventObjectLocationChange) {
+        if (window != s->player && hook != s->ownHook) return;
+        if (window == s->player) s->locationEventSeen = true;
+    }
+    if (hook == s->ownHook && !IsBlackWindow(s, window)) return;
+    if (window == s->player) s->playerEventsHeard = true;
+    s->woken = true;
 }
 
 bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result, intptr_t user) {
     Session* s = reinterpret_cast<Session*>(user);
+    s->woken = true;
     switch (message) {
+    case platform::kWmInput:
+        s->desk.mouseInput = true;
+        return false;  // the default procedure frees what the system kept for it
     case platform::kWmQueryEndSession:
         *result = 1;
         return true;
@@ -248,6 +244,18 @@ void StartWatching(Session* s) {
             reinterpret_cast<intptr_t>(s), s->playerProcess, 0, platform::kWinEventOutOfContext);
     }
     if (s->settings->hideTaskbar) WatchShell(s);
+    // The foreground is every process's; a window made anywhere may take it in a moment.
+    intptr_t user = reinterpret_cast<intptr_t>(s);
+    s->foregroundHook = platform::SetWinEventHook(
+        platform::kEventSystemForeground, platform::kEventSystemForeground, &OnWinEvent, user, 0,
+        0, platform::kWinEventOutOfContext);
+    s->createHook = platform::SetWinEventHook(
+        platform::kEventObjectCreate, platform::kEventObjectCreate, &OnWinEvent, user, 0, 0,
+        platform::kWinEventOutOfContext | platform::kWinEventSkipOwnProcess);
+    // Our own black windows, should another program hide, move or destroy one.
+    s->ownHook = platform::SetWinEventHook(
+        platform::kEventObjectDestroy, platform::kEventObjectLocationChange, &OnWinEvent, user,
+        platform::GetCurrentProcessId(), 0, platform::kWinEventOutOfContext);
 }
 
 uint32_t PollInterval(const Session* s) {
@@ -255,24 +263,32 @@ uint32_t PollInterval(const Session* s) {
                 s->destroyHook != nullptr && (!s->settings->hideTaskbar || s->showHook != nullptr);
     // --follow without reported moves (none came for Velmora's own moves of the player) polls.
     if (!told || (s->settings->follow && !s->locationEventSeen)) return kPollIntervalMs;
+    // Away, where no event told of it (Wine), only a look sees the player come back.
+    if (s->away != PlayerAway::No && !s->playerEventsHeard) return kAwayLookMs;
     return kSafetyPollMs;
 }
 
+// Waits for the stop event, the player's process, something worth a look, or the time: the
+// messages that come meanwhile are served, and those that need no look wait on.
 void WaitForSomething(Session* s, uint32_t timeout) {
     platform::Handle handles[2];
     uint32_t count = 0;
     if (StopEvent() != nullptr) handles[count++] = StopEvent();
     if (s->playerProcessHandle != nullptr) handles[count++] = s->playerProcessHandle;
-    uint32_t result = platform::MsgWaitForMultipleObjects(count, handles, timeout, platform::kQsAllInput);
-    if (result == platform::kWaitFailed) platform::Sleep(kPollIntervalMs);  // cannot wait: poll
-}
-
-// Whether the player's thread answers now: a hung player is neither moved nor raised (either
-// would wait for it), and the wait goes on.
-constexpr uint32_t kAnswerTimeoutMs = 200;
-bool PlayerAnswers(Session* s) {
-    return platform::SendMessageTimeoutA(s->player, platform::kWmNull, 0, 0,
-                                         platform::kSmtoAbortIfHung, kAnswerTimeoutMs, nullptr);
+    const uint32_t start = platform::GetTickCount();
+    for (;;) {
+        uint32_t elapsed = platform::GetTickCount() - start;
+        if (elapsed >= timeout) return;
+        uint32_t result = platform::MsgWaitForMultipleObjects(count, handles, timeout - elapsed,
+                                                              platform::kQsAllInput);
+        if (result == platform::kWaitFailed) {
+            platform::Sleep(kPollIntervalMs);  // cannot wait: poll
+            return;
+        }
+        if (result != platform::kWaitObject0 + count) return;
+        PumpMessages();
+        if (s->woken || StopRequested() || s->logonEnded) return;
+    }
 }
 
 // A pause between the passes of a new placement that keeps the thread's messages served: the
@@ -289,26 +305,29 @@ void FollowPause(uint32_t milliseconds) {
     }
 }
 
-// With the input shared, activating the player waits for its thread: only when it is not the
-// foreground window already, and only while its thread answers.
-void ActivatePlayer(Session* s) {
-    if (platform::GetForegroundWindow() != s->player && PlayerAnswers(s)) {
-        platform::SetForegroundWindow(s->player);
-    }
-}
-
 void LayPadding(Session* s, const PlayerMeasure& measure, bool raise) {
     PutText(s->out, "adding black padding windows ...\n");
     ApplyPadding(s, measure);
-    if (raise) {
+    if (s->desk.behind) {
+        StepPaddingBehind(s->padding, s->desk.behindOf);
+    } else if (raise) {
         RaisePaddingWindows(s->padding);
         ActivatePlayer(s);
     }
 }
 
+// A black window that another program hid, moved or destroyed comes back.
+void RepairPadding(Session* s) {
+    if (RepairPaddingWindows(s->layout, &s->padding, s->err, &s->paddingTarget) && s->desk.behind) {
+        StepPaddingBehind(s->padding, s->desk.behindOf);
+    }
+}
+
 void PlaceAgain(Session* s) {
+    // Neither activated nor raised: another program may be in front.
     PlacementResult placement = PlacePlayer(s->player, s->area, s->box, s->settings->align, s->out,
-                                            kFollowPauseMs, &FollowPause, &s->movie);
+                                            kFollowPauseMs, &FollowPause, &s->movie,
+                                            platform::kSwpNoActivate | platform::kSwpNoZOrder);
     WarnIfNotMoved(s, placement);
     LayPadding(s, placement.measure, placement.raisePadding);
     FollowDone(&s->follow, placement.measure, platform::GetTickCount());
@@ -343,18 +362,23 @@ uint32_t FollowPlayerState(Session* s) {
         if (s->settings->follow) {
             s->follow.placementsInARow = 0;
             PlaceAgain(s);
-            ShowPaddingWindows(s->padding, true);
         } else {
-            ShowPaddingWindows(s->padding, true);
-            RaisePaddingWindows(s->padding);
+            ApplyPaddingLayout(s->layout, &s->padding, nullptr, s->err, &s->paddingTarget);
         }
-        platform::SetForegroundWindow(s->player);  // the input is apart while it was away
+        ActivatePlayer(s);  // the input is apart while it was away
+        s->desk.knownForeground = nullptr;  // looked at again: another program may be in front
         return platform::kInfinite;  // the taskbars are hidden again by the wait's next pass
     }
     PutText(s->out, now == PlayerAway::Minimized ? "MPlayer is minimized: padding hidden\n"
                                                  : "MPlayer is hidden: padding hidden\n");
     if (was != PlayerAway::No) return platform::kInfinite;
-    ShowPaddingWindows(s->padding, false);
+    // Destroyed, not hidden: a window that covers a whole screen is hidden by Wine only after
+    // 2 s (it waits for a window manager), destroyed at once. They are made again on return.
+    DestroyPaddingWindows(s->padding);
+    s->padding.clear();
+    s->desk.behind = false;
+    s->desk.behindOf = nullptr;
+    s->desk.paddingClicked = s->desk.paddingActivated = false;
     if (s->settings->hideTaskbar && s->taskbarsHidden) {
         ShowTaskbarsAgain(s->taskbar, s->hidden);
         s->hidden = HiddenTaskbars{};
@@ -456,7 +480,8 @@ void RestorePlayer(Session* s) {
 
 void WatchPlayerMoves(Session* s) {
     s->playerThread = platform::GetWindowThreadProcessId(s->player, &s->playerProcess);
-    if (s->settings->follow && s->playerProcess != 0) {
+    // Also without --follow: the placement's own moves tell whether the player's events come.
+    if (s->playerProcess != 0) {
         s->locationHook = platform::SetWinEventHook(
             platform::kEventObjectLocationChange, platform::kEventObjectLocationChange,
             &OnWinEvent, reinterpret_cast<intptr_t>(s), s->playerProcess, 0,
@@ -473,9 +498,13 @@ void MakePlayerBorderless(Session* s) {
 
 void ApplyPadding(Session* s, const PlayerMeasure& measure) {
     const SessionSettings& o = *s->settings;
-    ApplyPaddingLayout(ComputePaddingLayout(s->area, s->box, measure, o.align,
-                                            s->monitors->monitors, o.keepRunning, s->runOn),
-                       &s->padding, s->out, s->err);
+    std::vector<PaddingEntry> entries = ComputePaddingLayout(
+        s->area, s->box, measure, o.align, s->monitors->monitors, o.keepRunning, s->runOn);
+    s->paddingTarget = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
+    ApplyPaddingLayout(entries, &s->padding, s->out, s->err, &s->paddingTarget);
+    // The rectangles alone: the names point into monitors that a display change replaces.
+    for (PaddingEntry& entry : entries) entry.line = entry.monitorName = nullptr;
+    s->layout = entries;
 }
 
 void EndBeforeTheWait(Session* s) {
@@ -506,22 +535,50 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     // shares the input waits for that thread.
     if (placement.raisePadding) RaisePaddingWindows(s->padding);
     if (PlayerAnswers(s)) platform::SetForegroundWindow(s->player);
+    s->desk.knownForeground = platform::GetForegroundWindow();
     s->taskbar = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    platform::GetCursorPos(&s->desk.lastCursor);
     StartWatching(s);
 
+    // A full pass on an event and at the poll; in between, light ones for the mouse and the
+    // looks asked for: the player's state and the foreground only.
+    s->woken = true;
     while (!StopRequested() && !s->logonEnded && platform::IsWindow(s->player)) {
-        uint32_t stateSoon = FollowPlayerState(s);
-        if (s->settings->hideTaskbar && s->away == PlayerAway::No) HideTaskbarsGuarded(s);
+        bool full = s->woken || int32_t(platform::GetTickCount() - s->nextFullLookMs) >= 0;
+        s->woken = false;
+        const PlayerAway was = s->away;
+        uint32_t fullSoon = FollowPlayerState(s);
+        full = full || s->away != was;  // the taskbars go with it, and the poll changes
+        if (s->away == PlayerAway::No) {
+            FollowForeground(s);
+            if (full) RepairPadding(s);
+        }
+        if (full && s->settings->hideTaskbar && s->away == PlayerAway::No) HideTaskbarsGuarded(s);
+        uint32_t lightSoon = FollowTheMouse(s);
         // After the taskbars: their guard starts before the input is shared.
         if (s->away == PlayerAway::No) HideCursor(s);
         PumpMessages();
         if (StopRequested() || s->logonEnded) break;
-        uint32_t timeout = PollInterval(s);
-        if (stateSoon < timeout) timeout = stateSoon;
-        if (s->settings->follow && s->away == PlayerAway::No) {
-            uint32_t soon = Follow(s);
-            if (soon < timeout) timeout = soon;
+        if (full) {
+            uint32_t poll = PollInterval(s);
+            if (poll < fullSoon) fullSoon = poll;
+            if (s->settings->follow && s->away == PlayerAway::No) {
+                uint32_t soon = Follow(s);
+                if (soon < fullSoon) fullSoon = soon;
+            }
+            s->nextFullLookMs = platform::GetTickCount() + fullSoon;
+        } else if (fullSoon != platform::kInfinite) {
+            uint32_t at = platform::GetTickCount() + fullSoon;
+            if (int32_t(at - s->nextFullLookMs) < 0) s->nextFullLookMs = at;
         }
+        int32_t untilFull = int32_t(s->nextFullLookMs - platform::GetTickCount());
+        uint32_t timeout = untilFull > 0 ? uint32_t(untilFull) : 0;
+        uint32_t looks = LookSoonIn(s);
+        if (looks < lightSoon) lightSoon = looks;
+        if (!s->playerEventsHeard && s->away == PlayerAway::No && kLightLookMs < lightSoon) {
+            lightSoon = kLightLookMs;
+        }
+        if (lightSoon < timeout) timeout = lightSoon;
         WaitForSomething(s, timeout);
     }
 
@@ -535,9 +592,11 @@ void CloseSession(Session* s) {
     ReleaseGuardReady(s);
     DestroyPaddingWindows(s->padding);
     PumpMessages();
-    for (platform::Hook hook : {s->destroyHook, s->minimizeHook, s->showHook, s->locationHook}) {
+    for (platform::Hook hook : {s->destroyHook, s->minimizeHook, s->showHook, s->locationHook,
+                                s->foregroundHook, s->createHook, s->ownHook}) {
         if (hook != nullptr) platform::UnhookWinEvent(hook);
     }
+    WatchTheMouse(s, false);
     if (s->playerProcessHandle != nullptr) platform::CloseHandle(s->playerProcessHandle);
     StopListening(s);
     // A close of the console ends the process once its handler returns, which is when this

@@ -11,6 +11,7 @@
 #include "placement/fitting.h"
 #include "placement/placement.h"
 #include "platform/platform.h"
+#include "session/desk.h"
 #include "session/follow.h"
 #include "session/frame.h"
 #include "session/settings.h"
@@ -32,6 +33,11 @@ struct Session {
     PlayerBox box;
     int32_t runOn = 0;  // the monitor the movie is on now, or kRunOnAll
     PaddingList padding;
+    // What the black windows are to be (rectangles only), to lay them again after the player
+    // was away and to put back one that another program touched.
+    std::vector<PaddingEntry> layout;
+    // The black windows' messages come here: a click on them, one activated by the system.
+    platform::MessageTarget paddingTarget;
 
     platform::Window player = nullptr;
     uint32_t playerThread = 0;
@@ -63,10 +69,18 @@ struct Session {
     platform::Hook minimizeHook = nullptr;
     platform::Hook showHook = nullptr;
     platform::Hook locationHook = nullptr;
+    platform::Hook foregroundHook = nullptr;  // every process's
+    platform::Hook createHook = nullptr;      // windows made by every other process
+    platform::Hook ownHook = nullptr;         // our own windows hidden, shown or destroyed
     platform::Window broadcastWindow = nullptr;
     bool locationEventSeen = false;
+    bool playerEventsHeard = false;  // events of the player's window come here (not under Wine)
     bool displaysChanged = false;
     bool logonEnded = false;  // the user logs off, or the system shuts down
+    bool woken = false;       // something worth a look came: the wait ends
+    uint32_t nextFullLookMs = 0;  // the taskbars and the black windows are looked at then
+    // What the person at the desk does: the foreground, the mouse.
+    Desk desk;
 
     FollowState follow;
     // The movie's shape as first measured, kept until the player changes its size by itself (a

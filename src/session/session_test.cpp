@@ -228,17 +228,17 @@ TEST_F(SessionTest, APlayerThatCannotBeMovedIsSaid) {
 }
 
 TEST_F(SessionTest, WhatTellsTheWaitThatThePlayerWent) {
-    // The player's window goes at 5000 and its process stays. A window event says so at once;
-    // where none comes (Wine), the next safety poll sees it; with neither process handle nor
-    // hooks, the 100 ms poll.
+    // The player's window goes at 5500 and its process stays. A window event says so at once;
+    // where none comes (Wine), the next light look, a second at most; with neither process
+    // handle nor hooks, the 100 ms poll.
     struct Case {
         bool delivered;
         bool refused;
         int64_t endsAt;
-    } cases[] = {{true, false, 5000}, {false, false, 7000}, {false, true, 5000}};
+    } cases[] = {{true, false, 5500}, {false, false, 6000}, {false, true, 5500}};
     for (const Case& c : cases) {
         SetUp();
-        uintptr_t player = Player(640, 480, 5000);
+        uintptr_t player = Player(640, 480, 5500);
         sim::WindowOf(player).processEndsWithWindow = false;
         sim::desktop().winEventsDelivered = c.delivered;
         sim::desktop().winEventHookRefused = c.refused;
@@ -246,7 +246,7 @@ TEST_F(SessionTest, WhatTellsTheWaitThatThePlayerWent) {
         Result r = RunWith({});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(sim::desktop().clockMs, c.endsAt) << c.delivered << c.refused;
-        EXPECT_EQ(sim::CountCalls("MsgWaitForMultipleObjects(1, 100)"), c.refused ? 30 : 0);
+        EXPECT_EQ(sim::CountCalls("MsgWaitForMultipleObjects(1, 100)"), c.refused ? 35 : 0);
     }
 }
 

@@ -7,6 +7,12 @@
 
 #include "base/geometry.h"
 
+// The cursor over the movie and the black: hidden once the mouse has been still this many
+// milliseconds (1 to 60000), or always, or never.
+constexpr int32_t kCursorAlwaysHidden = 0;
+constexpr int32_t kCursorNeverHidden = -1;
+constexpr int32_t kCursorAutohideDefaultMs = 1000;
+
 struct SessionSettings {
     bool hideTaskbar = false;
     bool follow = false;
@@ -16,4 +22,5 @@ struct SessionSettings {
     std::vector<int32_t> keepRunning; // monitor ids left uncovered
     int32_t runOn = 0;                // a monitor id, or kRunOnAll
     int32_t align = AlignCenter;
+    int32_t cursorAutohideMs = kCursorAutohideDefaultMs;  // or kCursorAlwaysHidden, kCursorNeverHidden
 };

@@ -607,6 +607,22 @@ def log_lines(path):
         return log.read().splitlines()
 
 
+def cursor_log(path):
+    """What the stand-in player's thread saw of the cursor: [("shown" or "hidden", ms)], where
+    the time is Wine's QueryPerformanceCounter clock."""
+    states = []
+    for line in log_lines(path):
+        words = line.split()
+        if len(words) == 3 and words[0] == "cursor":
+            states.append((words[1], float(words[2])))
+    return states
+
+
+def key_log(path):
+    """The keys the stand-in player got, in order."""
+    return [int(line.split()[1]) for line in log_lines(path) if line.startswith("key ")]
+
+
 def player_log(path):
     """The stand-in player's logged rectangles: [((l, t, r, b), (cw, ch))], oldest first."""
     entries = []

@@ -52,6 +52,8 @@ class CommandLine(unittest.TestCase):
             (["--keep-running"], "error: argument --keep-running needs value\n"),
             (["--align", "middle", "--help"], "error: bad align: middle\n"),
             (["--align", "%s%s%n"], "error: bad align: %s%s%n\n"),
+            (["--cursor-autohide", "0"], "error: bad value for --cursor-autohide: 0 (milliseconds "
+                                         "from 1 to 60000, always or no)\n"),
         ]
         for arguments, message in cases:
             with self.subTest(arguments=arguments):

@@ -9,7 +9,12 @@ import subprocess
 import time
 
 import harness
-from harness import finish, finish_both, log_lines, movie_rect, player_log, screen_faults, wait_until
+from harness import (cursor_log, finish, finish_both, log_lines, movie_rect, player_log,
+                     screen_faults, wait_until)
+
+
+def cursor_states(log):
+    return [state for state, _ in cursor_log(log)]
 
 FULL_HD = ((1920, 1080),)
 TWO = ((1280, 1024), (1920, 1080))
@@ -31,13 +36,12 @@ class OneScreen(harness.DesktopTest):
         run = self.desktop.start_velmora()
         try:
             self.desktop.wait_for_windows("PaddingWndClass", 2)
-            self.assertTrue(wait_until(lambda: "cursor hidden" in log_lines(player.log), 5),
+            self.assertTrue(wait_until(lambda: cursor_states(player.log)[-1:] == ["hidden"], 5),
                             log_lines(player.log))
             status, out, err = self.end_while_playing(run)
             self.assertEqual((status, err), (0, ""))
-            self.assertTrue(wait_until(
-                lambda: [l for l in log_lines(player.log) if l.startswith("cursor")][-1:] ==
-                ["cursor shown"], 5), log_lines(player.log))
+            self.assertTrue(wait_until(lambda: cursor_states(player.log)[-1:] == ["shown"], 5),
+                            log_lines(player.log))
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
             player.wait(timeout=30)
@@ -282,7 +286,7 @@ class OneScreen(harness.DesktopTest):
         try:
             self.desktop.wait_for_windows("PaddingWndClass", 2)
             self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 10))
-            self.assertTrue(wait_until(lambda: "cursor hidden" in log_lines(player.log), 10),
+            self.assertTrue(wait_until(lambda: "hidden" in cursor_states(player.log), 10),
                             log_lines(player.log))
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)

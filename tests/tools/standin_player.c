@@ -3,7 +3,10 @@
  * or after a timeout, and logs its rectangles.
  *
  *   standin_player [--title T] [--client WxH] [--pos X,Y] [--color RRGGBB] [--keep-aspect]
- *                  [--timeout SECONDS] [--log FILE]
+ *                  [--timeout SECONDS] [--log FILE] [--cursor-log] [--key-log]
+ *
+ * --cursor-log logs each change of the cursor that its thread sees ("cursor shown" / "cursor
+ * hidden", with the time) while it is the foreground window; --key-log each key it gets.
  */
 #include <windows.h>
 #include <stdio.h>
@@ -16,7 +19,7 @@ static double g_aspect = 4.0 / 3.0;
 static FILE* g_log = NULL;
 static int g_frameWidth = 0, g_frameHeight = 0;
 static int g_nextWidth = 0, g_nextHeight = 0;
-static int g_cursorLog = 0, g_cursorState = -1;
+static int g_cursorLog = 0, g_cursorState = -1, g_keyLog = 0;
 
 enum { kTimeout = 1, kNextFile = 2, kCursor = 3 };
 
@@ -82,7 +85,7 @@ static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPA
             if (GetCursorInfo(&info) && GetForegroundWindow() == window) {
                 int shown = (info.flags & CURSOR_SHOWING) != 0;
                 if (shown != g_cursorState && g_log != NULL) {
-                    fprintf(g_log, "cursor %s\n", shown ? "shown" : "hidden");
+                    fprintf(g_log, "cursor %s %.3f\n", shown ? "shown" : "hidden", NowMs());
                     fflush(g_log);
                 }
                 g_cursorState = shown;
@@ -91,6 +94,10 @@ static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPA
             DestroyWindow(window);
         }
         return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (g_keyLog && g_log != NULL) fprintf(g_log, "key %u\n", (unsigned)wParam), fflush(g_log);
+        break;
     case WM_DESTROY:
         LogRects(window, "closing");
         PostQuitMessage(0);
@@ -128,6 +135,8 @@ int main(int argc, char** argv) {
             i += 2;
         } else if (strcmp(argv[i], "--cursor-log") == 0) {
             g_cursorLog = 1;
+        } else if (strcmp(argv[i], "--key-log") == 0) {
+            g_keyLog = 1;
         } else {
             fprintf(stderr, "standin_player: unknown argument %s\n", argv[i]);
             return 2;
@@ -157,7 +166,7 @@ int main(int argc, char** argv) {
     LogRects(window, "shown");
     if (timeout > 0) SetTimer(window, kTimeout, (UINT)timeout * 1000u, NULL);
     if (nextAfter > 0) SetTimer(window, kNextFile, (UINT)nextAfter, NULL);
-    if (g_cursorLog) SetTimer(window, kCursor, 50, NULL);
+    if (g_cursorLog) SetTimer(window, kCursor, 10, NULL);
     printf("ready\n");
     fflush(stdout);
 

@@ -19,7 +19,8 @@
  *   wintool style TITLE             prints the window's style and extended style in hex, and its
  *                                   outer rectangle x y w h
  *   wintool show-state minimize|maximize|restore|hide|show TITLE
- *                                   ShowWindow on the window with that title, as a user does
+ *                                   ShowWindow on the window with that title, as a user does;
+ *                                   prints the time just before
  *   wintool broadcast NAME          posts the registered message NAME to every top-level window
  *   wintool enable 0|1 TITLE        disables the window (as its modal dialog does) or enables it
  *   wintool placement TITLE         prints iconic zoomed, the window rectangle (l t r b), the
@@ -42,6 +43,25 @@
  *   wintool post CLASS MSG W L       posts the message to the first window of the class
  *   wintool run-value NAME          splits the current user's logon start of that name as
  *                                   CommandLineToArgvW does: one word a line, in UTF-8
+ *   wintool input move X Y | click X Y | key VK | alt-f4
+ *                                   what a hand does, through the system's input queue
+ *                                   (SendInput): the mouse to a point, a left click there, a
+ *                                   key pressed and let go, Alt+F4; prints the time just before
+ *   wintool wiggle MS PERIOD        moves the mouse a pixel to and fro every PERIOD ms for MS ms
+ *   wintool front X Y W H MS        another program: a red window at that rectangle, brought to
+ *                                   the front; prints "ready" and the time just before it was
+ *                                   shown, and serves it for MS ms
+ *   wintool foreground              prints the class of the foreground window, or "none"
+ *   wintool until-count CLASS N MS  prints "watching", then the time at which exactly N windows
+ *                                   of the class are visible
+ *   wintool until-order CLASS TITLE below|above MS
+ *                                   prints "watching", then the time at which every visible
+ *                                   window of the class is below the window TITLE in the z-order
+ *                                   and not topmost, or above it and topmost
+ *   wintool wait-gone TITLE MS      prints "watching", then the time at which the window TITLE
+ *                                   has gone
+ *
+ * Times are milliseconds of QueryPerformanceCounter, the clock every tool here shares.
  */
 #include <windows.h>
 #include <shellapi.h>
@@ -149,7 +169,173 @@ static BOOL CALLBACK PrintVisibility(HWND window, LPARAM unused) {
     return TRUE;
 }
 
+static void SendMouse(int x, int y, DWORD buttons) {
+    INPUT input[3];
+    int count = 1;
+    memset(input, 0, sizeof input);
+    input[0].type = INPUT_MOUSE;
+    /* Absolute coordinates over the virtual screen run from 0 to 65535. */
+    input[0].mi.dx = (LONG)(((LONGLONG)(x - GetSystemMetrics(SM_XVIRTUALSCREEN)) * 65535) /
+                            (GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1));
+    input[0].mi.dy = (LONG)(((LONGLONG)(y - GetSystemMetrics(SM_YVIRTUALSCREEN)) * 65535) /
+                            (GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1));
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    if (buttons) {
+        input[1].type = INPUT_MOUSE;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[2].type = INPUT_MOUSE;
+        input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        count = 3;
+    }
+    SendInput((UINT)count, input, sizeof(INPUT));
+}
+
+static void SendKeys(const WORD* keys, int count) {
+    INPUT input[8];
+    memset(input, 0, sizeof input);
+    for (int i = 0; i < count; ++i) {  /* down in order, then up in reverse */
+        input[i].type = input[2 * count - 1 - i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = input[2 * count - 1 - i].ki.wVk = keys[i];
+        input[2 * count - 1 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput((UINT)(2 * count), input, sizeof(INPUT));
+}
+
+static LRESULT CALLBACK FrontProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) {
+        RECT client;
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        GetClientRect(window, &client);
+        FillRect((HDC)wParam, &client, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 3 && strcmp(argv[1], "input") == 0) {
+        printf("%.3f\n", NowMs());
+        fflush(stdout);
+        if ((strcmp(argv[2], "move") == 0 || strcmp(argv[2], "click") == 0) && argc == 5) {
+            SetCursorPos(atoi(argv[3]), atoi(argv[4]));
+            SendMouse(atoi(argv[3]), atoi(argv[4]), strcmp(argv[2], "click") == 0);
+            return 0;
+        }
+        if (strcmp(argv[2], "key") == 0 && argc == 4) {
+            WORD key = (WORD)strtol(argv[3], NULL, 0);
+            SendKeys(&key, 1);
+            return 0;
+        }
+        if (strcmp(argv[2], "alt-f4") == 0 && argc == 3) {
+            WORD keys[2] = {VK_MENU, VK_F4};
+            SendKeys(keys, 2);
+            return 0;
+        }
+        return 2;
+    }
+    if (argc == 4 && strcmp(argv[1], "wiggle") == 0) {
+        double limit = NowMs() + atof(argv[2]);
+        DWORD period = (DWORD)atoi(argv[3]);
+        for (int step = 0; NowMs() < limit; ++step) {
+            INPUT input;
+            memset(&input, 0, sizeof input);
+            input.type = INPUT_MOUSE;
+            input.mi.dx = step % 2 ? -1 : 1;
+            input.mi.dwFlags = MOUSEEVENTF_MOVE;
+            SendInput(1, &input, sizeof input);
+            Sleep(period);
+        }
+        return 0;
+    }
+    if (argc == 5 && strcmp(argv[1], "until-count") == 0) {
+        double limit = NowMs() + atof(argv[4]);
+        g_class = argv[2];
+        printf("watching\n");
+        fflush(stdout);
+        for (;;) {
+            g_count = 0;
+            EnumWindows(CountVisible, 0);
+            if (g_count == atoi(argv[3])) break;
+            if (NowMs() > limit) return 3;
+            Sleep(1);
+        }
+        printf("%.3f\n", NowMs());
+        return 0;
+    }
+    if (argc == 6 && strcmp(argv[1], "until-order") == 0) {
+        double limit = NowMs() + atof(argv[5]);
+        int below = strcmp(argv[4], "below") == 0;
+        printf("watching\n");
+        fflush(stdout);
+        for (;;) {
+            HWND other = FindByTitle(3, argv[3]);
+            int ordered = other != NULL, seenOther = 0, found = 0;
+            /* Top to bottom: below means each one comes after the window, above before it. */
+            for (HWND w = GetTopWindow(NULL); w != NULL && other != NULL; w = GetWindow(w, GW_HWNDNEXT)) {
+                char name[256];
+                if (w == other) seenOther = 1;
+                if (!IsWindowVisible(w) || !GetClassNameA(w, name, sizeof name) ||
+                    strcmp(name, argv[2]) != 0) {
+                    continue;
+                }
+                int topmost = (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+                ++found;
+                if (below ? (!seenOther || topmost) : (seenOther || !topmost)) ordered = 0;
+            }
+            if (ordered && found > 0) break;
+            if (NowMs() > limit) return 3;
+            Sleep(1);
+        }
+        printf("%.3f\n", NowMs());
+        return 0;
+    }
+    if (argc == 4 && strcmp(argv[1], "wait-gone") == 0) {
+        double limit = NowMs() + atof(argv[3]);
+        HWND window = FindByTitle(2, argv[2]);
+        if (window == NULL) return 1;
+        printf("watching\n");
+        fflush(stdout);
+        while (IsWindow(window)) {
+            if (NowMs() > limit) return 3;
+            Sleep(1);
+        }
+        printf("%.3f\n", NowMs());
+        return 0;
+    }
+    if (argc == 7 && strcmp(argv[1], "front") == 0) {
+        WNDCLASSA windowClass;
+        memset(&windowClass, 0, sizeof windowClass);
+        windowClass.lpfnWndProc = FrontProc;
+        windowClass.hInstance = GetModuleHandleA(NULL);
+        windowClass.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+        windowClass.lpszClassName = "WintoolFront";
+        RegisterClassA(&windowClass);
+        HWND window = CreateWindowExA(0, "WintoolFront", "front", WS_POPUP | WS_BORDER, atoi(argv[2]),
+                                      atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), NULL, NULL,
+                                      windowClass.hInstance, NULL);
+        if (window == NULL) return 1;
+        double showing = NowMs();
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        SetForegroundWindow(window);
+        printf("ready\n%.3f\n", showing);
+        fflush(stdout);
+        double limit = NowMs() + atof(argv[6]);
+        MSG message;
+        while (NowMs() < limit) {
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+            while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        }
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "foreground") == 0) {
+        char name[256] = "none";
+        HWND window = GetForegroundWindow();
+        if (window != NULL) GetClassNameA(window, name, sizeof name);
+        printf("%s\n", name);
+        return 0;
+    }
     if (argc >= 2 && strcmp(argv[1], "list") == 0) {
         g_class = argc >= 3 ? argv[2] : NULL;
         EnumWindows(ListWindow, 0);
@@ -292,6 +478,8 @@ int main(int argc, char** argv) {
         if (window == NULL) return 1;
         for (size_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i) {
             if (strcmp(argv[2], kCommands[i].name) == 0) {
+                printf("%.3f\n", NowMs());
+                fflush(stdout);
                 ShowWindow(window, kCommands[i].command);
                 return 0;
             }

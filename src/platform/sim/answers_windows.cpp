@@ -240,8 +240,8 @@ bool SetForegroundWindow(Window handle) {
     if (!Answering("SetForegroundWindow(" + Hex(sim::IdOf(handle)) + ")")) return false;
     sim::SimWindow* window = Live(handle);
     if (window == nullptr) return false;
-    g_desktop.foreground = window->id;
     sim::BringToTop(*window);
+    sim::SetForeground(window->id);
     return true;
 }
 
@@ -269,8 +269,10 @@ intptr_t SendMessageA(Window handle, uint32_t message, uintptr_t wParam, intptr_
     if (window == nullptr) return 0;
     sim::WaitForAnswer(*window);
     if (Dead() || !window->exists) return 0;
-    g_desktop.sent.push_back(sim::SentMessage{window->id, message, wParam, lParam});
-    // The default window procedure closes a window on WM_CLOSE; the rest needs no model.
+    g_desktop.sent.push_back(sim::SentMessage{window->id, message, wParam, lParam, nullptr});
+    if (window->process == sim::kOwnProcess) return sim::AnswerMessage(*window, message, wParam, lParam);
+    // Another program's window: its default window procedure closes it on WM_CLOSE; the rest
+    // needs no model.
     if (message == kWmClose) sim::Destroy(*window);
     return 0;
 }
@@ -289,7 +291,7 @@ bool SendMessageTimeoutA(Window handle, uint32_t message, uintptr_t wParam, intp
         if (!(flags & kSmtoAbortIfHung)) sim::AdvanceTo(g_desktop.clockMs + milliseconds);
         return false;
     }
-    g_desktop.sent.push_back(sim::SentMessage{window->id, message, wParam, lParam});
+    g_desktop.sent.push_back(sim::SentMessage{window->id, message, wParam, lParam, nullptr});
     return true;
 }
 
@@ -317,6 +319,10 @@ Window CreateWindowExA(uint32_t exStyle, const char* className, const char* titl
     window.outer = Rect{x, y, sim::Wrap(int64_t(x) + width), sim::Wrap(int64_t(y) + height)};
     window.process = sim::kOwnProcess;
     window.thread = sim::kOwnThread;
+    size_t index = size_t(std::find(names.begin(), names.end(), className) - names.begin());
+    if (reinterpret_cast<uintptr_t>(g_desktop.registered[index].lpfnWndProc) == sim::kTargetWindowProc) {
+        window.target = static_cast<const MessageTarget*>(param);
+    }
     sim::FrameForStyle(&window);
     window.visible = false;  // created hidden: no WS_VISIBLE
     return sim::HandleOf(sim::NewWindow(window));
@@ -334,6 +340,7 @@ uint16_t RegisterClassExA(const WindowClass* windowClass) {
 }
 
 Proc DefaultWindowProcedure() { return reinterpret_cast<Proc>(sim::kDefWindowProc); }
+Proc TargetWindowProcedure() { return reinterpret_cast<Proc>(sim::kTargetWindowProc); }
 
 Object LoadIconA(Module module, uintptr_t resource) {
     Record("LoadIconA(" + Hex(reinterpret_cast<uintptr_t>(module)) + ", " +
@@ -367,10 +374,10 @@ bool PeekMessageA(Message* message, Window window, uint32_t first, uint32_t last
         g_desktop.pendingSent.erase(g_desktop.pendingSent.begin());
         g_desktop.sent.push_back(sent);
         sim::SimWindow* target = Live(sim::HandleOf(sent.window), false);
-        if (target == nullptr || target->broadcastHandler == nullptr) continue;
-        intptr_t result = 0;
-        target->broadcastHandler(sent.message, sent.wParam, sent.lParam, &result,
-                                 target->broadcastUser);
+        if (target == nullptr) continue;
+        intptr_t result = sim::AnswerMessage(*target, sent.message, sent.wParam, sent.lParam);
+        if (sent.then) sent.then(result);
+        if (Dead()) return false;
         // The session may end as soon as every program has answered WM_ENDSESSION.
         if (sent.message == kWmEndSession && sent.wParam != 0) {
             sim::g_processEnded = true;
@@ -403,14 +410,7 @@ intptr_t DispatchMessageA(const Message* message) {
     g_desktop.dispatched.push_back(*message);
     sim::SimWindow* window = Live(message->hwnd, false);
     if (window == nullptr) return 0;
-    intptr_t result = 0;
-    if (window->broadcastHandler != nullptr &&
-        window->broadcastHandler(message->message, message->wParam, message->lParam, &result,
-                                 window->broadcastUser)) {
-        return result;
-    }
-    if (message->message == kWmClose) sim::Destroy(*window);
-    return 0;
+    return sim::AnswerMessage(*window, message->message, message->wParam, message->lParam);
 }
 
 int32_t ShowCursor(bool show) {
@@ -478,12 +478,12 @@ bool UnhookWinEvent(Hook hook) {
     return true;
 }
 
-Window CreateBroadcastWindow(BroadcastHandler handler, intptr_t user) {
+Window CreateBroadcastWindow(MessageHandler handler, intptr_t user) {
     if (!Answering("CreateBroadcastWindow") || g_desktop.sessionWindowRefused) return nullptr;
     uintptr_t id = sim::AddWindow(sim::kSessionWindowClass, "", Rect{}, kWsPopup, false,
                                   sim::kOwnThread);
-    sim::WindowOf(id).broadcastHandler = handler;
-    sim::WindowOf(id).broadcastUser = user;
+    sim::WindowOf(id).ownTarget = MessageTarget{handler, user};
+    sim::WindowOf(id).hearsBroadcasts = true;
     return sim::HandleOf(id);
 }
 

@@ -148,12 +148,22 @@ void MoveWindowAsUser(uintptr_t window, int32_t x, int32_t y, int32_t width, int
 }
 
 void ShowWindowAsUser(uintptr_t window, int32_t command) {
+    using namespace platform;
     SimWindow& w = WindowOf(window);
-    if (w.exists) ShowState(w, command);
+    if (!w.exists) return;
+    ShowState(w, command);
+    // Restored or shown by the user (from the taskbar, say), a window comes to the front.
+    if (command == kSwRestore || command == kSwShowNormal || command == kSwShowMaximized ||
+        command == kSwShow) {
+        BringToTop(w);
+        SetForeground(window);
+    }
 }
 
 void ShowWindowAsShell(uintptr_t window, bool show) {
-    ShowWindowAsUser(window, show ? platform::kSwShow : platform::kSwHide);
+    // A program in the background shows a window without taking the foreground.
+    SimWindow& w = WindowOf(window);
+    if (w.exists) ShowState(w, show ? platform::kSwShowNa : platform::kSwHide);
 }
 
 void DestroyWindowAsOwner(uintptr_t window) { Vanish(WindowOf(window)); }
@@ -168,8 +178,8 @@ void BroadcastDisplayChange() {
     VirtualScreen(&left, &top, &right, &bottom);
     intptr_t size = intptr_t((uint32_t(Wrap(bottom - top)) << 16) | (uint32_t(Wrap(right - left)) & 0xFFFF));
     for (const SimWindow& window : g_desktop.windows) {
-        if (window.exists && window.broadcastHandler != nullptr) {
-            g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmDisplayChange, 32, size});
+        if (window.exists && window.hearsBroadcasts) {
+            g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmDisplayChange, 32, size, nullptr});
         }
     }
 }
@@ -186,8 +196,8 @@ uint32_t RegisteredMessage(const std::string& name) {
 void BroadcastRegisteredMessage(const std::string& name) {
     uint32_t message = RegisteredMessage(name);
     for (const SimWindow& window : g_desktop.windows) {
-        if (window.exists && window.broadcastHandler != nullptr) {
-            g_desktop.pendingSent.push_back(SentMessage{window.id, message, 0, 0});
+        if (window.exists && window.hearsBroadcasts) {
+            g_desktop.pendingSent.push_back(SentMessage{window.id, message, 0, 0, nullptr});
         }
     }
 }
@@ -210,9 +220,9 @@ void ClickTrayIcon(uint32_t choice) {
 
 void EndLogonSession() {
     for (const SimWindow& window : g_desktop.windows) {
-        if (window.exists && window.broadcastHandler != nullptr) {
-            g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmQueryEndSession, 0, 0});
-            g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmEndSession, 1, 0});
+        if (window.exists && window.hearsBroadcasts) {
+            g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmQueryEndSession, 0, 0, nullptr});
+            g_desktop.pendingSent.push_back(SentMessage{window.id, platform::kWmEndSession, 1, 0, nullptr});
         }
     }
 }

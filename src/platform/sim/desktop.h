@@ -79,8 +79,11 @@ struct SimWindow {
     int32_t vanishAfterOperations = -1;
     int64_t vanishAtMs = -1;
     int32_t operations = 0;
-    platform::BroadcastHandler broadcastHandler = nullptr;  // a broadcast window's
-    intptr_t broadcastUser = 0;
+    // Our own window's answers to its messages (a window of TargetWindowProcedure, or a
+    // broadcast window); null: the default window procedure's alone.
+    const platform::MessageTarget* target = nullptr;
+    platform::MessageTarget ownTarget;  // a broadcast window's, which it keeps itself
+    bool hearsBroadcasts = false;       // told of display changes and of the session's end
     bool topmost() const { return (exStyle & platform::kWsExTopmost) != 0; }
     int32_t clientWidth() const {
         return int32_t(uint32_t(outer.right) - uint32_t(outer.left) - uint32_t(frameLeft) -
@@ -134,6 +137,9 @@ struct SentMessage {
     uint32_t message;
     uintptr_t wParam;
     intptr_t lParam;
+    // What the system does with the answer, for a message that input sends (the click's
+    // WM_MOUSEACTIVATE, Alt+F4's WM_SYSCOMMAND).
+    std::function<void(intptr_t)> then;
 };
 
 struct WinEvent {
@@ -203,6 +209,11 @@ struct Desktop {
     std::vector<SimHook> hooks;          // handle = index + 1
     std::vector<WinEvent> pendingEvents;  // for the driver's out-of-context hooks
     bool winEventsDelivered = true;       // false: hooks are accepted but no event ever comes
+    // As Wine 8 does: of the window events, out-of-context hooks hear only EVENT_OBJECT_CREATE;
+    // a window with WS_EX_NOACTIVATE is activated like any other when the foreground window is
+    // hidden or destroyed (Windows passes over it), and a minimized window stays active.
+    bool wineEvents = false;
+    bool wineActivation = false;
     bool winEventHookRefused = false;     // SetWinEventHook fails
     bool attachRefused = false;           // AttachThreadInput fails
     bool sessionWindowRefused = false;
@@ -241,6 +252,12 @@ struct Desktop {
     bool outputWriterRunning = false;
     std::deque<PendingOutput> pendingOutput;
     std::vector<SimInput> inputs;  // in the order sent
+    // The person at the desk: where the cursor is, when the last input came, the window that
+    // takes raw mouse input (0: none), and for each key typed the window that had the focus.
+    platform::Point cursor;
+    int64_t lastInputMs = 0;
+    uintptr_t rawMouseWindow = 0;
+    std::vector<uintptr_t> keysTo;
     // The notification area: its icons; whether the shell takes none (it is not running); the
     // command that the user picks from the next menu shown (0: none), and each menu shown.
     std::vector<SimTrayIcon> trayIcons;
@@ -344,6 +361,18 @@ void ClickTrayIcon(uint32_t choice);
 void PostToWindow(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Input for the thread at atMs, as the user types or clicks in its window.
 void SendInput(uint32_t thread, int64_t atMs);
+// What the person does, now (call them from At): the mouse moved to a point (raw input to the
+// window that takes it), a left click at a point (WM_MOUSEACTIVATE to an inactive window, which
+// is activated unless it answers that it is not or has WS_EX_NOACTIVATE), a key (it goes to
+// the foreground window: keysTo), Alt+F4 (SC_CLOSE, then WM_CLOSE, to the foreground window).
+void MoveMouse(int32_t x, int32_t y);
+void Click(int32_t x, int32_t y);
+void TypeKey();
+void PressAltF4();
+// Another program brings its window to the front, as SetForegroundWindow does.
+void BringToFrontAsOwner(uintptr_t window);
+// The top visible window at a point, 0 for none.
+uintptr_t WindowAt(int32_t x, int32_t y);
 
 // Calls the installed console handler as the system would, on a thread of its own, when the
 // clock reaches atMs. After a close, logoff or shutdown handler returns, the process ends.

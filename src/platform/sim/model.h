@@ -79,6 +79,7 @@ constexpr uintptr_t kApplicationIcon = 0x7100;
 constexpr uintptr_t kArrowCursor = 0x7101;
 constexpr uintptr_t kStockObjectBase = 0x7200;
 constexpr uintptr_t kDefWindowProc = 0x7300;
+constexpr uintptr_t kTargetWindowProc = 0x7301;
 constexpr uintptr_t kProcBase = 0x7400; // + the slot of platform::kUser32EntryPoints
 constexpr uintptr_t kMonitorBase = 0x9000;
 constexpr uint64_t kOwnCreationTime = 133000000000000000ull;
@@ -112,6 +113,17 @@ void SetVisible(SimWindow& window, bool visible);
 bool ShowState(SimWindow& window, int32_t command);
 platform::Rect MaximizedRect(const SimWindow& window);
 void Destroy(SimWindow& window);
+// The foreground window becomes this one (0: none), with its event.
+void SetForeground(uintptr_t id);
+// Whether the window can be made active by the system: shown, not minimized, enabled, and,
+// unless the model is Wine's, without WS_EX_NOACTIVATE.
+bool CanActivate(const SimWindow& window);
+// The foreground window goes (hidden, minimized, destroyed): the next one in the z-order that
+// can be activated takes its place, first those below it, then from the top.
+void ActivateAnother(const SimWindow& leaving);
+// A message to one of our windows, answered by its target or else by the default window
+// procedure (which closes on WM_CLOSE and on SC_CLOSE, and activates on a click).
+intptr_t AnswerMessage(SimWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void Vanish(SimWindow& window);
 SimWindow* Live(platform::Window handle, bool countOperation = true);
 bool PlayerAnswer(SimWindow& window, int32_t* width, int32_t* height);

@@ -76,9 +76,29 @@ void BringToTop(const SimWindow& window) {
     z.insert(at, window.id);
 }
 
+// Places a window just below another, in the band the place is in: below a window that is not
+// topmost it is not topmost either; between two topmost windows it is topmost (as Wine's
+// server links it).
+static void PlaceAfter(SimWindow& window, uintptr_t previous) {
+    RemoveFromZOrder(window.id);
+    auto& z = g_desktop.zOrder;
+    auto at = std::find(z.begin(), z.end(), previous);
+    if (at == z.end()) {
+        BringToTop(window);
+        return;
+    }
+    at = z.insert(at + 1, window.id);
+    if (!g_desktop.windows[previous - 1].topmost()) {
+        window.exStyle &= ~platform::kWsExTopmost;
+    } else if (at + 1 != z.end() && g_desktop.windows[*(at + 1) - 1].topmost()) {
+        window.exStyle |= platform::kWsExTopmost;
+    }
+}
+
 // An out-of-context window event, queued for the driver's hooks that take it.
 void Notify(uint32_t event, const SimWindow& window) {
     if (!g_desktop.winEventsDelivered) return;
+    if (g_desktop.wineEvents && event != platform::kEventObjectCreate) return;
     for (size_t i = 0; i < g_desktop.hooks.size(); ++i) {
         const SimHook& hook = g_desktop.hooks[i];
         if (hook.removed || event < hook.eventMin || event > hook.eventMax) continue;
@@ -107,7 +127,10 @@ bool ShowState(SimWindow& window, int32_t command) {
     bool wasVisible = window.visible;
     platform::Rect before = window.outer;
     switch (command) {
-    case kSwHide: SetVisible(window, false); return wasVisible;
+    case kSwHide:
+        SetVisible(window, false);
+        if (g_desktop.foreground == window.id) ActivateAnother(window);
+        return wasVisible;
     case kSwShow:
     case kSwShowNa: SetVisible(window, true); return wasVisible;
     case kSwShowMinimized:
@@ -118,6 +141,12 @@ bool ShowState(SimWindow& window, int32_t command) {
             window.minimized = true;
             window.outer = Rect{-32000, -32000, -32000 + kIconicWidth, -32000 + kIconicHeight};
             Notify(kEventSystemMinimizeStart, window);
+        }
+        // SW_MINIMIZE passes the activation on (Wine keeps a minimized window active);
+        // SW_SHOWMINIMIZED keeps it, and SW_SHOWMINNOACTIVE leaves it alone.
+        if (command == kSwMinimize && g_desktop.foreground == window.id &&
+            !g_desktop.wineActivation) {
+            ActivateAnother(window);
         }
         break;
     case kSwShowMaximized:
@@ -174,8 +203,8 @@ void Destroy(SimWindow& window) {
     if (!window.exists) return;
     window.exists = false;
     window.visible = false;
+    if (g_desktop.foreground == window.id) ActivateAnother(window);
     RemoveFromZOrder(window.id);
-    if (g_desktop.foreground == window.id) g_desktop.foreground = 0;
     auto& queue = g_desktop.queue;
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [&](const platform::Message& message) {
@@ -272,14 +301,86 @@ void ApplyPosition(SimWindow& window, platform::Window insertAfter, int32_t x, i
         }
     }
     if (!(flags & kSwpNoZOrder)) {
-        if (insertAfter == TopmostInsertAfter()) window.exStyle |= kWsExTopmost;
-        BringToTop(window);
+        uintptr_t previous = reinterpret_cast<uintptr_t>(insertAfter);
+        if (insertAfter == TopmostInsertAfter()) {
+            window.exStyle |= kWsExTopmost;
+            BringToTop(window);
+        } else if (insertAfter == NotTopmostInsertAfter()) {
+            // No effect on a window that is not topmost.
+            if (window.topmost()) {
+                window.exStyle &= ~kWsExTopmost;
+                BringToTop(window);
+            }
+        } else if (previous != 0 && previous <= g_desktop.windows.size() &&
+                   g_desktop.windows[previous - 1].exists && previous != window.id) {
+            PlaceAfter(window, previous);
+        } else {
+            BringToTop(window);
+        }
     }
-    if (!(flags & kSwpNoActivate)) g_desktop.foreground = window.id;
+    if (!(flags & kSwpNoActivate)) SetForeground(window.id);
     const platform::Rect& after = window.outer;
     if (after.left != before.left || after.top != before.top || after.right != before.right ||
         after.bottom != before.bottom) {
         Notify(kEventObjectLocationChange, window);
+    }
+}
+
+void SetForeground(uintptr_t id) {
+    uintptr_t was = g_desktop.foreground;
+    if (was == id) return;
+    g_desktop.foreground = id;
+    // Our windows hear of it (WM_ACTIVATE) when our thread takes its messages.
+    auto tell = [](uintptr_t window, uintptr_t state) {
+        if (window == 0 || !g_desktop.windows[window - 1].exists) return;
+        if (g_desktop.windows[window - 1].process != kOwnProcess) return;
+        g_desktop.pendingSent.push_back(
+            SentMessage{window, platform::kWmActivate, state, 0, nullptr});
+    };
+    tell(was, platform::kWaInactive);
+    tell(id, 1);  // WA_ACTIVE
+    if (id != 0) Notify(platform::kEventSystemForeground, g_desktop.windows[id - 1]);
+}
+
+bool CanActivate(const SimWindow& window) {
+    using namespace platform;
+    if (!window.exists || !window.visible || window.minimized || (window.style & kWsDisabled)) {
+        return false;
+    }
+    if ((window.style & (kWsPopup | kWsChild)) == kWsChild) return false;
+    return g_desktop.wineActivation || !(window.exStyle & kWsExNoActivate);
+}
+
+void ActivateAnother(const SimWindow& leaving) {
+    const auto& z = g_desktop.zOrder;
+    auto at = std::find(z.begin(), z.end(), leaving.id);
+    if (at != z.end()) {
+        for (auto below = at + 1; below != z.end(); ++below) {
+            if (CanActivate(g_desktop.windows[*below - 1])) return SetForeground(*below);
+        }
+    }
+    for (uintptr_t id : z) {
+        if (id != leaving.id && CanActivate(g_desktop.windows[id - 1])) return SetForeground(id);
+    }
+    SetForeground(0);
+}
+
+intptr_t AnswerMessage(SimWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    using namespace platform;
+    intptr_t result = 0;
+    const MessageTarget* target = window.target != nullptr ? window.target : &window.ownTarget;
+    if (target != nullptr && target->handler != nullptr &&
+        target->handler(message, wParam, lParam, &result, target->user)) {
+        return result;
+    }
+    // The default window procedure.
+    switch (message) {
+    case kWmClose: Destroy(window); return 0;
+    case kWmSysCommand:
+        if ((wParam & 0xFFF0) == kScClose) return AnswerMessage(window, kWmClose, 0, 0);
+        return 0;
+    case kWmMouseActivate: return kMaActivate;
+    default: return 0;
     }
 }
 

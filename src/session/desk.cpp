@@ -1,0 +1,187 @@
+#include "session/desk.h"
+
+#include "base/output.h"
+#include "padding/padding_windows.h"
+#include "session/session.h"
+
+namespace {
+
+// After a motion of the mouse its raw input is left off and the cursor looked at this often,
+// until it has been still that long: a mouse that moves all the time wakes Velmora ten times a
+// second, not at each of its hundreds of reports.
+constexpr uint32_t kMouseRestMs = 100;
+// Where no window event comes (Wine), the looks after something that may change the
+// foreground or the player's state in a moment.
+constexpr uint32_t kLooksSoonMs[kLooksSoon] = {30, 150, 500};
+
+// Whether the cursor is to be hidden over the movie and the black now: always, never, or
+// until the mouse moves, and again once it has been still for the time asked.
+bool CursorToBeHidden(const Session* s) {
+    int32_t autohide = s->settings->cursorAutohideMs;
+    if (autohide == kCursorNeverHidden) return false;
+    if (autohide == kCursorAlwaysHidden || !s->desk.mouseMoved) return true;
+    return platform::GetTickCount() - s->desk.lastMotionMs >= uint32_t(autohide);
+}
+
+void SetCursorHidden(Session* s, bool hidden) {
+    if (s->cursorHidden == hidden) return;
+    s->cursorHidden = hidden;
+    platform::ShowCursor(!hidden);
+}
+
+// A look at the cursor: gives whether it moved since the last one.
+bool CursorMoved(Session* s, uint32_t now) {
+    platform::Point at;
+    const platform::Point& last = s->desk.lastCursor;
+    if (!platform::GetCursorPos(&at) || (at.x == last.x && at.y == last.y)) return false;
+    s->desk.lastCursor = at;
+    s->desk.mouseMoved = true;
+    s->desk.lastMotionMs = now;
+    return true;
+}
+
+}  // namespace
+
+// The cursor's display count belongs to a thread's input state: shared with the player's
+// thread; the player keeps its keyboard focus and its mouse input.
+void HideCursor(Session* s) {
+    if (s->settings->cursorAutohideMs == kCursorNeverHidden) return;
+    if (!s->inputAttached && s->playerThread != 0) {
+        s->inputAttached =
+            platform::AttachThreadInput(platform::GetCurrentThreadId(), s->playerThread, true);
+    }
+    SetCursorHidden(s, CursorToBeHidden(s));
+}
+
+void ShowCursorAgain(Session* s) {
+    SetCursorHidden(s, false);
+    if (s->inputAttached) {
+        platform::AttachThreadInput(platform::GetCurrentThreadId(), s->playerThread, false);
+        s->inputAttached = false;
+    }
+}
+
+void WatchTheMouse(Session* s, bool watch) {
+    if (s->desk.mouseWatched == watch || s->broadcastWindow == nullptr) return;
+    s->desk.mouseWatched = platform::WatchMouse(s->broadcastWindow, watch) && watch;
+}
+
+void LookSoon(Session* s) {
+    uint32_t now = platform::GetTickCount();
+    for (int i = 0; i < kLooksSoon; ++i) s->desk.looksAtMs[i] = now + kLooksSoonMs[i];
+    s->desk.lookCount = kLooksSoon;
+}
+
+uint32_t LookSoonIn(Session* s) {
+    uint32_t now = platform::GetTickCount();
+    uint32_t soonest = platform::kInfinite;
+    int kept = 0;
+    for (int i = 0; i < s->desk.lookCount; ++i) {
+        int32_t left = int32_t(s->desk.looksAtMs[i] - now);
+        if (left <= 0) continue;
+        s->desk.looksAtMs[kept++] = s->desk.looksAtMs[i];
+        if (uint32_t(left) < soonest) soonest = uint32_t(left);
+    }
+    s->desk.lookCount = kept;
+    return soonest;
+}
+
+uint32_t FollowTheMouse(Session* s) {
+    uint32_t now = platform::GetTickCount();
+    if (s->desk.mouseInput) {
+        s->desk.mouseInput = false;
+        CursorMoved(s, now);
+        WatchTheMouse(s, false);
+        s->desk.mouseResting = true;
+        s->desk.restSinceMs = now;
+    } else if (s->desk.mouseResting && now - s->desk.restSinceMs >= kMouseRestMs) {
+        if (CursorMoved(s, now)) {
+            s->desk.restSinceMs = now;
+        } else {
+            s->desk.mouseResting = false;
+        }
+    }
+    if (!s->desk.mouseResting) WatchTheMouse(s, true);
+    uint32_t soon =
+        s->desk.mouseResting ? kMouseRestMs - (now - s->desk.restSinceMs) : platform::kInfinite;
+    int32_t autohide = s->settings->cursorAutohideMs;
+    if (autohide > 0 && s->desk.mouseMoved && !s->cursorHidden && s->away == PlayerAway::No) {
+        uint32_t still = now - s->desk.lastMotionMs;
+        uint32_t hideIn = still >= uint32_t(autohide) ? 0 : uint32_t(autohide) - still;
+        if (hideIn < soon) soon = hideIn;
+    }
+    return soon;
+}
+
+bool IsBlackWindow(const Session* s, platform::Window window) {
+    for (platform::Window w : s->padding) {
+        if (w != nullptr && w == window) return true;
+    }
+    return false;
+}
+
+bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
+                      intptr_t user) {
+    Session* s = reinterpret_cast<Session*>(user);
+    if (message == platform::kWmMouseActivate) {
+        s->desk.paddingClicked = true;
+        s->woken = true;
+    } else if (message == platform::kWmActivate && (wParam & 0xFFFF) != platform::kWaInactive) {
+        // Wine passes the activation on to a window that asked never to have it when the
+        // player is minimized or hidden: a sign that something changed.
+        s->desk.paddingActivated = true;
+        s->woken = true;
+    }
+    return AnswerPaddingMessage(message, wParam, result);
+}
+
+constexpr uint32_t kAnswerTimeoutMs = 200;
+bool PlayerAnswers(Session* s) {
+    return platform::SendMessageTimeoutA(s->player, platform::kWmNull, 0, 0,
+                                         platform::kSmtoAbortIfHung, kAnswerTimeoutMs, nullptr);
+}
+
+bool IsOurs(const Session* s, platform::Window window) {
+    return window != nullptr && (window == s->broadcastWindow || IsBlackWindow(s, window));
+}
+
+// With the input shared, activating the player waits for its thread: only when it is not the
+// foreground window already, and only while its thread answers.
+void ActivatePlayer(Session* s) {
+    platform::Window front = platform::GetForegroundWindow();
+    if (front == s->player || (front != nullptr && !IsOurs(s, front))) return;
+    if (PlayerAnswers(s)) platform::SetForegroundWindow(s->player);
+}
+
+void FollowForeground(Session* s) {
+    bool clicked = s->desk.paddingClicked || s->desk.paddingActivated;
+    s->desk.paddingClicked = s->desk.paddingActivated = false;
+    platform::Window front = platform::GetForegroundWindow();
+    if (front == s->desk.knownForeground && !clicked) return;
+    s->desk.knownForeground = front;
+    if (front == nullptr) return;  // between two windows
+    if (clicked || IsOurs(s, front)) {
+        // A click on the black, or a black window that the system made active: the player is
+        // to be in front.
+        if (front != s->player) {
+            if (!PlayerAnswers(s)) return;
+            platform::SetForegroundWindow(s->player);
+            front = platform::GetForegroundWindow();
+            s->desk.knownForeground = front;
+        }
+        if (front == nullptr || IsOurs(s, front)) front = s->player;
+    }
+    if (front == s->player) {
+        if (!s->desk.behind) return;
+        s->desk.behind = false;
+        s->desk.behindOf = nullptr;
+        RaisePaddingWindows(s->padding);
+        PutText(s->out, "MPlayer is in front again\n");
+        return;
+    }
+    if (!s->desk.behind) PutText(s->out, "another program is in front: black windows behind it\n");
+    s->desk.behind = true;
+    s->desk.behindOf = front;
+    StepPaddingBehind(s->padding, front);
+}
+

@@ -1,0 +1,81 @@
+// session: Velmora's run while the movie plays. Here, how it shares the desktop with the
+// person in front of it: another program brought to the front gets the black out of its way, a
+// click on the black leaves the player in front, the black never takes the keyboard, and the
+// cursor shows when the mouse moves and hides when it is still.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct Session;
+
+constexpr int kLooksSoon = 3;
+
+// What the session knows of the person's doings.
+struct Desk {
+    // The foreground as last seen; another program's window in front, with the black windows
+    // just below it.
+    platform::Window knownForeground = nullptr;
+    bool behind = false;
+    platform::Window behindOf = nullptr;
+    bool paddingClicked = false;    // a click on the black: the player is to be in front
+    bool paddingActivated = false;  // the system made a black window the active one
+
+    // The mouse: raw input while it is still; after a motion, a look at the cursor every
+    // kMouseRestMs until it is still again.
+    bool mouseWatched = false;
+    bool mouseInput = false;  // raw input came
+    bool mouseResting = false;
+    uint32_t restSinceMs = 0;
+    bool mouseMoved = false;  // a motion since the start: from then on the stillness counts
+    uint32_t lastMotionMs = 0;
+    platform::Point lastCursor;
+
+    // Looks soon after something that may change the foreground or the player's state in a
+    // moment (a window made anywhere): where no window event says so (Wine), they see it.
+    uint32_t looksAtMs[kLooksSoon] = {};
+    int lookCount = 0;
+};
+
+// Whether the player's thread answers now, within 200 ms: a hung player is neither moved nor
+// activated (either would wait for it).
+bool PlayerAnswers(Session* s);
+
+// One of the session's black windows; one of Velmora's windows (the black, the hidden one).
+bool IsBlackWindow(const Session* s, platform::Window window);
+bool IsOurs(const Session* s, platform::Window window);
+
+// Makes the player the foreground window when no window or one of ours has the foreground, and
+// the player answers: it is never taken from another program.
+void ActivatePlayer(Session* s);
+
+// The black windows' messages come here (the session's padding target): a click on one, one
+// that the system activated; then the black's own answers.
+bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result,
+                      intptr_t user);
+
+// When a window that is neither the player's nor ours is in front (another program, the
+// shell's menu, the player's own dialog), the black windows go just below it, so that it
+// shows wherever it stands; when the player is in front again (a click on the movie or on the
+// black), they go back above everything. A line each way; one change of the z-order for each
+// change of the foreground.
+void FollowForeground(Session* s);
+
+// The cursor over the movie and the black: hidden as the settings say (shared with the
+// player's thread, so that it hides over the movie too), shown again with the input apart.
+void HideCursor(Session* s);
+void ShowCursorAgain(Session* s);
+
+// Raw input from the mouse to the session's hidden window, on or off.
+void WatchTheMouse(Session* s, bool watch);
+
+// The mouse's raw input wakes the session at its first motion; then the cursor is looked at
+// every kMouseRestMs, raw input off, until it is found where it was. Gives how soon it wants a
+// look (kInfinite: no sooner than the poll): the next rest's end, or the cursor's hiding.
+uint32_t FollowTheMouse(Session* s);
+
+// Asks for looks soon (after a window was made somewhere); how soon the next is due
+// (kInfinite: none).
+void LookSoon(Session* s);
+uint32_t LookSoonIn(Session* s);
