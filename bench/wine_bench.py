@@ -4,6 +4,7 @@ nothing.
   python3 bench/wine_bench.py --build build/windows [--runs 20] [--wait-seconds 60]
   python3 bench/wine_bench.py --build build/windows --forced-ends-only
   python3 bench/wine_bench.py --build build/windows --watch-only [--players 100]
+  python3 bench/wine_bench.py --build build/windows --desk-only [--runs 20] [--wait-seconds 60]
 """
 
 import argparse
@@ -130,6 +131,123 @@ def watching(desktop, players, wait_seconds):
     }
 
 
+def tool_ms(text):
+    """The time a window tool printed (its last line), on Wine's QueryPerformanceCounter."""
+    return float(text.split()[-1])
+
+
+def desk(desktop, runs, wait_seconds):
+    """Living with the person in front of the screens, side by side in one run: the minimize
+    and the restore, another program to the front and the player back in front, the cursor at a
+    motion and after the stillness, the player's end, keys after clicks on the black, and the
+    CPU while the mouse is still and while it moves all the time."""
+    figures = {}
+    some = max(5, runs // 2)
+
+    def play(*arguments):
+        player = desktop.start_player(extra=["--key-log", "--cursor-log"])
+        run = desktop.start_velmora(*arguments)
+        desktop.wait_for_windows("PaddingWndClass", 2, run=run)
+        assert harness.wait_for_output(run, "done. waiting")
+        return player, run
+
+    def until(*arguments):
+        tool = desktop.start_tool(*arguments)
+        assert tool.lines.readline() == "watching"
+        return tool
+
+    # Minimize and restore, with the taskbar hidden.
+    times = {"minimize": [], "restore": []}
+    player, run = play("--hide-taskbar")
+    harness.wait_until(lambda: not desktop.taskbar_visible(), 10)
+    for _ in range(some):
+        for state, count, bar in (("minimize", "0", "1"), ("restore", "2", "0")):
+            time.sleep(1.5)
+            black = until("until-count", "PaddingWndClass", count, "20000")
+            shown = until("until-count", "Shell_TrayWnd", bar, "20000")
+            at = tool_ms(desktop.wintool("show-state", state, harness.PLAYER_TITLE)[1])
+            done = max(float(black.lines.readline(timeout=25)), float(shown.lines.readline(timeout=25)))
+            times[state].append(done - at)
+            black.wait(timeout=10)
+            shown.wait(timeout=10)
+    end_run(desktop, run, player)
+    figures["minimize to every black window gone and the taskbar shown"] = describe(times["minimize"], "ms")
+    figures["restore to the black back and the taskbar hidden"] = describe(times["restore"], "ms")
+
+    # Another program to the front, and a click on the movie.
+    behind, over = [], []
+    player, run = play()
+    x, y, w, h = harness.movie_rect(player.log)
+    for _ in range(some):
+        below = until("until-order", "PaddingWndClass", "front", "below", "20000")
+        front = desktop.start_tool("front", "300", "700", "400", "300", "60000")
+        assert front.lines.readline() == "ready"
+        behind.append(float(below.lines.readline(timeout=25)) - float(front.lines.readline()))
+        above = until("until-order", "PaddingWndClass", "front", "above", "20000")
+        clicked = tool_ms(desktop.wintool("input", "click", str(x + w // 2), str(y + h // 3))[1])
+        over.append(float(above.lines.readline(timeout=25)) - clicked)
+        front.kill()
+        front.wait()
+        below.wait(timeout=10)
+        above.wait(timeout=10)
+        time.sleep(0.5)
+    figures["another program to the front to the black below it"] = describe(behind, "ms")
+    figures["a click on the movie to the black over everything again"] = describe(over, "ms")
+
+    # Ten clicks on the black, each followed by a key.
+    for k in range(10):
+        desktop.wintool("input", "click", str(100 + 100 * k), "10" if k % 2 else "1010")
+        desktop.wintool("input", "key", str(0x41 + k))
+    time.sleep(1)
+    keys = harness.key_log(player.log)
+    figures["keys that reached the player after a click on the black"] = "%d of 10" % len(
+        [k for k in keys if 0x41 <= k < 0x4B])
+
+    # The cursor: shown at a motion, hidden again after the default second of stillness.
+    shown, late = [], []
+    for k in range(some):
+        time.sleep(1.5)
+        seen = len(harness.cursor_log(player.log))
+        moved = tool_ms(desktop.wintool("input", "move", str(400 + 20 * (k % 10)), "500")[1])
+        time.sleep(1.6)
+        changes = harness.cursor_log(player.log)[seen:]
+        if [state for state, _ in changes] == ["shown", "hidden"]:
+            shown.append(changes[0][1] - moved)
+            late.append(changes[1][1] - moved - 1000.0)
+    figures["a motion to the cursor shown"] = describe(shown, "ms") if shown else "never"
+    figures["the second of stillness over to the cursor hidden"] = describe(late, "ms") if late else "never"
+
+    # CPU with the mouse still, then moving all the time (a report every 8 ms).
+    time.sleep(2)
+    before = cpu_ms(run.pid)
+    time.sleep(wait_seconds)
+    still = (cpu_ms(run.pid) - before) * 60.0 / wait_seconds
+    wiggle = desktop.start_tool("wiggle", str(int(wait_seconds * 1000)), "8")
+    time.sleep(1)
+    before = cpu_ms(run.pid)
+    started = time.monotonic()
+    wiggle.wait(timeout=wait_seconds + 60)
+    moving = (cpu_ms(run.pid) - before) / (1000.0 * (time.monotonic() - started)) * 100.0
+    figures["CPU of Velmora's process with the mouse still"] = "%.1f ms per minute (%.0f s)" % (
+        still, wait_seconds)
+    figures["CPU of Velmora's process with the mouse moving all the time"] = (
+        "%.2f%% of one core (%.0f s, a report every 8 ms)" % (moving, wait_seconds))
+    end_run(desktop, run, player)
+
+    # The player's end to Velmora ended with everything back.
+    ends = []
+    for _ in range(runs):
+        player, run = play("--hide-taskbar")
+        harness.wait_until(lambda: not desktop.taskbar_visible(), 10)
+        ended = until("gone-to-end", harness.PLAYER_TITLE, "Velmora.exe", "20000")
+        desktop.wintool("close", harness.PLAYER_TITLE)
+        ends.append(float(ended.lines.readline(timeout=25)))
+        harness.finish(run, timeout=60)
+        player.wait(timeout=30)
+    figures["the player's window gone to Velmora ended, everything back"] = describe(ends, "ms")
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -138,6 +256,8 @@ def main():
     parser.add_argument("--forced-ends-only", action="store_true",
                         help="only the forced ends, 10 runs each")
     parser.add_argument("--watch-only", action="store_true", help="only --watch's figures")
+    parser.add_argument("--desk-only", action="store_true",
+                        help="only the figures of living with the person at the screens")
     parser.add_argument("--players", type=int, default=100, help="players served by --watch-only")
     options = parser.parse_args()
     harness.configure(os.path.abspath(options.build))
@@ -147,6 +267,10 @@ def main():
         desktop.wintool("show", "Shell_traywnd")
         if options.watch_only:
             for name, value in watching(desktop, options.players, options.wait_seconds).items():
+                print("%s: %s" % (name, value))
+            return
+        if options.desk_only:
+            for name, value in desk(desktop, options.runs, options.wait_seconds).items():
                 print("%s: %s" % (name, value))
             return
         if options.forced_ends_only:

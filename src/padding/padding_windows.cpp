@@ -86,9 +86,9 @@ void StepPaddingBehind(const PaddingList& list, platform::Window front) {
     platform::Window above = front;
     for (platform::Window window : list) {
         if (window == nullptr) continue;
-        // Out of the topmost band first: a window placed after another keeps its band on some
-        // systems.
-        platform::SetWindowPos(window, platform::NotTopmostInsertAfter(), 0, 0, 0, 0, kFlags);
+        // Placed after a window that is not topmost, it leaves the topmost band. No
+        // HWND_NOTOPMOST first: that would make it the top window for a moment, and Wine raises
+        // a window over every other on the screen then, but never lowers it again.
         platform::SetWindowPos(window, above, 0, 0, 0, 0, kFlags);
         above = window;
     }

@@ -3,6 +3,7 @@
 #include "base/output.h"
 #include "padding/padding_windows.h"
 #include "session/session.h"
+#include "session/taskbars.h"
 
 namespace {
 
@@ -159,12 +160,14 @@ void FollowForeground(Session* s) {
     platform::Window front = platform::GetForegroundWindow();
     if (front == s->desk.knownForeground && !clicked) return;
     s->desk.knownForeground = front;
-    if (front == nullptr) return;  // between two windows
+    // Between two windows; or a taskbar, which goes its own way (hidden again, or left).
+    if (front == nullptr || IsTaskbar(front)) return;
     if (clicked || IsOurs(s, front)) {
         // A click on the black, or a black window that the system made active: the player is
         // to be in front.
         if (front != s->player) {
-            if (!PlayerAnswers(s)) return;
+            // Not to a player that hid itself (it may be closing), nor to one that hangs.
+            if (!platform::IsWindowVisible(s->player) || !PlayerAnswers(s)) return;
             platform::SetForegroundWindow(s->player);
             front = platform::GetForegroundWindow();
             s->desk.knownForeground = front;

@@ -55,9 +55,9 @@ void ActivatePlayer(Session* s);
 bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result,
                       intptr_t user);
 
-// When a window that is neither the player's nor ours is in front (another program, the
-// shell's menu, the player's own dialog), the black windows go just below it, so that it
-// shows wherever it stands; when the player is in front again (a click on the movie or on the
+// When a window that is neither the player's nor ours nor a taskbar is in front (another
+// program, the shell's menu, the player's own dialog), the black windows go just below it, so
+// that it shows wherever it stands; when the player is in front again (a click on the movie or on the
 // black), they go back above everything. A line each way; one change of the z-order for each
 // change of the foreground.
 void FollowForeground(Session* s);

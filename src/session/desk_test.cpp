@@ -89,10 +89,24 @@ TEST_F(DeskTest, AnotherProgramInFrontGetsTheBlackOutOfItsWay) {
     }
 }
 
+TEST_F(DeskTest, ATaskbarThatTakesTheForegroundIsNoProgramInFront) {
+    // Under Wine a shell that shows its taskbar again also activates it: hidden again by the
+    // next look, with no line and the black left where it was.
+    Player(640, 480, 5000);
+    sim::At(3000, [&] {
+        sim::ShowWindowAsShell(taskbar, true);
+        sim::BringToFrontAsOwner(taskbar);
+    });
+    Result r = RunWith({"--hide-taskbar"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("another program"), std::string::npos) << r.out;
+    EXPECT_EQ(sim::CountCalls("SetWindowPos(0x4, 1,"), 0);  // not stepped behind it
+}
+
 TEST_F(DeskTest, AProgramThatFlapsTheForegroundGetsOneChangeForEachOfItsOwn) {
     // Two windows of other programs take the foreground in turns, 20 times in a second: each
-    // change moves the three black windows once (out of the topmost band, under the window),
-    // with one line in all; no raise answers them.
+    // change moves the three black windows once (just under the window), with one line in all;
+    // no raise answers them.
     Player(640, 480, 6000);
     uintptr_t a = OtherProgram(), b = OtherProgram();
     size_t from = 0, to = 0;
@@ -117,7 +131,7 @@ TEST_F(DeskTest, AProgramThatFlapsTheForegroundGetsOneChangeForEachOfItsOwn) {
             raises += call.rfind(head + "-1,", 0) == 0;
         }
     }
-    EXPECT_EQ(moves, 20 * 2 * 3);
+    EXPECT_EQ(moves, 20 * 3);
     EXPECT_EQ(raises, 0);
     EXPECT_EQ(Occurrences(r.out, "another program is in front"), 1);
 }

@@ -291,6 +291,26 @@ void WaitForSomething(Session* s, uint32_t timeout) {
     }
 }
 
+// After a pass: when the next full one is due (the poll from a full pass, sooner when the
+// pass asked for it), and how long to wait for the next pass, light or full.
+uint32_t NextPassIn(Session* s, bool full, uint32_t fullSoon, uint32_t lightSoon) {
+    const uint32_t now = platform::GetTickCount();
+    if (full) {
+        uint32_t poll = PollInterval(s);
+        s->nextFullLookMs = now + (poll < fullSoon ? poll : fullSoon);
+    } else if (fullSoon != platform::kInfinite && int32_t(now + fullSoon - s->nextFullLookMs) < 0) {
+        s->nextFullLookMs = now + fullSoon;
+    }
+    uint32_t looks = LookSoonIn(s);
+    if (looks < lightSoon) lightSoon = looks;
+    if (!s->playerEventsHeard && s->away == PlayerAway::No && kLightLookMs < lightSoon) {
+        lightSoon = kLightLookMs;
+    }
+    int32_t untilFull = int32_t(s->nextFullLookMs - now);
+    uint32_t timeout = untilFull > 0 ? uint32_t(untilFull) : 0;
+    return lightSoon < timeout ? lightSoon : timeout;
+}
+
 // A pause between the passes of a new placement that keeps the thread's messages served: the
 // player shares its input state with this thread and waits for it.
 void FollowPause(uint32_t milliseconds) {
@@ -559,27 +579,11 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
         if (s->away == PlayerAway::No) HideCursor(s);
         PumpMessages();
         if (StopRequested() || s->logonEnded) break;
-        if (full) {
-            uint32_t poll = PollInterval(s);
-            if (poll < fullSoon) fullSoon = poll;
-            if (s->settings->follow && s->away == PlayerAway::No) {
-                uint32_t soon = Follow(s);
-                if (soon < fullSoon) fullSoon = soon;
-            }
-            s->nextFullLookMs = platform::GetTickCount() + fullSoon;
-        } else if (fullSoon != platform::kInfinite) {
-            uint32_t at = platform::GetTickCount() + fullSoon;
-            if (int32_t(at - s->nextFullLookMs) < 0) s->nextFullLookMs = at;
+        if (full && s->settings->follow && s->away == PlayerAway::No) {
+            uint32_t soon = Follow(s);
+            if (soon < fullSoon) fullSoon = soon;
         }
-        int32_t untilFull = int32_t(s->nextFullLookMs - platform::GetTickCount());
-        uint32_t timeout = untilFull > 0 ? uint32_t(untilFull) : 0;
-        uint32_t looks = LookSoonIn(s);
-        if (looks < lightSoon) lightSoon = looks;
-        if (!s->playerEventsHeard && s->away == PlayerAway::No && kLightLookMs < lightSoon) {
-            lightSoon = kLightLookMs;
-        }
-        if (lightSoon < timeout) timeout = lightSoon;
-        WaitForSomething(s, timeout);
+        WaitForSomething(s, NextPassIn(s, full, fullSoon, lightSoon));
     }
 
     PutDesktopBack(s);

@@ -58,8 +58,9 @@
  *                                   prints "watching", then the time at which every visible
  *                                   window of the class is below the window TITLE in the z-order
  *                                   and not topmost, or above it and topmost
- *   wintool wait-gone TITLE MS      prints "watching", then the time at which the window TITLE
- *                                   has gone
+ *   wintool gone-to-end TITLE NAME MS
+ *                                   prints "watching"; once the window TITLE has gone and then
+ *                                   no process of that exe name runs, the milliseconds between
  *
  * Times are milliseconds of QueryPerformanceCounter, the clock every tool here shares.
  */
@@ -290,8 +291,8 @@ int main(int argc, char** argv) {
         printf("%.3f\n", NowMs());
         return 0;
     }
-    if (argc == 4 && strcmp(argv[1], "wait-gone") == 0) {
-        double limit = NowMs() + atof(argv[3]);
+    if (argc == 5 && strcmp(argv[1], "gone-to-end") == 0) {
+        double limit = NowMs() + atof(argv[4]);
         HWND window = FindByTitle(2, argv[2]);
         if (window == NULL) return 1;
         printf("watching\n");
@@ -300,7 +301,21 @@ int main(int argc, char** argv) {
             if (NowMs() > limit) return 3;
             Sleep(1);
         }
-        printf("%.3f\n", NowMs());
+        double gone = NowMs();
+        for (;;) {
+            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+            PROCESSENTRY32 entry;
+            int running = 0;
+            entry.dwSize = sizeof entry;
+            for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+                if (_stricmp(entry.szExeFile, argv[3]) == 0) running = 1;
+            }
+            CloseHandle(snapshot);
+            if (!running) break;
+            if (NowMs() > limit) return 4;
+            Sleep(1);
+        }
+        printf("%.1f\n", NowMs() - gone);
         return 0;
     }
     if (argc == 7 && strcmp(argv[1], "front") == 0) {

@@ -339,9 +339,10 @@ void At(int64_t atMs, std::function<void()> action);
 // What another program does to a window: the same model as the platform's own calls, without
 // recording them.
 void MoveWindowAsUser(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height);
+// A program in the background shows (without taking the foreground) or hides a window.
 void ShowWindowAsShell(uintptr_t window, bool show);
 // ShowWindow as the window's own program or the user does it: minimize, maximize, restore,
-// hide and show.
+// hide and show; restored or shown so, the window comes to the front.
 void ShowWindowAsUser(uintptr_t window, int32_t command);
 void DestroyWindowAsOwner(uintptr_t window);
 // A new title, as a player that opens the next file sets it.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,70 @@ TEST_F(SimDesktopTest, WindowEventsComeWithTheNextPeek) {
     }
     sim::desktop().winEventHookRefused = true;
     EXPECT_EQ(platform::SetWinEventHook(1, 2, &RecordEvent, 0, 0, 0, 0), nullptr);
+}
+
+std::vector<uint32_t> g_foregroundEvents;
+void RecordForeground(platform::Hook, uint32_t event, platform::Window, int32_t, int32_t, intptr_t) {
+    g_foregroundEvents.push_back(event);
+}
+
+TEST_F(SimDesktopTest, TheForegroundAsWindowsAndWineMoveIt) {
+    // A click activates the window it lands on, unless it has WS_EX_NOACTIVATE; the foreground
+    // window hidden passes the activation to the next one below it that can take it (Windows
+    // passes over WS_EX_NOACTIVATE, Wine does not); minimized it passes it on on Windows and
+    // stays active under Wine. A hook for every process hears of each change (and of the
+    // minimize), and of each window made; under Wine only of the window made.
+    for (bool wine : {false, true}) {
+        SetUp();
+        sim::desktop().wineEvents = sim::desktop().wineActivation = wine;
+        g_foregroundEvents.clear();
+        ASSERT_NE(platform::SetWinEventHook(platform::kEventSystemForeground,
+                                            platform::kEventObjectCreate, &RecordForeground, 0, 0,
+                                            0, platform::kWinEventOutOfContext),
+                  nullptr);
+        uintptr_t lower = sim::AddWindow("App", "lower", {0, 0, 500, 500}, platform::kWsOverlappedWindow, true);
+        uintptr_t shy = sim::AddWindow("App", "shy", {0, 0, 500, 500}, platform::kWsPopup, true);
+        sim::WindowOf(shy).exStyle = platform::kWsExNoActivate;
+        uintptr_t upper = sim::AddWindow("App", "upper", {600, 0, 900, 500}, platform::kWsOverlappedWindow, true);
+        sim::Click(100, 100);  // on shy, the top window there
+        EXPECT_EQ(sim::desktop().foreground, 0u) << wine;
+        sim::Click(700, 100);
+        EXPECT_EQ(sim::desktop().foreground, upper) << wine;
+        sim::ShowWindowAsUser(upper, platform::kSwHide);
+        EXPECT_EQ(sim::desktop().foreground, wine ? shy : lower) << wine;
+        sim::BringToFrontAsOwner(lower);
+        sim::ShowWindowAsUser(lower, platform::kSwMinimize);
+        EXPECT_EQ(sim::desktop().foreground, wine ? lower : 0u) << wine;
+        platform::Message message;
+        platform::PeekMessageA(&message, nullptr, 0, 0, 0);
+        size_t made = size_t(std::count(g_foregroundEvents.begin(), g_foregroundEvents.end(),
+                                        platform::kEventObjectCreate));
+        EXPECT_EQ(made, 3u) << wine;
+        // Two changes of the foreground, and the minimize's own event.
+        EXPECT_EQ(g_foregroundEvents.size() - made, wine ? 0u : 3u) << wine;
+    }
+}
+
+TEST_F(SimDesktopTest, APlaceAfterAnotherWindowIsInItsBand) {
+    // After a window that is not topmost, a topmost one leaves the band; after a topmost one
+    // with another below, it joins it; HWND_NOTOPMOST leaves it at the top of the others.
+    uintptr_t normal = sim::AddWindow("App", "n", {0, 0, 10, 10}, platform::kWsPopup, true);
+    uintptr_t top = sim::AddTaskbar(true);
+    uintptr_t other = sim::AddSecondaryTaskbar(true);
+    uintptr_t mine = sim::IdOf(Own({0, 0, 10, 10}, platform::kWsPopup));
+    constexpr uint32_t kZOnly = platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate;
+    platform::SetWindowPos(sim::HandleOf(mine), platform::TopmostInsertAfter(), 0, 0, 0, 0, kZOnly);
+    platform::SetWindowPos(sim::HandleOf(mine), sim::HandleOf(normal), 0, 0, 0, 0, kZOnly);
+    EXPECT_FALSE(sim::WindowOf(mine).topmost());
+    EXPECT_EQ(sim::ZIndex(mine), sim::ZIndex(normal) + 1);
+    platform::SetWindowPos(sim::HandleOf(mine), sim::HandleOf(other), 0, 0, 0, 0, kZOnly);
+    EXPECT_TRUE(sim::WindowOf(mine).topmost());
+    EXPECT_EQ(sim::ZIndex(mine), sim::ZIndex(other) + 1);
+    EXPECT_LT(sim::ZIndex(mine), sim::ZIndex(top));
+    platform::SetWindowPos(sim::HandleOf(mine), platform::NotTopmostInsertAfter(), 0, 0, 0, 0, kZOnly);
+    EXPECT_FALSE(sim::WindowOf(mine).topmost());
+    EXPECT_EQ(sim::ZIndex(mine), sim::ZIndex(top) + 1);
+    EXPECT_LT(sim::ZIndex(mine), sim::ZIndex(normal));
 }
 
 TEST_F(SimDesktopTest, ExtremeRectanglesWrapInsteadOfOverflowing) {
