@@ -145,7 +145,7 @@ def desk(desktop, runs, wait_seconds):
     some = max(5, runs // 2)
 
     def play(*arguments):
-        player = desktop.start_player(extra=["--key-log", "--cursor-log"])
+        player = desktop.start_player(timeout=3600, extra=["--key-log", "--cursor-log"])
         run = desktop.start_velmora(*arguments)
         desktop.wait_for_windows("PaddingWndClass", 2, run=run)
         assert harness.wait_for_output(run, "done. waiting")

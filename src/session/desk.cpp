@@ -90,7 +90,9 @@ uint32_t LookSoonIn(Session* s) {
 uint32_t FollowTheMouse(Session* s) {
     uint32_t now = platform::GetTickCount();
     if (s->desk.mouseInput) {
+        // A click may bring another window to the front a moment later.
         s->desk.mouseInput = false;
+        LookSoon(s);
         CursorMoved(s, now);
         WatchTheMouse(s, false);
         s->desk.mouseResting = true;

@@ -216,13 +216,17 @@ static LRESULT CALLBACK FrontProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 int main(int argc, char** argv) {
     if (argc >= 3 && strcmp(argv[1], "input") == 0) {
-        printf("%.3f\n", NowMs());
-        fflush(stdout);
-        if ((strcmp(argv[2], "move") == 0 || strcmp(argv[2], "click") == 0) && argc == 5) {
-            SetCursorPos(atoi(argv[3]), atoi(argv[4]));
-            SendMouse(atoi(argv[3]), atoi(argv[4]), strcmp(argv[2], "click") == 0);
+        int click = strcmp(argv[2], "click") == 0;
+        if ((strcmp(argv[2], "move") == 0 || click) && argc == 5) {
+            /* A click lands exactly there; a move's absolute coordinates may round a pixel. */
+            if (click) SetCursorPos(atoi(argv[3]), atoi(argv[4]));
+            printf("%.3f\n", NowMs());
+            fflush(stdout);
+            SendMouse(atoi(argv[3]), atoi(argv[4]), click);
             return 0;
         }
+        printf("%.3f\n", NowMs());
+        fflush(stdout);
         if (strcmp(argv[2], "key") == 0 && argc == 4) {
             WORD key = (WORD)strtol(argv[3], NULL, 0);
             SendKeys(&key, 1);
