@@ -286,6 +286,8 @@ TEST_F(RunTest, RegistrationRefusedCreatesNoWindow) {
     EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 0);
     EXPECT_EQ(sim::CountCalls("ShowCursor"), 0);
     EXPECT_EQ(sim::CountCalls("ShowWindowAsync(0x1"), 0);
+    // The hook that heard the placement's moves goes with the run.
+    for (const sim::SimHook& hook : sim::desktop().hooks) EXPECT_TRUE(hook.removed);
 }
 
 TEST_F(RunTest, ARefusedWindowIsNamedAndTheRunGoesOn) {

@@ -15,10 +15,9 @@ namespace {
 // The old poll, where the system reports nothing of what the wait needs: no handle of the
 // player's process, no window events, no event to stop on.
 constexpr uint32_t kPollIntervalMs = 100;
-// With events, a look now and then at what no event reports everywhere: Wine sends no window
-// events to other processes, so a taskbar that its shell shows again, or a player window that
-// goes while its process stays, is seen within this time there. Each wake costs Wine about
-// 0.7 ms of CPU: every 5 s that is 8 ms a minute, every 2 s 23.
+// With events, a full look now and then at what no event reports everywhere (the taskbars, the
+// black windows): Wine sends no window events to other processes, so a taskbar that its shell
+// shows again is hidden within this time there.
 constexpr uint32_t kSafetyPollMs = 5000;
 // --follow's pauses between the passes of a new placement: the player answers a move before
 // SetWindowPos returns, so a short settling suffices.
@@ -530,6 +529,8 @@ void ApplyPadding(Session* s, const PlayerMeasure& measure) {
 void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
     EndGuard(s);
+    if (s->locationHook != nullptr) platform::UnhookWinEvent(s->locationHook);
+    s->locationHook = nullptr;
     StopListening(s);
     ReleaseGuardReady(s);
 }

@@ -107,16 +107,16 @@ class OneScreen(harness.DesktopTest):
             padding = len(self.visible_padding())
             self.desktop.wintool("show-state", "minimize", harness.PLAYER_TITLE)
             start = time.monotonic()
-            # Wine tells no other process of the minimize: the wait's next look sees it (5 s
-            # at most), and each window hidden or shown costs Wine 2 s without a window manager.
-            self.assertTrue(wait_until(lambda: not self.visible_padding(), 25))
+            # Wine tells no other process of the minimize: the wait's light look sees it (a
+            # second at most), and the black windows go at once (destroyed, never activated).
+            self.assertTrue(wait_until(lambda: not self.visible_padding(), 10))
             print("padding hidden %.0f ms after the minimize" % (1000 * (time.monotonic() - start)))
             self.assertTrue(wait_until(self.desktop.taskbar_visible, 5))
             width, height, pixels = self.desktop.screenshot()
             black = sum(1 for i in range(0, len(pixels), 3 * 97) if pixels[i:i + 3] == bytes(3))
             self.assertLess(black, len(pixels) // (3 * 97) // 100)  # under 1% of the samples
             self.desktop.wintool("show-state", "restore", harness.PLAYER_TITLE)
-            self.assertTrue(wait_until(lambda: len(self.visible_padding()) == padding, 25))
+            self.assertTrue(wait_until(lambda: len(self.visible_padding()) == padding, 10))
             self.assertTrue(wait_until(lambda: not self.desktop.taskbar_visible(), 10))
             time.sleep(0.5)
             faults = screen_faults(self.desktop.screenshot(), [(0, 0, 1920, 1080)],

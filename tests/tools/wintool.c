@@ -202,6 +202,29 @@ static void SendKeys(const WORD* keys, int count) {
     SendInput((UINT)(2 * count), input, sizeof(INPUT));
 }
 
+/* Prints "watching", then waits until the window has gone; 0, or 3 when the time ran out. */
+static int WatchUntilGone(HWND window, double limit) {
+    printf("watching\n");
+    fflush(stdout);
+    while (IsWindow(window)) {
+        if (NowMs() > limit) return 3;
+        Sleep(1);
+    }
+    return 0;
+}
+
+static int CountProcesses(const char* name) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry;
+    int count = 0;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (_stricmp(entry.szExeFile, name) == 0) ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
 static LRESULT CALLBACK FrontProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND) {
         RECT client;
@@ -299,23 +322,9 @@ int main(int argc, char** argv) {
         double limit = NowMs() + atof(argv[4]);
         HWND window = FindByTitle(2, argv[2]);
         if (window == NULL) return 1;
-        printf("watching\n");
-        fflush(stdout);
-        while (IsWindow(window)) {
-            if (NowMs() > limit) return 3;
-            Sleep(1);
-        }
+        if (WatchUntilGone(window, limit) != 0) return 3;
         double gone = NowMs();
-        for (;;) {
-            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-            PROCESSENTRY32 entry;
-            int running = 0;
-            entry.dwSize = sizeof entry;
-            for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-                if (_stricmp(entry.szExeFile, argv[3]) == 0) running = 1;
-            }
-            CloseHandle(snapshot);
-            if (!running) break;
+        while (CountProcesses(argv[3]) > 0) {
             if (NowMs() > limit) return 4;
             Sleep(1);
         }
@@ -390,12 +399,7 @@ int main(int argc, char** argv) {
         double limit = NowMs() + atof(argv[4]);
         HWND player = FindByTitle(2, argv[2]);
         if (player == NULL) return 1;
-        printf("watching\n");
-        fflush(stdout);
-        while (IsWindow(player)) {
-            if (NowMs() > limit) return 3;
-            Sleep(1);
-        }
+        if (WatchUntilGone(player, limit) != 0) return 3;
         double gone = NowMs();
         for (;;) {
             HWND window = FindWindowA(argv[3], NULL);
@@ -648,14 +652,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "count") == 0) {
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32 entry;
-        int count = 0;
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-            if (_stricmp(entry.szExeFile, argv[2]) == 0) ++count;
-        }
-        printf("%d\n", count);
+        printf("%d\n", CountProcesses(argv[2]));
         return 0;
     }
     fprintf(stderr, "wintool: bad arguments\n");
