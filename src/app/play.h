@@ -25,6 +25,7 @@ struct PlayContext {
     std::string title;                  // the title that a pattern took
     bool classRegistered = false;       // the black windows' class, registered once a process
     bool logonEnded = false;            // out: the logon session ended during the run
+    bool playerHung = false;            // out: the player did not answer: nothing was done
 };
 
 // The run for a movie: from the monitors to the put-back; the exit status.

@@ -102,6 +102,18 @@ platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FI
     return player;
 }
 
+// A player that does not answer cannot be placed (every move waits for its thread): it gets a
+// few seconds, messages served and Ctrl+C heard meanwhile.
+constexpr uint32_t kAnswerWaitMs = 5000;
+bool WaitUntilAnswers(platform::Window player) {
+    const uint32_t start = platform::GetTickCount();
+    while (!WindowAnswers(player)) {
+        if (platform::GetTickCount() - start >= kAnswerWaitMs || StopRequested()) return false;
+        PauseForStopOrMessages(kPlayerLookupIntervalMs);
+    }
+    return true;
+}
+
 }  // namespace
 
 int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext* play) {
@@ -139,6 +151,12 @@ int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext*
         platform::WriteUtf8(out, "player: '" + play->title + "'\n");
     }
 
+    if (!WaitUntilAnswers(session.player)) {
+        PutText(err, "error: MPlayer does not answer\n");
+        play->playerHung = true;
+        StopListening(&session);
+        return -1;
+    }
     // Never placed on a monitor that went since the start.
     TakeInScreenChanges(&session);
     RestorePlayer(&session);

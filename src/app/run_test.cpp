@@ -70,7 +70,9 @@ TEST_F(RunTest, TheWaitInDetail) {
     Result r = RunWith({"--hide-taskbar"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& calls = sim::desktop().calls;
-    size_t at = Position(calls, "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)");
+    // The wait's own calls, after the placement's (each move there once the player answered).
+    size_t at = Position(calls, "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)",
+                         Position(calls, "SetConsoleCtrlHandler(add)"));
     ASSERT_NE(at, std::string::npos);
     // No raise: the movie's top is at y 32. The player to the front once it answers, before
     // its input is shared, and the foreground known from then on; the taskbar, where the
@@ -79,7 +81,7 @@ TEST_F(RunTest, TheWaitInDetail) {
     // windows; a look at whether the player is on the screen, at the foreground and at the
     // black windows; the taskbars looked up again, and the guard before the first hide, which
     // waits until the guard watches; the mouse watched; only then the input shared and the
-    // cursor hidden.
+    // cursor hidden. At the end the desktop first: the taskbar, the cursor, the black.
     const std::vector<std::string> expected = {
         "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)",
         "SetForegroundWindow(0x2)",
@@ -122,6 +124,13 @@ TEST_F(RunTest, TheWaitInDetail) {
         "ShowWindowAsync(0x1, 5)",
         "ShowCursor(TRUE)",
         "AttachThreadInput(101, 203, FALSE)",
+        "SendMessageA(0x4, 0x112, 0xf170, -1)",
+        "DestroyWindow(0x4)",
+        "SendMessageA(0x5, 0x112, 0xf170, -1)",
+        "DestroyWindow(0x5)",
+        "SendMessageA(0x6, 0x112, 0xf170, -1)",
+        "DestroyWindow(0x6)",
+        "IsWindow(0x2)",
         "TerminateProcess",
     };
     ASSERT_GE(calls.size() - at, expected.size());

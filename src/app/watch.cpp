@@ -8,6 +8,7 @@
 #include "base/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
+#include "placement/placement.h"
 #include "platform/platform.h"
 #include "session/interruption.h"
 
@@ -35,6 +36,7 @@ struct Watcher {
     bool serving = false;  // a movie's run goes on: its tip stays until it ends
     bool logonEnded = false;
     std::string tip;
+    std::vector<PlayerQuery::Passed> hung;  // passed over until they answer
 };
 
 void SetTip(Watcher* w, const std::string& tip) {
@@ -132,6 +134,23 @@ void ForgetGoneWindows(std::vector<PlayerQuery::Passed>* served) {
                   served->end());
 }
 
+// A window passed over because it did not answer is taken again once it does.
+void TakeBackAnswering(std::vector<PlayerQuery::Passed>* hung, std::vector<PlayerQuery::Passed>* served) {
+    for (auto it = hung->begin(); it != hung->end();) {
+        uint32_t process = 0;
+        bool gone = platform::GetWindowThreadProcessId(it->window, &process) != it->thread;
+        if (!gone && !WindowAnswers(it->window)) {
+            ++it;
+            continue;
+        }
+        platform::Window window = it->window;
+        served->erase(std::remove_if(served->begin(), served->end(),
+                                     [window](const PlayerQuery::Passed& p) { return p.window == window; }),
+                      served->end());
+        it = hung->erase(it);
+    }
+}
+
 // Waits for a player window; null once the watch is to end.
 platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
     // Windows made, shown and renamed anywhere (mpv names its window after each file), only
@@ -147,6 +166,7 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
     platform::Window player = nullptr;
     while (!StopRequested() && !w->logonEnded) {
         if (!w->paused) {
+            TakeBackAnswering(&w->hung, &query->passedOver);
             ForgetGoneWindows(&query->passedOver);
             player = FindPlayer(*query, title);
             if (player != nullptr) break;
@@ -216,7 +236,12 @@ int Watch(const RunOptions& options, int argc, FILE* out, FILE* err) {
         Play(options, argc, out, err, &play);
         watcher.serving = false;
         uint32_t process = 0;
-        query.passedOver.push_back({player, platform::GetWindowThreadProcessId(player, &process)});
+        PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
+        if (passed.thread != 0) {  // a window that has gone needs no passing over
+            query.passedOver.push_back(passed);
+            if (play.playerHung) watcher.hung.push_back(passed);
+        }
+        play.playerHung = false;
         if (StopRequested() || play.logonEnded || watcher.logonEnded) break;
     }
     if (watcher.iconShown) platform::RemoveTrayIcon(watcher.window);

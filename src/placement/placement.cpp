@@ -30,6 +30,12 @@ PlayerMeasure MeasurePlayer(platform::Window player) {
                              Sub32(client.right, client.left), Sub32(client.bottom, client.top));
 }
 
+bool WindowAnswers(platform::Window window) {
+    constexpr uint32_t kAnswerTimeoutMs = 200;
+    return platform::SendMessageTimeoutA(window, platform::kWmNull, 0, 0,
+                                         platform::kSmtoAbortIfHung, kAnswerTimeoutMs, nullptr);
+}
+
 PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, const PlayerBox& box,
                             int32_t align, FILE* out, uint32_t pauseMs, Pause pause,
                             const FittedSize* movie, uint32_t moveFlags) {
@@ -40,7 +46,9 @@ PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, con
     Print(out, "movie(size: %d x %d, aspect: %.2f)\n", m1.clientWidth, m1.clientHeight,
                  resize.ratio);
     const OuterRect& r1 = resize.outer;
-    bool moved = platform::SetWindowPos(player, nullptr, r1.left, r1.top, r1.width, r1.height, moveFlags);
+    bool answers = WindowAnswers(player);
+    bool moved = answers && platform::SetWindowPos(player, nullptr, r1.left, r1.top, r1.width,
+                                                   r1.height, moveFlags);
     PrintPosition(out, r1.left, r1.top, r1.width, r1.height);
     pause(pauseMs);
 
@@ -48,13 +56,16 @@ PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, con
     PrintResized(out, m2);
     RepositionPlan reposition = PlanReposition(m2, area, box, align);
     const OuterRect& r2 = reposition.outer;
-    moved = platform::SetWindowPos(player, nullptr, r2.left, r2.top, r2.width, r2.height, moveFlags) && moved;
+    answers = answers && WindowAnswers(player);
+    moved = answers && platform::SetWindowPos(player, nullptr, r2.left, r2.top, r2.width, r2.height,
+                                              moveFlags) && moved;
     PrintPosition(out, r2.left, r2.top, r2.width, r2.height);
     pause(pauseMs);
 
     PlayerMeasure m3 = MeasurePlayer(player);
     PrintMeasure(m3, out);
-    // A window that has gone cannot be moved either; only a refusal of a live one is reported.
-    bool refused = !moved && platform::IsWindow(player);
+    // A window that has gone cannot be moved either, nor one that does not answer; only a
+    // refusal of a live one is reported.
+    bool refused = answers && !moved && platform::IsWindow(player);
     return PlacementResult{m3, reposition.raisePadding, resize.fit, refused, shape};
 }

@@ -9,6 +9,11 @@
 // GetWindowRect, then GetClientRect; a window that has gone measures all zero.
 PlayerMeasure MeasurePlayer(platform::Window player);
 
+// Whether the window's thread answers now, within 200 ms (at once false for a thread the system
+// knows as hung): a call that waits for that thread (a move, a style, a show) is made only when
+// it does, so that a hung player holds nothing up.
+bool WindowAnswers(platform::Window window);
+
 // The two lines with which pass 3 reports a measurement: the movie's size and the position.
 void PrintMeasure(const PlayerMeasure& measure, FILE* out);
 
@@ -20,7 +25,8 @@ using Pause = void (*)(uint32_t milliseconds);
 // six report lines go to out and the run pauses after each of the first two passes (a plain
 // sleep unless another pause is given).
 // With movie, pass 1 fits that shape instead of the client it measures. The moves are
-// SetWindowPos with moveFlags (0: the window is also activated and brought to the top).
+// SetWindowPos with moveFlags (0: the window is also activated and brought to the top), each
+// made only while the player answers.
 PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, const PlayerBox& box,
                             int32_t align, FILE* out, uint32_t pauseMs = kPassPauseMs,
                             Pause pause = &platform::Sleep, const FittedSize* movie = nullptr,

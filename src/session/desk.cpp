@@ -2,6 +2,7 @@
 
 #include "base/output.h"
 #include "padding/padding_windows.h"
+#include "placement/placement.h"
 #include "session/session.h"
 #include "session/taskbars.h"
 
@@ -138,11 +139,7 @@ bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* re
     return AnswerPaddingMessage(message, wParam, result);
 }
 
-constexpr uint32_t kAnswerTimeoutMs = 200;
-bool PlayerAnswers(Session* s) {
-    return platform::SendMessageTimeoutA(s->player, platform::kWmNull, 0, 0,
-                                         platform::kSmtoAbortIfHung, kAnswerTimeoutMs, nullptr);
-}
+bool PlayerAnswers(Session* s) { return WindowAnswers(s->player); }
 
 bool IsOurs(const Session* s, platform::Window window) {
     return window != nullptr && (window == s->broadcastWindow || IsBlackWindow(s, window));

@@ -24,6 +24,7 @@ bool ReadFrame(platform::Window player, SavedFrame* saved) {
 }
 
 bool TakeFrameOff(const SavedFrame& saved) {
+    if (!WindowAnswers(saved.player)) return false;  // a style change would wait for it
     PlayerMeasure m = MeasurePlayer(saved.player);
     uint32_t borderless = BorderlessStyle(saved.style);
     platform::SetWindowLongA(saved.player, platform::kGwlStyle, int32_t(borderless));

@@ -23,8 +23,8 @@ uint32_t BorderlessExStyle(uint32_t exStyle);
 bool ReadFrame(platform::Window player, SavedFrame* saved);
 
 // Takes the frame off: the window shrinks to what was its client area, so that the movie keeps
-// its size and aspect. False when the system refused (a player with higher rights): then there
-// is nothing to put back.
+// its size and aspect. False when the system refused (a player with higher rights) or the
+// player does not answer: then there is nothing to put back.
 bool TakeFrameOff(const SavedFrame& saved);
 
 // Puts the caption, the sizing frame and the rectangle back, but only on a window that still has

@@ -154,8 +154,10 @@ void HideTaskbarsGuarded(Session* s) {
     HideTaskbars(s->taskbar, secondaries, &s->hidden);
 }
 
+// The frame, only while the player answers: a style change and a move wait for its thread.
+// One that does not answer keeps it (frameTaken stays) for the guard to give back.
 void PutPlayerFrameBack(Session* s) {
-    if (!s->frameTaken) return;
+    if (!s->frameTaken || !WindowAnswers(s->player)) return;
     s->frameTaken = false;
     PutFrameBack(s->frame);
 }
@@ -167,15 +169,40 @@ std::vector<platform::Window> ShownTaskbars(const Session* s) {
     return all;
 }
 
-// The taskbars and the player's frame, once.
+// Everything back, once: first the desktop (the taskbars, the cursor with the input apart, the
+// black windows), then the player, which may hang: what waits for its thread is done only while
+// it answers. A frame it did not take back is the guard's, which gives it back once the player
+// answers again, and is left running for it.
 void PutDesktopBack(Session* s) {
     if (s->restored) return;
     s->restored = true;
     if (s->settings->hideTaskbar) ShowTaskbarsAgain(s->taskbar, s->hidden);
+    ShowCursorAgain(s);
+    DestroyPaddingWindows(s->padding);
+    s->padding.clear();
+    if (!platform::IsWindow(s->player)) return;
     PutPlayerFrameBack(s);
-    if (s->wasMaximized && platform::IsWindow(s->player) && !platform::IsIconic(s->player)) {
+    if (s->frameTaken) {
+        PutText(s->err, s->guard != nullptr
+                            ? "warning: MPlayer does not answer: its caption and frame come back "
+                              "once it does\n"
+                            : "warning: MPlayer does not answer: its caption and frame could not be "
+                              "given back\n");
+        return;
+    }
+    if (s->wasMaximized && !platform::IsIconic(s->player) && WindowAnswers(s->player)) {
         platform::ShowWindow(s->player, platform::kSwShowMaximized);
     }
+}
+
+// Ends the guard unless it still has the player's frame to give back.
+void EndGuardUnlessNeeded(Session* s) {
+    if (s->frameTaken && platform::IsWindow(s->player)) {
+        platform::CloseHandle(s->guard);  // it goes on by itself
+        s->guard = nullptr;
+        return;
+    }
+    EndGuard(s);
 }
 
 void OnWinEvent(platform::Hook hook, uint32_t event, platform::Window window, int32_t object,
@@ -213,10 +240,9 @@ bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
         // A console program with windows gets no logoff or shutdown console event, and the
         // logon session may end as soon as this returns: everything goes back now.
         if (wParam != 0) {
-            ShowCursorAgain(s);
             PutDesktopBack(s);
             if (s->settings->hideTaskbar) WaitUntilShown(ShownTaskbars(s), kLogoffShownWaitMs);
-            EndGuard(s);
+            EndGuardUnlessNeeded(s);
             s->logonEnded = true;
         }
         *result = 0;
@@ -493,6 +519,7 @@ void RestorePlayer(Session* s) {
         bool zoomed = platform::IsZoomed(s->player);
         s->wasMaximized = s->wasMaximized || zoomed;
         if (!zoomed && !platform::IsIconic(s->player)) return;
+        if (!WindowAnswers(s->player)) return;  // placed as it is, or not at all
         platform::ShowWindow(s->player, platform::kSwRestore);
     }
 }
@@ -528,7 +555,7 @@ void ApplyPadding(Session* s, const PlayerMeasure& measure) {
 
 void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
-    EndGuard(s);
+    EndGuardUnlessNeeded(s);
     if (s->locationHook != nullptr) platform::UnhookWinEvent(s->locationHook);
     s->locationHook = nullptr;
     StopListening(s);
@@ -589,8 +616,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
 
     PutDesktopBack(s);
     PutText(s->out, "finished ...\n");
-    ShowCursorAgain(s);
-    EndGuard(s);
+    EndGuardUnlessNeeded(s);
 }
 
 void CloseSession(Session* s) {

@@ -215,6 +215,78 @@ TEST_F(SessionTest, BorderlessTheMovieFillsTheMonitorAndTheFrameComesBack) {
     EXPECT_EQ(sim::WindowOf(framed).style, platform::kWsOverlappedWindow);
 }
 
+TEST_F(SessionTest, AHungPlayerHoldsNothingUp) {
+    // The player's thread stops answering at some moment, for a minute: every call that would
+    // wait for it is left out, so that nothing holds Velmora more than a second. At the end the
+    // desktop comes back first and at once (the black, the taskbar, the cursor); the frame that
+    // the player could not take back is left to the guard, which gives it back once the player
+    // answers again, and a line says so. Hung before the start, the player gets five seconds,
+    // then the run ends with an error and nothing touched.
+    struct Case {
+        const char* what;
+        int64_t hangsAt;
+        const char* end;  // "ctrl-c", "logoff" or the player's own close at 9 s ("close")
+        int64_t endsBy;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"hung before the start", 0, "close", 5300, -1, "error: MPlayer does not answer\n"},
+        {"hangs during the placement", 500, "ctrl-c", 5001, 0,
+         "warning: MPlayer does not answer: its caption and frame come back once it does\n"},
+        {"hangs during the movie, Ctrl+C", 3000, "ctrl-c", 5001, 0,
+         "warning: MPlayer does not answer: its caption and frame come back once it does\n"},
+        {"hangs during the movie, logoff", 3000, "logoff", 5001, 0,
+         "warning: MPlayer does not answer: its caption and frame come back once it does\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        uintptr_t player = Player(640, 480, -1);
+        uint32_t thread = sim::WindowOf(player).thread;
+        auto hang = [thread] { sim::ThreadOf(thread).hungUntilMs = 60000; };
+        if (c.hangsAt == 0) {
+            hang();
+        } else {
+            sim::At(c.hangsAt, hang);
+        }
+        if (std::string(c.end) == "ctrl-c") sim::ScheduleConsoleEvent(5000, platform::kCtrlCEvent);
+        if (std::string(c.end) == "logoff") sim::At(5000, [] { sim::EndLogonSession(); });
+        Result r = RunWith({"--borderless", "--hide-taskbar"});
+        sim::JoinConsoleEvents();
+        EXPECT_EQ(r.status, c.status) << c.what << r.err;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_LE(sim::desktop().clockMs, c.endsBy) << c.what;
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible) << c.what;
+        EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty()) << c.what;
+        EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0) << c.what;
+        const sim::SimWindow& w = sim::WindowOf(player);
+        if (c.status != 0) {
+            EXPECT_EQ(w.style, platform::kWsOverlappedWindow) << c.what;  // never touched
+            EXPECT_EQ(sim::CountCalls("SetWindowPos(0x2"), 0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(w.style & platform::kWsCaption, 0u) << c.what;  // the guard's to give back
+        bool guardLeft = false;
+        for (const auto& [id, process] : sim::desktop().processes) {
+            guardLeft = guardLeft || (!process.arguments.empty() && process.running &&
+                                      process.arguments.find(":2,") != std::string::npos);
+        }
+        EXPECT_TRUE(guardLeft) << c.what;
+    }
+    // Hung for two seconds before the start, it is placed once it answers, and gets its frame
+    // back at the end.
+    SetUp();
+    uintptr_t player = Player(640, 480, -1);
+    sim::ThreadOf(sim::WindowOf(player).thread).hungUntilMs = 2000;
+    sim::ScheduleConsoleEvent(6000, platform::kCtrlCEvent);
+    Result r = RunWith({"--borderless"});
+    sim::JoinConsoleEvents();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("finished ...\n"), std::string::npos);
+    EXPECT_EQ(sim::WindowOf(player).style, platform::kWsOverlappedWindow);
+    ExpectNoGuardLeft();
+}
+
 TEST_F(SessionTest, APlayerThatCannotBeMovedIsSaid) {
     uintptr_t player = Player(640, 480, 2500);
     sim::WindowOf(player).refusesChanges = true;

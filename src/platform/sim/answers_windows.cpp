@@ -77,6 +77,9 @@ int32_t SetWindowLongA(Window handle, int32_t index, int32_t value) {
     sim::SimWindow* window = Live(handle);
     if (window == nullptr) return 0;
     if (window->refusesChanges && window->process != sim::kOwnProcess) return 0;
+    // A style is changed with WM_STYLECHANGING and WM_STYLECHANGED sent to the window's thread.
+    sim::WaitForAnswer(*window);
+    if (Dead() || !window->exists) return 0;
     int32_t previous = 0;
     if (index == kGwlStyle) {
         previous = int32_t(window->style);
@@ -230,6 +233,8 @@ bool SetWindowPlacement(Window handle, const WindowPlacement& placement) {
     }
     sim::SimWindow* window = Live(handle);
     if (window == nullptr || window->refusesChanges) return false;
+    sim::WaitForAnswer(*window);
+    if (Dead() || !window->exists) return false;
     window->normal = n;
     if (!window->minimized && !window->maximized) window->outer = n;
     sim::ShowState(*window, int32_t(placement.showCommand));
