@@ -159,6 +159,26 @@ TEST_F(WatchTest, APlayerThatCannotBeServedIsSaidOnceWhileItLives) {
     EXPECT_EQ(Occurrences(r.out, "waiting for MPlayer ...\n"), 3);
 }
 
+TEST_F(WatchTest, APlayerThatHangsAsItAppearsIsServedOnceItAnswers) {
+    // The player comes at 1 s with its thread hung until 12 s: the error once (after five
+    // seconds of waiting for it), the watch goes on, and the player is served once it answers.
+    uintptr_t player = 0;
+    sim::At(1000, [&] {
+        player = sim::AddPlayer(kTitle, 50, 50, 640, 480);
+        sim::ThreadOf(sim::WindowOf(player).thread).hungUntilMs = 12000;
+    });
+    bool servedBefore = true, served = false;
+    sim::At(11900, [&] { servedBefore = Moved(player); });
+    sim::At(14000, [&] { served = Moved(player); });
+    sim::ScheduleConsoleEvent(16000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "error: MPlayer does not answer\n");
+    EXPECT_FALSE(servedBefore);
+    EXPECT_TRUE(served);
+    EXPECT_EQ(Occurrences(r.out, "done. waiting for MPlayer to finish\n"), 1) << r.out;
+}
+
 TEST_F(WatchTest, TheLogGetsEveryLineAppended) {
     // A log from yesterday: today's lines go after it, warnings too. From 5 s its disk is full:
     // one warning, and the run goes on to its end.

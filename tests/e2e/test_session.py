@@ -132,6 +132,40 @@ class OneScreen(harness.DesktopTest):
             self.desktop.wintool("close", harness.PLAYER_TITLE)
             player.wait(timeout=30)
 
+    def test_a_hung_player_holds_nothing_up(self):
+        # The player's thread stops answering 4 s after it showed its window, for 20 s; Ctrl+C
+        # then: the black, the taskbar and the cursor come back and Velmora ends within 5 s,
+        # saying that the frame comes back later; the guard gives it back once the player
+        # answers again.
+        self.desktop.wintool("show", "Shell_traywnd")
+        player = self.desktop.start_player(client=(1280, 720), extra=["--hang-after", "4000", "20"])
+        before = self.desktop.style()
+        run = self.desktop.start_velmora("--borderless", "--hide-taskbar")
+        try:
+            self.assertTrue(harness.wait_for_output(run, "done. waiting"))
+            self.assertTrue(wait_until(lambda: "hung" in " ".join(log_lines(player.log)), 10))
+            time.sleep(0.5)
+            stopped = time.monotonic()
+            os.kill(run.pid, signal.SIGINT)
+            status, out, err = finish(run, timeout=30)
+            print("Ctrl+C to Velmora ended with a hung player: %.0f ms"
+                  % (1000 * (time.monotonic() - stopped)))
+            self.assertLess(time.monotonic() - stopped, 5.0)
+            self.assertEqual(status, 0)
+            self.assertEqual(err, "warning: MPlayer does not answer: its caption and frame come "
+                                  "back once it does\n")
+            self.assertTrue(out.endswith("finished ...\n"), out)
+            self.assertEqual(self.desktop.windows("PaddingWndClass"), [])
+            self.assertTrue(self.desktop.taskbar_visible())
+            self.assertNotEqual(self.desktop.style()[0], before[0])
+            self.assertTrue(wait_until(lambda: "answering" in " ".join(log_lines(player.log)), 30))
+            self.assertTrue(wait_until(lambda: self.desktop.style() == before, 10),
+                            (self.desktop.style(), before))
+            self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 5))
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=60)
+
     def test_the_frame_comes_back_to_a_minimized_or_maximized_player(self):
         # Borderless, then minimized or maximized when Velmora ends: the caption and sizing
         # frame come back, the state stays, and a restore gives the rectangle the player had
