@@ -157,6 +157,10 @@ int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext*
         StopListening(&session);
         return -1;
     }
+    if (!ClaimPlayer(&session)) {
+        StopListening(&session);
+        return -1;
+    }
     // Never placed on a monitor that went since the start.
     TakeInScreenChanges(&session);
     RestorePlayer(&session);

@@ -11,8 +11,12 @@
 #include "placement/placement.h"
 #include "platform/platform.h"
 #include "session/interruption.h"
+#include "session/session.h"
 
 namespace {
+
+// The mark of the one Velmora that watches.
+constexpr const char kWatchMarkName[] = "Local\\VelmoraWatches";
 
 // Where window events come, a new player is found at once; where none come to other
 // processes, a look this often finds it. Each look costs a wake and a walk over the top-level
@@ -37,6 +41,7 @@ struct Watcher {
     bool logonEnded = false;
     std::string tip;
     std::vector<PlayerQuery::Passed> hung;  // passed over until they answer
+    std::vector<PlayerQuery::Passed> servedElsewhere;  // until no other Velmora serves them
 };
 
 void SetTip(Watcher* w, const std::string& tip) {
@@ -134,21 +139,28 @@ void ForgetGoneWindows(std::vector<PlayerQuery::Passed>* served) {
                   served->end());
 }
 
-// A window passed over because it did not answer is taken again once it does.
-void TakeBackAnswering(std::vector<PlayerQuery::Passed>* hung, std::vector<PlayerQuery::Passed>* served) {
-    for (auto it = hung->begin(); it != hung->end();) {
+// A window passed over for a while (it did not answer, another Velmora serves it) is taken
+// again once that is over, or forgotten when it has gone.
+void TakeBack(std::vector<PlayerQuery::Passed>* waiting, std::vector<PlayerQuery::Passed>* passed,
+              bool (*over)(platform::Window window)) {
+    for (auto it = waiting->begin(); it != waiting->end();) {
         uint32_t process = 0;
         bool gone = platform::GetWindowThreadProcessId(it->window, &process) != it->thread;
-        if (!gone && !WindowAnswers(it->window)) {
+        if (!gone && !over(it->window)) {
             ++it;
             continue;
         }
         platform::Window window = it->window;
-        served->erase(std::remove_if(served->begin(), served->end(),
+        passed->erase(std::remove_if(passed->begin(), passed->end(),
                                      [window](const PlayerQuery::Passed& p) { return p.window == window; }),
-                      served->end());
-        it = hung->erase(it);
+                      passed->end());
+        it = waiting->erase(it);
     }
+}
+
+bool NoOtherServes(platform::Window window) {
+    uint32_t holder = platform::NameHolder(ServedMarkName(window));
+    return holder == 0 || holder == platform::GetCurrentProcessId();
 }
 
 // Waits for a player window; null once the watch is to end.
@@ -166,9 +178,19 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
     platform::Window player = nullptr;
     while (!StopRequested() && !w->logonEnded) {
         if (!w->paused) {
-            TakeBackAnswering(&w->hung, &query->passedOver);
+            TakeBack(&w->hung, &query->passedOver, &WindowAnswers);
+            TakeBack(&w->servedElsewhere, &query->passedOver, &NoOtherServes);
             ForgetGoneWindows(&query->passedOver);
             player = FindPlayer(*query, title);
+            // One that another Velmora serves is passed over while it does.
+            if (player != nullptr && !NoOtherServes(player)) {
+                uint32_t process = 0;
+                PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
+                query->passedOver.push_back(passed);
+                w->servedElsewhere.push_back(passed);
+                player = nullptr;
+                continue;
+            }
             if (player != nullptr) break;
         }
         PauseForStopOrMessages(kWatchLookMs);
@@ -184,9 +206,7 @@ std::string PlayingTip(int32_t runOn) {
                               : "MPlayer on monitor " + std::to_string(runOn);
 }
 
-}  // namespace
-
-int Watch(const RunOptions& options, int argc, FILE* out, FILE* err) {
+int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
     // The log before anything else: a file that cannot be written is said at once.
     FILE* log = nullptr;
     if (options.logPath != nullptr) {
@@ -254,4 +274,19 @@ int Watch(const RunOptions& options, int argc, FILE* out, FILE* err) {
         std::fclose(log);
     }
     return 0;
+}
+
+}  // namespace
+
+int Watch(const RunOptions& options, int argc, FILE* out, FILE* err) {
+    // One resident at a time: two would serve each player twice.
+    uint32_t holder = 0;
+    platform::Handle resident = platform::ClaimName(kWatchMarkName, &holder);
+    if (resident == nullptr && holder != 0) {
+        Print(err, "error: another Velmora already watches for players (process %u)\n", holder);
+        return -1;
+    }
+    int status = WatchClaimed(options, argc, out, err);
+    if (resident != nullptr) platform::CloseHandle(resident);
+    return status;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_fixture.h"
+#include "session/session.h"
 
 namespace {
 
@@ -177,6 +178,43 @@ TEST_F(WatchTest, APlayerThatHangsAsItAppearsIsServedOnceItAnswers) {
     EXPECT_FALSE(servedBefore);
     EXPECT_TRUE(served);
     EXPECT_EQ(Occurrences(r.out, "done. waiting for MPlayer to finish\n"), 1) << r.out;
+}
+
+TEST_F(WatchTest, APlayerAnotherVelmoraServesIsLeftToIt) {
+    // Another Velmora (process 300) serves the player until it ends at 5 s: a run of its own for
+    // that player is refused, and the resident passes it over, without a line, until then; it
+    // serves it from then on. A second resident is refused.
+    uintptr_t player = Player(640, 480, -1);
+    uint32_t other = 0;
+    sim::AddProcessWithThread(&other);
+    sim::desktop().namedMarks[ServedMarkName(sim::HandleOf(player))] = other;
+    Result single = RunWith({});
+    EXPECT_EQ(single.status, -1);
+    EXPECT_EQ(single.err, "error: MPlayer is served by another Velmora (process " +
+                              std::to_string(other) + ")\n");
+    EXPECT_EQ(sim::CountCalls("SetWindowPos"), 0);
+    EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
+
+    sim::At(5000, [other] { sim::desktop().processes[other].running = false; });
+    bool before = true, after = false;
+    sim::At(4900, [&] { before = Moved(player); });
+    sim::At(6100, [&] { after = Moved(player); });
+    sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
+    Result watch = RunWith({"--watch"});
+    EXPECT_EQ(watch.status, 0);
+    EXPECT_EQ(watch.err, "");
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(after);
+    EXPECT_TRUE(sim::desktop().namedMarks.empty());  // ours went with the runs
+
+    uint32_t resident = 0;
+    sim::AddProcessWithThread(&resident);
+    sim::desktop().namedMarks["Local\\VelmoraWatches"] = resident;
+    Result second = RunWith({"--watch"});
+    EXPECT_EQ(second.status, -1);
+    EXPECT_EQ(second.err, "error: another Velmora already watches for players (process " +
+                              std::to_string(resident) + ")\n");
+    EXPECT_EQ(second.out, "");
 }
 
 TEST_F(WatchTest, TheLogGetsEveryLineAppended) {

@@ -384,6 +384,12 @@ constexpr const char* kGuardProgram = "VelmoraGuard.exe";
 // made; false when there is none.
 Handle CreateNamedEvent(const std::string& name);
 bool SetNamedEvent(const std::string& name);
+// A mark by name that this process holds while the handle is open; it goes with the process,
+// also after a forced end, and holds the process's id. Null when another process holds it
+// already (*holder: its id, 0 when it cannot be read) or when it cannot be made (*holder 0).
+Handle ClaimName(const std::string& name, uint32_t* holder);
+// The id of the process that holds the mark of that name; 0 when none does.
+uint32_t NameHolder(const std::string& name);
 // The program's arguments after its name, from the system's Unicode command line, in UTF-8;
 // empty when it cannot be read.
 std::vector<std::string> CommandLineArgumentsUtf8();

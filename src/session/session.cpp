@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include <cstdio>
 #include <string>
 
 #include "base/geometry.h"
@@ -467,6 +468,30 @@ uint32_t Follow(Session* s) {
 
 }  // namespace
 
+std::string ServedMarkName(platform::Window player) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Local\\VelmoraServes-%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(player)));
+    return name;
+}
+
+bool ClaimPlayer(Session* s) {
+    uint32_t holder = 0;
+    s->servedMark = platform::ClaimName(ServedMarkName(s->player), &holder);
+    if (s->servedMark != nullptr || holder == 0) return true;  // a mark that cannot be made: unmarked
+    Print(s->err, "error: MPlayer is served by another Velmora (process %u)\n", holder);
+    return false;
+}
+
+namespace {
+
+void ReleasePlayer(Session* s) {
+    if (s->servedMark != nullptr) platform::CloseHandle(s->servedMark);
+    s->servedMark = nullptr;
+}
+
+}  // namespace
+
 void ListenForBroadcasts(Session* s) {
     s->broadcastWindow =
         platform::CreateBroadcastWindow(&OnBroadcast, reinterpret_cast<intptr_t>(s));
@@ -556,6 +581,7 @@ void ApplyPadding(Session* s, const PlayerMeasure& measure) {
 void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
     EndGuardUnlessNeeded(s);
+    ReleasePlayer(s);
     if (s->locationHook != nullptr) platform::UnhookWinEvent(s->locationHook);
     s->locationHook = nullptr;
     StopListening(s);
@@ -628,6 +654,7 @@ void CloseSession(Session* s) {
         if (hook != nullptr) platform::UnhookWinEvent(hook);
     }
     WatchTheMouse(s, false);
+    ReleasePlayer(s);
     if (s->playerProcessHandle != nullptr) platform::CloseHandle(s->playerProcessHandle);
     StopListening(s);
     // A close of the console ends the process once its handler returns, which is when this

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "monitors/monitor_set.h"
 #include "padding/padding_windows.h"
@@ -42,6 +43,7 @@ struct Session {
     platform::Window player = nullptr;
     uint32_t playerThread = 0;
     uint32_t playerProcess = 0;
+    platform::Handle servedMark = nullptr;  // the player marked as ours
 
     // What is changed, to be put back once.
     platform::Window taskbar = nullptr;
@@ -87,6 +89,15 @@ struct Session {
     // new file): fitted again from its last client, the movie would drift by a rounding each time.
     FittedSize movie;
 };
+
+// The name of the mark that tells that a Velmora serves the player's window: it holds that
+// Velmora's process id, and goes with that process, also after a forced end.
+std::string ServedMarkName(platform::Window player);
+
+// Marks the player as served by this Velmora until the session closes (CloseSession,
+// EndBeforeTheWait); false after the error line when another Velmora serves it already: two
+// would each lay their black over the other's movie.
+bool ClaimPlayer(Session* session);
 
 // From the first read of the monitors on, a hidden window hears of display changes and of the
 // end of the logon session; StopListening destroys it (CloseSession and EndBeforeTheWait do).

@@ -63,6 +63,7 @@ bool CloseHandle(Handle handle) {
     sim::KernelObject* object = ObjectOf(handle);
     if (object == nullptr) return false;
     object->closed = true;  // kept: a late user finds it closed rather than freed
+    if (object->kind == sim::KernelObject::kMark) g_desktop.namedMarks.erase(object->name);
     // A named event goes with its last handle (the model gives one per name): the name is free
     // for the next one.
     for (auto it = g_desktop.namedEvents.begin(); it != g_desktop.namedEvents.end(); ++it) {
@@ -194,6 +195,36 @@ Handle StartGuardProgram(const std::string& arguments, GuardParent* parent) {
         sim::At(g_desktop.clockMs + g_desktop.guardReadyAfterMs, [name] { SetNamedEvent(name); });
     }
     return sim::NewProcessHandle(process);
+}
+
+// A mark of another process that has ended, or one whose handle was closed, is gone.
+static bool MarkHeld(const std::string& name, uint32_t* holder) {
+    auto found = g_desktop.namedMarks.find(name);
+    if (found == g_desktop.namedMarks.end()) return false;
+    auto process = g_desktop.processes.find(found->second);
+    if (process == g_desktop.processes.end() || !process->second.running) {
+        g_desktop.namedMarks.erase(found);
+        return false;
+    }
+    *holder = found->second;
+    return true;
+}
+
+Handle ClaimName(const std::string& name, uint32_t* holder) {
+    *holder = 0;
+    if (!Answering("ClaimName(" + name + ")")) return nullptr;
+    if (MarkHeld(name, holder)) return nullptr;
+    sim::g_events.push_back(std::make_unique<sim::KernelObject>());
+    sim::KernelObject* mark = sim::g_events.back().get();
+    mark->kind = sim::KernelObject::kMark;
+    mark->name = name;
+    g_desktop.namedMarks[name] = sim::kOwnProcess;
+    return reinterpret_cast<Handle>(mark);
+}
+
+uint32_t NameHolder(const std::string& name) {
+    uint32_t holder = 0;
+    return !Dead() && MarkHeld(name, &holder) ? holder : 0;
 }
 
 Handle CreateNamedEvent(const std::string& name) {

@@ -224,6 +224,9 @@ struct Desktop {
     bool guardSignalsReady = true;  // a guard sets its named event once it watches,
     int64_t guardReadyAfterMs = 0;  // this long after its start
     std::map<std::string, platform::Handle> namedEvents;
+    // Marks by name (ClaimName) and the process that holds each; one of another process that
+    // has ended is gone with it.
+    std::map<std::string, uint32_t> namedMarks;
 
     std::vector<SimMonitor> monitors;
     std::optional<int32_t> reportedMonitorCount;  // SM_CMONITORS; none: the number of monitors

@@ -28,11 +28,12 @@ extern std::condition_variable g_changed;
 extern std::atomic<bool> g_processEnded;
 
 struct KernelObject {
-    enum Kind { kEvent, kProcess } kind = kEvent;
+    enum Kind { kEvent, kProcess, kMark } kind = kEvent;
     bool manualReset = false;
     bool set = false;
     uint32_t process = 0;
     bool closed = false;
+    std::string name;  // a mark's
 };
 extern KernelObject g_currentProcess;
 // Process handles belong to one desktop and go with it; events live for the process.
