@@ -91,5 +91,40 @@ class Watch(harness.DesktopTest):
                               "resumed\n")
 
 
+class TwoScreens(harness.DesktopTest):
+    screens = ((1280, 1024), (1920, 1080))
+
+    def test_a_player_the_resident_serves_is_not_served_twice(self):
+        # A resident on monitor 0 serves the player; a run of the user's own for monitor 1 is
+        # refused, naming the resident, and the movie stays in sight; a second resident is
+        # refused too.
+        resident = self.desktop.start_velmora("--watch", "--run-on", "0")
+        player = None
+        try:
+            self.assertTrue(wait_until(
+                lambda: "waiting for MPlayer" in harness.written(resident.out_file), 30))
+            player = self.desktop.start_player()
+            self.assertTrue(harness.wait_for_output(resident, "done. waiting"))
+            second = self.desktop.start_velmora("--run-on", "1")
+            status, out, err = finish(second)
+            self.assertEqual(status, -1)
+            self.assertRegex(err, r"^error: MPlayer is served by another Velmora \(process \d+\)\n$")
+            again = self.desktop.start_velmora("--watch")
+            status, out, err = finish(again)
+            self.assertEqual((status, out), (-1, ""))
+            self.assertRegex(err, r"^error: another Velmora already watches for players "
+                                  r"\(process \d+\)\n$")
+            time.sleep(0.5)
+            faults = screen_faults(self.desktop.screenshot(), [(0, 0, 1280, 1024)],
+                                   movie_rect(player.log))
+            self.assertEqual(faults, [])
+        finally:
+            if player is not None:
+                self.desktop.wintool("close", harness.PLAYER_TITLE)
+                player.wait(timeout=30)
+            os.kill(resident.pid, signal.SIGINT)
+            finish(resident)
+
+
 if __name__ == "__main__":
     harness.main()
