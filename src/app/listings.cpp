@@ -9,7 +9,7 @@
 
 void ListWindows(FILE* out) {
     for (platform::Window window : platform::EnumWindows()) {
-        if (!platform::IsWindowVisible(window)) continue;
+        if (!platform::IsWindowVisible(window) || platform::IsWindowCloaked(window)) continue;
         platform::Rect r;
         if (!platform::GetWindowRect(window, &r)) continue; // gone meanwhile
         char geometry[96];

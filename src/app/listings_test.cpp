@@ -89,6 +89,40 @@ TEST_F(LookupTest, ThePatternTakesTheTopmostVisibleWindowWithAMatchingTitle) {
     EXPECT_EQ(sim::CountCalls("FindWindowA(null"), 0);
 }
 
+TEST_F(LookupTest, NotVelmorasOwnTerminalNorAWindowOnAnotherDesktop) {
+    // Under a terminal that shows its console in a window of its own (Windows Terminal), the
+    // console window is a hidden pseudo window owned by the terminal's, whose title is the
+    // console's, Velmora's command line, pattern included: neither is the player, nor a window
+    // cloaked on another virtual desktop, nor (for a pattern) one titled as the console; by an
+    // exact title neither the terminal nor a cloaked one.
+    for (bool byPattern : {true, false}) {
+        SetUp();
+        uintptr_t taken = Player(640, 480, 2500);  // the lowest: each one above comes first
+        const char* typed = "C:\\films> Velmora.exe --player-title-match * - mpv";
+        uintptr_t terminal = sim::AddWindow("CASCADIA_HOSTING_WINDOW_CLASS", typed,
+                                            {0, 0, 800, 600}, platform::kWsOverlappedWindow, true);
+        uintptr_t console = sim::AddConsoleWindow(typed);
+        sim::WindowOf(console).visible = false;
+        sim::WindowOf(console).owner = terminal;
+        if (byPattern) {
+            sim::AddWindow("Other", typed, {0, 0, 300, 300}, platform::kWsOverlappedWindow, true);
+        }
+        uintptr_t cloaked = sim::AddPlayer(byPattern ? "cloaked - mpv" : kTitle, 0, 0, 320, 240);
+        sim::WindowOf(cloaked).cloaked = true;
+        if (byPattern) sim::WindowOf(taken).title = "film - mpv";
+        if (!byPattern) sim::WindowOf(terminal).title = kTitle;
+        Result r = byPattern ? RunWith({"--player-title-match", "* - MPV"}) : RunWith({});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(sim::CountCalls("SetWindowPos(0x" + std::to_string(taken) + ","), 0) << byPattern;
+        EXPECT_EQ(sim::CountCalls("SetWindowPos(0x" + std::to_string(cloaked) + ","), 0) << byPattern;
+    }
+    SetUp();
+    uintptr_t cloaked = sim::AddWindow("mpv", "cloaked - mpv", {0, 0, 10, 10}, platform::kWsPopup, true);
+    sim::WindowOf(cloaked).cloaked = true;
+    Result listed = RunWith({"--list-windows"});
+    EXPECT_EQ(listed.out.find("cloaked"), std::string::npos) << listed.out;
+}
+
 TEST_F(LookupTest, OfSeveralPatternsAnyMatchesAndTheTopmostWins) {
     // A VLC window under an mpv one: with both patterns the mpv one (on top) is taken, with the
     // VLC pattern alone the VLC one.

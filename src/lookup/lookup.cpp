@@ -10,7 +10,8 @@ namespace {
 // restores it before measuring it). A hidden window of the same title, or one without a client
 // area, would be measured as nothing and the padding would cover every screen.
 bool CanShowTheMovie(platform::Window window, bool minimizedToo) {
-    if (!platform::IsWindowVisible(window)) return false;
+    // A cloaked window (on another virtual desktop) is shown by its style only.
+    if (!platform::IsWindowVisible(window) || platform::IsWindowCloaked(window)) return false;
     if (platform::IsIconic(window)) return minimizedToo;
     platform::Rect client;
     return platform::GetClientRect(window, &client) && client.right > client.left &&
@@ -35,6 +36,21 @@ bool MatchesAny(const std::vector<std::string>& patterns, const std::string& tit
     return false;
 }
 
+// Velmora's own terminal: its console window and the window that owns that (a terminal such
+// as Windows Terminal shows the console in a window of its own); for a pattern also any window
+// with the console's title, which holds Velmora's command line, the pattern included.
+struct OwnTerminal {
+    explicit OwnTerminal(bool byTitleToo)
+        : title(byTitleToo ? platform::GetConsoleTitleUtf8() : std::string()) {}
+    platform::Window console = platform::GetConsoleWindow();
+    platform::Window owner = console != nullptr ? platform::GetRootOwner(console) : nullptr;
+    std::string title;
+    bool Is(platform::Window window, const std::string& text) const {
+        return (console != nullptr && (window == console || window == owner)) ||
+               (!title.empty() && text == title);
+    }
+};
+
 }  // namespace
 
 platform::Window FindPlayer(const PlayerQuery& query, std::string* title) {
@@ -43,24 +59,26 @@ platform::Window FindPlayer(const PlayerQuery& query, std::string* title) {
         // player.
         if (query.title[0] == '\0') return nullptr;
         // Top-level windows of that title, topmost first.
+        const OwnTerminal terminal(false);
         platform::Window window = nullptr;
         while ((window = platform::FindWindowExA(nullptr, window, nullptr, query.title)) !=
                nullptr) {
-            if (!PassedOver(query, window) && CanShowTheMovie(window, query.minimizedToo)) return window;
+            if (!PassedOver(query, window) && CanShowTheMovie(window, query.minimizedToo) &&
+                !terminal.Is(window, std::string())) {
+                return window;
+            }
         }
         return nullptr;
     }
-    platform::Window console = platform::GetConsoleWindow();
+    const OwnTerminal terminal(true);
     uint32_t self = platform::GetCurrentProcessId();
     for (platform::Window window : platform::EnumWindows()) {
-        if (window == console || PassedOver(query, window) ||
-            !CanShowTheMovie(window, query.minimizedToo)) {
-            continue;
-        }
+        if (PassedOver(query, window) || !CanShowTheMovie(window, query.minimizedToo)) continue;
         uint32_t process = 0;
         platform::GetWindowThreadProcessId(window, &process);
         if (process == self) continue;
         std::string text = platform::GetWindowTextUtf8(window);
+        if (terminal.Is(window, text)) continue;
         if (!text.empty() && MatchesAny(query.patterns, text)) {
             *title = text;
             return window;

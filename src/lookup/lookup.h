@@ -21,9 +21,10 @@ struct PlayerQuery {
     bool byPattern() const { return !patterns.empty(); }
 };
 
-// The topmost top-level window that is shown, has a client area (or is minimized, when the
-// query takes those) and has the
-// exact title (as the window manager compares titles) or, with patterns, a title that matches
-// one of them, not Velmora's console, none of its own and none passed over; *title gets the
-// title taken by a pattern. An empty exact title finds none.
+// The topmost top-level window that is shown (not cloaked), has a client area (or is
+// minimized, when the query takes those) and has the exact title (as the window manager
+// compares titles) or, with patterns, a title that matches one of them; not Velmora's terminal
+// (its console window, the window that owns that, and for a pattern one with the console's
+// title), none of its own and none passed over; *title gets the title taken by a pattern. An
+// empty exact title finds none.
 platform::Window FindPlayer(const PlayerQuery& query, std::string* title);

@@ -241,6 +241,15 @@ std::vector<Window> EnumWindows();
 std::string GetWindowTextUtf8(Window window);
 std::string GetClassNameUtf8(Window window);
 Window GetConsoleWindow();
+// The title of this process's console (what cmd or a terminal shows), in UTF-8; empty when it
+// has none.
+std::string GetConsoleTitleUtf8();
+// The window at the root of the window's chain of owners (GA_ROOTOWNER): a terminal's own
+// window for the pseudo window of its console; the window itself when none owns it.
+Window GetRootOwner(Window window);
+// Whether the window is cloaked (DWMWA_CLOAKED: on another virtual desktop, say): shown by its
+// style, but not on the screen. False where the system cannot tell.
+bool IsWindowCloaked(Window window);
 bool GetWindowRect(Window window, Rect* rect);
 bool GetClientRect(Window window, Rect* rect);
 bool SetWindowPos(Window window, Window insertAfter, int32_t x, int32_t y, int32_t width,

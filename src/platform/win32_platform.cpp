@@ -181,6 +181,29 @@ std::string GetClassNameUtf8(Window window) {
 
 Window GetConsoleWindow() { return FromHwnd(::GetConsoleWindow()); }
 
+std::string GetConsoleTitleUtf8() {
+    wchar_t title[1024] = {};  // the documented limit of a console title is lower
+    DWORD got = ::GetConsoleTitleW(title, 1024);
+    return Narrow(title, got < 1024 ? got : 1023);
+}
+
+Window GetRootOwner(Window window) { return FromHwnd(::GetAncestor(ToHwnd(window), GA_ROOTOWNER)); }
+
+bool IsWindowCloaked(Window window) {
+    // dwmapi is looked up, not linked: a system without it has no cloaked windows.
+    using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+    static const GetAttribute get = [] {
+        HMODULE dwm = ::LoadLibraryW(L"dwmapi.dll");
+        return dwm != nullptr ? FunctionCast<GetAttribute>(reinterpret_cast<Proc>(
+                                    reinterpret_cast<void*>(::GetProcAddress(dwm, "DwmGetWindowAttribute"))))
+                              : nullptr;
+    }();
+    constexpr DWORD kDwmwaCloaked = 14;
+    DWORD cloaked = 0;
+    return get != nullptr && SUCCEEDED(get(ToHwnd(window), kDwmwaCloaked, &cloaked, sizeof cloaked)) &&
+           cloaked != 0;
+}
+
 bool GetWindowRect(Window window, Rect* rect) {
     RECT result{};
     if (!::GetWindowRect(ToHwnd(window), &result)) return false;

@@ -123,6 +123,22 @@ std::string GetClassNameUtf8(Window handle) {
 
 Window GetConsoleWindow() { return sim::HandleOf(g_desktop.consoleWindow); }
 
+std::string GetConsoleTitleUtf8() { return Dead() ? std::string() : g_desktop.consoleTitle; }
+
+Window GetRootOwner(Window handle) {
+    sim::SimWindow* window = Live(handle, false);
+    if (window == nullptr) return nullptr;
+    while (window->owner != 0 && Live(sim::HandleOf(window->owner), false) != nullptr) {
+        window = &sim::WindowOf(window->owner);
+    }
+    return sim::HandleOf(window->id);
+}
+
+bool IsWindowCloaked(Window handle) {
+    sim::SimWindow* window = Live(handle, false);
+    return window != nullptr && window->cloaked;
+}
+
 bool GetWindowRect(Window handle, Rect* rect) {
     if (!Answering("GetWindowRect(" + Hex(sim::IdOf(handle)) + ")")) return false;
     sim::SimWindow* window = Live(handle);

@@ -99,6 +99,7 @@ uintptr_t AddConsoleWindow(const std::string& title) {
     uintptr_t id = AddWindow("ConsoleWindowClass", title, platform::Rect{0, 0, 800, 600},
                              platform::kWsOverlappedWindow, true);
     g_desktop.consoleWindow = id;
+    g_desktop.consoleTitle = title;
     return id;
 }
 

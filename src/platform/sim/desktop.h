@@ -51,6 +51,8 @@ struct SimWindow {
     uint32_t exStyle = 0;
     bool visible = false;
     bool exists = true;
+    bool cloaked = false;   // on another virtual desktop: shown, but not on the screen
+    uintptr_t owner = 0;    // the window that owns it (0: none)
     // Minimized: the outer rectangle is Wine's iconic one at (-32000, -32000), the client area
     // empty. Maximized: the outer rectangle covers the monitor's work area with the frame
     // outside it. `normal` is the rectangle a restore gives back (the placement's normal
@@ -198,6 +200,7 @@ struct Desktop {
     std::vector<uintptr_t> zOrder;   // top first; topmost windows above all others
     uintptr_t foreground = 0;
     uintptr_t consoleWindow = 0;
+    std::string consoleTitle;  // what the console shows as its title
     uint32_t shellThread = 0;  // the taskbars' thread, made with the first taskbar
     std::map<uint32_t, SimProcess> processes;
     std::map<uint32_t, SimThread> threads;
