@@ -26,6 +26,7 @@ struct PlayContext {
     bool classRegistered = false;       // the black windows' class, registered once a process
     bool logonEnded = false;            // out: the logon session ended during the run
     bool playerHung = false;            // out: the player did not answer: nothing was done
+    bool movieEnded = false;            // out: the player's title stopped matching, it stays
 };
 
 // The run for a movie: from the monitors to the put-back; the exit status.

@@ -102,6 +102,12 @@ platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FI
     return player;
 }
 
+// The player found by a pattern is the player while its title matches one.
+bool StillMatches(platform::Window player, intptr_t user) {
+    return MatchesAPattern(*reinterpret_cast<const PlayerQuery*>(user),
+                           platform::GetWindowTextUtf8(player));
+}
+
 // A player that does not answer cannot be placed (every move waits for its thread): it gets a
 // few seconds, messages served and Ctrl+C heard meanwhile.
 constexpr uint32_t kAnswerWaitMs = 5000;
@@ -128,7 +134,12 @@ int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext*
     if (!ChooseTargetArea(monitors, options.runOn, &area, err)) return -1;
     PrintMonitorReport(monitors, options.monitorListPath, out);
 
-    const SessionSettings settings = SettingsOf(options);
+    SessionSettings settings = SettingsOf(options);
+    const PlayerQuery query = QueryOf(options, argc);
+    if (query.byPattern()) {
+        settings.stillThePlayer = &StillMatches;
+        settings.stillThePlayerUser = reinterpret_cast<intptr_t>(&query);
+    }
     Session session;
     session.settings = &settings;
     session.out = out;
@@ -180,6 +191,7 @@ int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext*
 
     WaitForPlayerToEnd(&session, placement);
     play->logonEnded = session.logonEnded;
+    play->movieEnded = session.movieEnded;
     CloseSession(&session);
     return 0;
 }

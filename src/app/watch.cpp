@@ -257,11 +257,13 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         watcher.serving = false;
         uint32_t process = 0;
         PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
-        if (passed.thread != 0) {  // a window that has gone needs no passing over
+        // A window that has gone needs no passing over, nor one whose title stopped matching
+        // (it is taken again when it matches again).
+        if (passed.thread != 0 && !play.movieEnded) {
             query.passedOver.push_back(passed);
             if (play.playerHung) watcher.hung.push_back(passed);
         }
-        play.playerHung = false;
+        play.playerHung = play.movieEnded = false;
         if (StopRequested() || play.logonEnded || watcher.logonEnded) break;
     }
     if (watcher.iconShown) platform::RemoveTrayIcon(watcher.window);

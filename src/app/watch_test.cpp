@@ -217,6 +217,44 @@ TEST_F(WatchTest, APlayerAnotherVelmoraServesIsLeftToIt) {
     EXPECT_EQ(second.out, "");
 }
 
+TEST_F(WatchTest, APlayerThatStaysOpenAfterItsFilmEndsItsMovie) {
+    // Found by a pattern, the player names its window otherwise at 3 s and stays open: 2 s
+    // later the movie has ended, as if the window had closed. A title that matches again
+    // within the 2 s (the next file of a playlist) changes nothing. Under --watch the window is
+    // taken again once its title matches again.
+    uintptr_t player = sim::AddPlayer("film.mkv - mpv", 50, 50, 640, 480);
+    sim::At(3000, [&] { sim::SetTitleAsOwner(player, "No file"); });
+    bool during = false;
+    sim::At(4900, [&] { during = sim::WindowsOfClass("PaddingWndClass").size() == 3; });
+    Result single = RunWith({"--player-title-match", "* - mpv", "--borderless"});
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_TRUE(during);
+    EXPECT_TRUE(single.out.find("finished ...\n") != std::string::npos) << single.out;
+    EXPECT_GE(sim::desktop().clockMs, 5000);
+    EXPECT_LE(sim::desktop().clockMs, 5001);  // and 1 ms for the guard's end
+    EXPECT_EQ(sim::WindowOf(player).style, platform::kWsOverlappedWindow);  // its frame back
+    EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
+
+    SetUp();
+    player = sim::AddPlayer("film.mkv - mpv", 50, 50, 640, 480);
+    sim::WindowOf(player).vanishAtMs = 7000;
+    sim::At(3000, [&] { sim::SetTitleAsOwner(player, "Loading"); });
+    sim::At(4000, [&] { sim::SetTitleAsOwner(player, "next.mkv - mpv"); });
+    Result kept = RunWith({"--player-title-match", "* - mpv"});
+    EXPECT_EQ(kept.status, 0);
+    EXPECT_EQ(sim::desktop().clockMs, 7000);
+
+    SetUp();
+    player = sim::AddPlayer("film.mkv - mpv", 50, 50, 640, 480);
+    sim::At(3000, [&] { sim::SetTitleAsOwner(player, "No file"); });
+    sim::At(8000, [&] { sim::SetTitleAsOwner(player, "other.mkv - mpv"); });
+    sim::ScheduleConsoleEvent(12000, platform::kCtrlCEvent);
+    Result watch = RunWith({"--watch", "--player-title-match", "* - mpv"});
+    EXPECT_EQ(watch.status, 0) << watch.err;
+    EXPECT_EQ(Occurrences(watch.out, "done. waiting for MPlayer to finish\n"), 2) << watch.out;
+    EXPECT_NE(watch.out.find("player: 'other.mkv - mpv'\n"), std::string::npos) << watch.out;
+}
+
 TEST_F(WatchTest, TheLogGetsEveryLineAppended) {
     // A log from yesterday: today's lines go after it, warnings too. From 5 s its disk is full:
     // one warning, and the run goes on to its end.

@@ -86,3 +86,7 @@ platform::Window FindPlayer(const PlayerQuery& query, std::string* title) {
     }
     return nullptr;
 }
+
+bool MatchesAPattern(const PlayerQuery& query, const std::string& title) {
+    return MatchesAny(query.patterns, title);
+}

@@ -28,3 +28,6 @@ struct PlayerQuery {
 // title), none of its own and none passed over; *title gets the title taken by a pattern. An
 // empty exact title finds none.
 platform::Window FindPlayer(const PlayerQuery& query, std::string* title);
+
+// Whether a title matches one of the query's patterns.
+bool MatchesAPattern(const PlayerQuery& query, const std::string& title);

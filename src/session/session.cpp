@@ -25,6 +25,8 @@ constexpr uint32_t kSafetyPollMs = 5000;
 constexpr uint32_t kFollowPauseMs = 40;
 // How long a player's window must stay hidden (not minimized) to count as hidden.
 constexpr uint32_t kHiddenSettleMs = 3000;
+// How long a title found by a pattern may not match before the movie counts as ended.
+constexpr uint32_t kTitleGoneMs = 2000;
 // Where no event of the player's comes (Wine), a light look at its state and at the
 // foreground this often (about 0.1 ms of CPU each there), and while it is away at its return.
 constexpr uint32_t kLightLookMs = 1000;
@@ -317,6 +319,27 @@ void WaitForSomething(Session* s, uint32_t timeout) {
     }
 }
 
+// A player found by a pattern whose title has stopped matching for a while (back to its own
+// name after the film) has ended its movie: the session ends as if it had closed. Gives how
+// soon it wants to look again (kInfinite: no sooner than the poll).
+uint32_t FollowTitle(Session* s) {
+    const SessionSettings& o = *s->settings;
+    if (o.stillThePlayer == nullptr) return platform::kInfinite;
+    if (o.stillThePlayer(s->player, o.stillThePlayerUser)) {
+        s->titleUnmatched = false;
+        return platform::kInfinite;
+    }
+    uint32_t now = platform::GetTickCount();
+    if (!s->titleUnmatched) {
+        s->titleUnmatched = true;
+        s->titleUnmatchedSinceMs = now;
+    }
+    uint32_t unmatched = now - s->titleUnmatchedSinceMs;
+    if (unmatched < kTitleGoneMs) return kTitleGoneMs - unmatched;
+    s->movieEnded = true;
+    return platform::kInfinite;
+}
+
 // After a pass: when the next full one is due (the poll from a full pass, sooner when the
 // pass asked for it), and how long to wait for the next pass, light or full.
 uint32_t NextPassIn(Session* s, bool full, uint32_t fullSoon, uint32_t lightSoon) {
@@ -552,9 +575,10 @@ void RestorePlayer(Session* s) {
 void WatchPlayerMoves(Session* s) {
     s->playerThread = platform::GetWindowThreadProcessId(s->player, &s->playerProcess);
     // Also without --follow: the placement's own moves tell whether the player's events come.
+    // Its new titles too: found by a pattern, a player that names itself otherwise is done.
     if (s->playerProcess != 0) {
         s->locationHook = platform::SetWinEventHook(
-            platform::kEventObjectLocationChange, platform::kEventObjectLocationChange,
+            platform::kEventObjectLocationChange, platform::kEventObjectNameChange,
             &OnWinEvent, reinterpret_cast<intptr_t>(s), s->playerProcess, 0,
             platform::kWinEventOutOfContext);
     }
@@ -617,11 +641,14 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     // A full pass on an event and at the poll; in between, light ones for the mouse and the
     // looks asked for: the player's state and the foreground only.
     s->woken = true;
-    while (!StopRequested() && !s->logonEnded && platform::IsWindow(s->player)) {
+    while (!StopRequested() && !s->logonEnded && !s->movieEnded && platform::IsWindow(s->player)) {
         bool full = s->woken || int32_t(platform::GetTickCount() - s->nextFullLookMs) >= 0;
         s->woken = false;
+        uint32_t titleSoon = FollowTitle(s);
+        if (s->movieEnded) break;
         const PlayerAway was = s->away;
         uint32_t fullSoon = FollowPlayerState(s);
+        if (titleSoon < fullSoon) fullSoon = titleSoon;
         full = full || s->away != was;  // the taskbars go with it, and the poll changes
         if (s->away == PlayerAway::No) {
             FollowForeground(s);

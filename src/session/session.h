@@ -79,6 +79,9 @@ struct Session {
     bool playerEventsHeard = false;  // events of the player's window come here (not under Wine)
     bool displaysChanged = false;
     bool logonEnded = false;  // the user logs off, or the system shuts down
+    bool movieEnded = false;  // its title has stopped matching: the player is done with it
+    bool titleUnmatched = false;  // since:
+    uint32_t titleUnmatchedSinceMs = 0;
     bool woken = false;       // something worth a look came: the wait ends
     uint32_t nextFullLookMs = 0;  // the taskbars and the black windows are looked at then
     // What the person at the desk does: the foreground, the mouse.

@@ -6,12 +6,17 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "platform/platform.h"
 
 // The cursor over the movie and the black: hidden once the mouse has been still this many
 // milliseconds (1 to 60000), or always, or never.
 constexpr int32_t kCursorAlwaysHidden = 0;
 constexpr int32_t kCursorNeverHidden = -1;
 constexpr int32_t kCursorAutohideDefaultMs = 1000;
+
+// Whether the window is still the player by its title (a pattern's player names its window
+// after its film), with the user value it was given.
+using StillThePlayer = bool (*)(platform::Window window, intptr_t user);
 
 struct SessionSettings {
     bool hideTaskbar = false;
@@ -23,4 +28,8 @@ struct SessionSettings {
     int32_t runOn = 0;                // a monitor id, or kRunOnAll
     int32_t align = AlignCenter;
     int32_t cursorAutohideMs = kCursorAutohideDefaultMs;  // or kCursorAlwaysHidden, kCursorNeverHidden
+    // Found by a pattern, the player has ended its movie once its title has not matched for
+    // a while (a player that stays open after its film); null: only its window's end counts.
+    StillThePlayer stillThePlayer = nullptr;
+    intptr_t stillThePlayerUser = 0;
 };

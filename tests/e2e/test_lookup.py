@@ -81,6 +81,22 @@ class Lookup(harness.DesktopTest):
                 self.assertEqual(screen_faults(shot, [(0, 0, 1280, 1024)], movie), [])
                 self.assertIn("window(title: '%s', class: 'StandInPlayer', size: " % title, listed)
 
+    def test_a_player_that_stays_open_after_its_film(self):
+        # Found by a pattern, the player names its window "No file" 4 s after it showed it and
+        # stays open: 2 s later Velmora ends as if it had closed, the player still there.
+        player = self.desktop.start_player(title="film.mkv - mpv",
+                                           extra=["--retitle-after", "4000", "No file"])
+        run = self.desktop.start_velmora("--player-title-match", "* - mpv")
+        try:
+            status, out, err = finish(run, timeout=60)
+            self.assertEqual((status, err), (0, ""))
+            self.assertTrue(out.endswith("done. waiting for MPlayer to finish\nfinished ...\n"), out)
+            self.assertIsNone(player.poll())
+            self.assertEqual(self.desktop.windows("PaddingWndClass"), [])
+        finally:
+            self.desktop.wintool("close", "No file")
+            player.wait(timeout=30)
+
     def test_list_monitors_reads_back_the_same(self):
         check_list_monitors(self, self.desktop)
 

@@ -4,12 +4,13 @@
  *
  *   standin_player [--title T] [--client WxH] [--pos X,Y] [--color RRGGBB] [--keep-aspect]
  *                  [--timeout SECONDS] [--log FILE] [--cursor-log] [--key-log]
- *                  [--hang-after MS SECONDS]
+ *                  [--hang-after MS SECONDS] [--retitle-after MS TITLE]
  *
  * --cursor-log logs each change of the cursor that its thread sees ("cursor shown" / "cursor
  * hidden", with the time) while it is the foreground window; --key-log each key it gets;
  * --hang-after stops its thread answering MS ms after it showed its window, for SECONDS
- * (logged "hung" and "answering").
+ * (logged "hung" and "answering"); --retitle-after gives its window another title MS ms after
+ * it showed it, as a player that goes back to its own name after its film.
  */
 #include <windows.h>
 #include <stdio.h>
@@ -24,8 +25,9 @@ static int g_frameWidth = 0, g_frameHeight = 0;
 static int g_nextWidth = 0, g_nextHeight = 0;
 static int g_cursorLog = 0, g_cursorState = -1, g_keyLog = 0;
 
-enum { kTimeout = 1, kNextFile = 2, kCursor = 3, kHang = 4 };
+enum { kTimeout = 1, kNextFile = 2, kCursor = 3, kHang = 4, kRetitle = 5 };
 static int g_hangSeconds = 0;
+static const wchar_t* g_nextTitle = NULL;
 
 static double NowMs(void) {
     LARGE_INTEGER frequency, counter;
@@ -83,6 +85,9 @@ static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPA
             g_aspect = (double)g_nextWidth / g_nextHeight;
             SetWindowPos(window, NULL, 0, 0, g_nextWidth + g_frameWidth, g_nextHeight + g_frameHeight,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (wParam == kRetitle) {
+            KillTimer(window, kRetitle);
+            SetWindowTextW(window, g_nextTitle);
         } else if (wParam == kHang) {
             KillTimer(window, kHang);
             if (g_log != NULL) fprintf(g_log, "hung %.3f\n", NowMs()), fflush(g_log);
@@ -118,7 +123,7 @@ static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPA
 int main(int argc, char** argv) {
     const wchar_t* title = L"MPlayer - The Movie Player";
     int clientWidth = 640, clientHeight = 480, x = 100, y = 100, timeout = 120, nextAfter = 0;
-    int hangAfter = 0;
+    int hangAfter = 0, retitleAfter = 0;
     int wideCount = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
     for (int i = 1; i < argc; ++i) {
@@ -147,6 +152,10 @@ int main(int argc, char** argv) {
             g_cursorLog = 1;
         } else if (strcmp(argv[i], "--key-log") == 0) {
             g_keyLog = 1;
+        } else if (strcmp(argv[i], "--retitle-after") == 0 && i + 2 < argc) {
+            retitleAfter = atoi(value);
+            if (wide != NULL && wideCount == argc) g_nextTitle = wide[i + 2];
+            i += 2;
         } else if (strcmp(argv[i], "--hang-after") == 0 && i + 2 < argc) {
             hangAfter = atoi(value);
             g_hangSeconds = atoi(argv[i + 2]);
@@ -182,6 +191,7 @@ int main(int argc, char** argv) {
     if (nextAfter > 0) SetTimer(window, kNextFile, (UINT)nextAfter, NULL);
     if (g_cursorLog) SetTimer(window, kCursor, 10, NULL);
     if (hangAfter > 0) SetTimer(window, kHang, (UINT)hangAfter, NULL);
+    if (retitleAfter > 0 && g_nextTitle != NULL) SetTimer(window, kRetitle, (UINT)retitleAfter, NULL);
     printf("ready\n");
     fflush(stdout);
 
