@@ -42,6 +42,9 @@ struct Watcher {
     std::string tip;
     std::vector<PlayerQuery::Passed> hung;  // passed over until they answer
     std::vector<PlayerQuery::Passed> servedElsewhere;  // until no other Velmora serves them
+    // Those whose run failed (a monitor not there yet, say): tried again after a display change.
+    std::vector<PlayerQuery::Passed> failed;
+    bool displaysChanged = false;
 };
 
 void SetTip(Watcher* w, const std::string& tip) {
@@ -93,6 +96,10 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
         }
         *result = 0;
         return true;
+    }
+    if (message == platform::kWmDisplayChange) {
+        w->displaysChanged = true;
+        return false;
     }
     if (!w->tray) return false;
     if (message == kTrayMessage) {
@@ -179,6 +186,10 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
     while (!StopRequested() && !w->logonEnded) {
         if (!w->paused) {
             TakeBack(&w->hung, &query->passedOver, &WindowAnswers);
+            if (w->displaysChanged) {
+                w->displaysChanged = false;
+                TakeBack(&w->failed, &query->passedOver, [](platform::Window) { return true; });
+            }
             TakeBack(&w->servedElsewhere, &query->passedOver, &NoOtherServes);
             ForgetGoneWindows(&query->passedOver);
             player = FindPlayer(*query, title);
@@ -253,7 +264,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         SetTip(&watcher, PlayingTip(options.runOn));
         watcher.serving = true;
         play.player = player;
-        Play(options, argc, out, err, &play);
+        int status = Play(options, argc, out, err, &play);
         watcher.serving = false;
         uint32_t process = 0;
         PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
@@ -261,7 +272,11 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         // (it is taken again when it matches again).
         if (passed.thread != 0 && !play.movieEnded) {
             query.passedOver.push_back(passed);
-            if (play.playerHung) watcher.hung.push_back(passed);
+            if (play.playerHung) {
+                watcher.hung.push_back(passed);
+            } else if (status != 0) {
+                watcher.failed.push_back(passed);
+            }
         }
         play.playerHung = play.movieEnded = false;
         if (StopRequested() || play.logonEnded || watcher.logonEnded) break;

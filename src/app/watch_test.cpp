@@ -255,6 +255,28 @@ TEST_F(WatchTest, APlayerThatStaysOpenAfterItsFilmEndsItsMovie) {
     EXPECT_NE(watch.out.find("player: 'other.mkv - mpv'\n"), std::string::npos) << watch.out;
 }
 
+TEST_F(WatchTest, AWindowWhoseRunFailedIsTriedAgainAfterADisplayChange) {
+    // --run-on 1 while the projector is still off: the error once, and once it is switched on
+    // (a display change) the player is served on it.
+    sim::desktop().monitors.pop_back();
+    uintptr_t player = 0;
+    PlayerAt(1000, -1, &player);
+    sim::At(4000, [] {
+        sim::AddMonitor({1280, 0, 3200, 1080}, false, "\\\\.\\DISPLAY2", 24, 75);
+        sim::BroadcastDisplayChange();
+    });
+    bool servedBefore = true, served = false;
+    sim::At(3900, [&] { servedBefore = Moved(player); });
+    sim::At(5200, [&] { served = Moved(player); });
+    sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--run-on", "1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "error: specified invalid monitor to run on: 1\n");
+    EXPECT_FALSE(servedBefore);
+    EXPECT_TRUE(served);
+    EXPECT_NE(r.out.find("MPlayer has a new position (1"), std::string::npos) << r.out;
+}
+
 TEST_F(WatchTest, TheLogGetsEveryLineAppended) {
     // A log from yesterday: today's lines go after it, warnings too. From 5 s its disk is full:
     // one warning, and the run goes on to its end.
