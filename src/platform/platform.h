@@ -373,6 +373,8 @@ Handle OpenProcess(uint32_t access, uint32_t process);
 // The process's creation time in 100 ns units (FILETIME); false when it cannot be read.
 bool GetProcessCreationTime(Handle process, uint64_t* time);
 Handle GetCurrentProcess();
+// The id of the process behind the handle; 0 when it cannot be told.
+uint32_t ProcessIdOf(Handle process);
 // Starts the process's end and returns; it has ended when its handle is signalled.
 bool TerminateProcess(Handle process, uint32_t exitCode);
 // How the guard's process was placed in the process tree.
@@ -389,7 +391,8 @@ Handle StartGuardProgram(const std::string& arguments, GuardParent* parent);
 constexpr const char* kGuardProgram = "VelmoraGuard.exe";
 
 // An event that another process opens by name: made unset with manual reset (or opened when it
-// exists); null on failure. SetNamedEvent sets the event of that name that another process
+// exists), such that a process of any rights may set it (a guard started under the shell's
+// token, for an elevated Velmora); null on failure. SetNamedEvent sets the event of that name that another process
 // made; false when there is none.
 Handle CreateNamedEvent(const std::string& name);
 bool SetNamedEvent(const std::string& name);

@@ -10,9 +10,13 @@ int RunGuard(const GuardOrder& order) {
     // A process that cannot be opened, or another one under a reused id: Velmora has ended.
     if (velmora != nullptr && platform::GetProcessCreationTime(velmora, &created) &&
         created == order.processCreated) {
-        // Velmora hides nothing until it hears this.
-        platform::SetNamedEvent(GuardReadyEventName(order.process));
+        // Velmora hides nothing until it hears this; made or opened, whichever of the two
+        // comes first to it.
+        platform::Handle ready = platform::CreateNamedEvent(
+            GuardReadyEventName(order.process, platform::GetCurrentProcessId()));
+        if (ready != nullptr) platform::SetEvent(ready);
         platform::WaitForSingleObject(velmora, platform::kInfinite);
+        if (ready != nullptr) platform::CloseHandle(ready);
     }
     if (velmora != nullptr) platform::CloseHandle(velmora);
 

@@ -39,8 +39,8 @@ bool Expect(const char** at, char separator) {
 
 }  // namespace
 
-std::string GuardReadyEventName(uint32_t process) {
-    return "Local\\VelmoraGuard-" + std::to_string(process);
+std::string GuardReadyEventName(uint32_t process, uint32_t guard) {
+    return "Local\\VelmoraGuard-" + std::to_string(process) + "-" + std::to_string(guard);
 }
 
 std::string FormatGuardOrder(const GuardOrder& order) {

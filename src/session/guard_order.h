@@ -11,8 +11,9 @@
 // The internal option that starts the guard; it is not in the usage text.
 constexpr const char* kGuardOption = "--taskbar-guard";
 
-// The event a guard sets once it watches Velmora's process, named after that process.
-std::string GuardReadyEventName(uint32_t process);
+// The event a guard sets once it watches Velmora's process, named after that process and the
+// guard's own: a late word of an earlier guard never stands for a new one's.
+std::string GuardReadyEventName(uint32_t process, uint32_t guard);
 
 struct GuardOrder {
     uint32_t process = 0;         // Velmora's process id,

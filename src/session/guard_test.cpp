@@ -85,7 +85,9 @@ TEST_F(GuardTest, ItSaysThatItWatchesOnlyWhileVelmoraRuns) {
     for (bool sameProcess : {true, false}) {
         SetUp();
         if (!sameProcess) order.processCreated += 1;
-        platform::Handle ready = platform::CreateNamedEvent(GuardReadyEventName(order.process));
+        // Named after Velmora's process and the guard's own (this one's, here).
+        platform::Handle ready = platform::CreateNamedEvent(
+            GuardReadyEventName(order.process, platform::GetCurrentProcessId()));
         ASSERT_NE(ready, nullptr);
         bool setWhileWatching = false;
         sim::At(1000, [&] {

@@ -37,11 +37,6 @@ constexpr uint32_t kGuardEndMs = 1000;
 
 // Ends the guard; at the end of the run waits (briefly) until it is gone, so that nothing of
 // Velmora outlives it.
-void ReleaseGuardReady(Session* s) {
-    if (s->guardReady != nullptr) platform::CloseHandle(s->guardReady);
-    s->guardReady = nullptr;
-}
-
 void EndGuard(Session* s, bool waitForItsEnd = true) {
     if (s->guard == nullptr) return;
     if (platform::TerminateProcess(s->guard, 0) && waitForItsEnd) {
@@ -57,20 +52,25 @@ constexpr uint32_t kLogoffShownWaitMs = 2000;
 // How long a new guard may take to say that it watches.
 constexpr uint32_t kGuardReadyMs = 5000;
 
-// Waits for the event, serving the thread's messages meanwhile; false when the time ran out.
-bool WaitServingMessages(platform::Handle event, uint32_t milliseconds) {
-    uint32_t start = platform::GetTickCount();
+// How a new guard came up: it watches, it ended (an old one, one a virus scanner stopped, one
+// that cannot open Velmora), or it did not say in time.
+enum class GuardStart { Watches, Ended, Late };
+
+// Waits for the guard's word or its end, serving the thread's messages meanwhile.
+GuardStart WaitForTheGuard(platform::Handle ready, platform::Handle guard) {
+    platform::Handle handles[2] = {ready, guard};
+    const uint32_t start = platform::GetTickCount();
     for (;;) {
         uint32_t elapsed = platform::GetTickCount() - start;
-        if (elapsed >= milliseconds) return false;
-        uint32_t result = platform::MsgWaitForMultipleObjects(1, &event, milliseconds - elapsed,
+        if (elapsed >= kGuardReadyMs) return GuardStart::Late;
+        uint32_t result = platform::MsgWaitForMultipleObjects(2, handles, kGuardReadyMs - elapsed,
                                                               platform::kQsAllInput);
-        if (result == platform::kWaitObject0) return true;
-        if (result == platform::kWaitFailed) return false;
+        if (result == platform::kWaitObject0) return GuardStart::Watches;
+        if (result == platform::kWaitObject0 + 1) return GuardStart::Ended;
+        if (result == platform::kWaitFailed) return GuardStart::Late;
         PumpMessages();
     }
 }
-
 
 void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
     GuardOrder order;
@@ -81,10 +81,6 @@ void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
     }
     order.restoresPlayer = s->frameTaken;
     if (s->frameTaken) order.frame = s->frame;
-    if (s->guardReady == nullptr) {
-        s->guardReady = platform::CreateNamedEvent(GuardReadyEventName(order.process));
-    }
-    if (s->guardReady != nullptr) platform::ResetEvent(s->guardReady);
     // Starting a process can take long, and the player's input waits for a thread that shares
     // it: a guard for a taskbar that came mid-movie starts with the input apart (the wait's
     // next pass shares it again).
@@ -106,17 +102,29 @@ void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
                         "ending that tree ends the guard too\n");
     }
     // Nothing is hidden before the guard watches: a kill at once after the hide is then
-    // covered too. Messages are served meanwhile; a guard that does not say so in time is
-    // left to come up, and the run goes on as without it.
-    if (s->guardReady != nullptr && !WaitServingMessages(s->guardReady, kGuardReadyMs) &&
-        !s->readyWarned) {
+    // covered too. Messages are served meanwhile; the event is made or opened, whichever of
+    // the two comes first to it.
+    platform::Handle ready = platform::CreateNamedEvent(
+        GuardReadyEventName(order.process, platform::ProcessIdOf(started)));
+    GuardStart how = ready != nullptr ? WaitForTheGuard(ready, started) : GuardStart::Late;
+    if (ready != nullptr) platform::CloseHandle(ready);
+    if (how != GuardStart::Watches && !s->readyWarned) {
         s->readyWarned = true;
-        PutText(s->err, "warning: the taskbar guard did not start in time: if Velmora is ended by "
-                        "force, run Velmora.exe --show-taskbar\n");
+        PutText(s->err, how == GuardStart::Ended
+                            ? "warning: the taskbar guard ended as it started: if Velmora is ended "
+                              "by force, run Velmora.exe --show-taskbar\n"
+                            : "warning: the taskbar guard did not start in time: if Velmora is "
+                              "ended by force, run Velmora.exe --show-taskbar\n");
     }
-    // The new guard knows all that the old one knew: only then does the old one go.
-    EndGuard(s, false);
-    s->guard = started;
+    // The new guard knows all that the old one knew: only once it watches does the old one go.
+    // One that ended is gone; one that is late is kept only where there is no old one.
+    if (how == GuardStart::Watches || (how == GuardStart::Late && s->guard == nullptr)) {
+        EndGuard(s, false);
+        s->guard = started;
+        return;
+    }
+    if (how == GuardStart::Late) platform::TerminateProcess(started, 0);
+    platform::CloseHandle(started);
 }
 
 void OnWinEvent(platform::Hook, uint32_t event, platform::Window window, int32_t object,
@@ -609,7 +617,6 @@ void EndBeforeTheWait(Session* s) {
     if (s->locationHook != nullptr) platform::UnhookWinEvent(s->locationHook);
     s->locationHook = nullptr;
     StopListening(s);
-    ReleaseGuardReady(s);
 }
 
 void WarnIfNotMoved(Session* s, const PlacementResult& placement) {
@@ -673,7 +680,6 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
 }
 
 void CloseSession(Session* s) {
-    ReleaseGuardReady(s);
     DestroyPaddingWindows(s->padding);
     PumpMessages();
     for (platform::Hook hook : {s->destroyHook, s->minimizeHook, s->showHook, s->locationHook,

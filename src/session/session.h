@@ -60,7 +60,6 @@ struct Session {
     uint32_t hiddenSinceMs = 0;        // since then
     platform::Handle guard = nullptr;
     bool guardWarned = false;
-    platform::Handle guardReady = nullptr;  // set by a new guard once it watches
     bool parentWarned = false;
     bool readyWarned = false;
     bool moveWarned = false;

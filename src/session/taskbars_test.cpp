@@ -66,6 +66,21 @@ TEST_F(TaskbarTest, NothingIsHiddenBeforeTheGuardWatches) {
          "warning: the guard could not be started outside Velmora's process tree: ending that "
          "tree ends the guard too\n"},
     };
+    // A guard that ends as it starts costs no wait, and is said.
+    {
+        SetUp();
+        Player(640, 480, 4000);
+        sim::desktop().guardEndsAtOnce = true;
+        int64_t hidden = -1;
+        for (int64_t at = 2000; at < 4000; at += 10) {
+            sim::At(at, [&, at] { if (hidden < 0 && !sim::WindowOf(taskbar).visible) hidden = at; });
+        }
+        Result r = RunWith({"--hide-taskbar"});
+        EXPECT_EQ(r.err, "warning: the taskbar guard ended as it started: if Velmora is ended by "
+                         "force, run Velmora.exe --show-taskbar\n");
+        EXPECT_GE(hidden, 0);
+        EXPECT_LE(hidden, 2020);
+    }
     for (const Case& c : cases) {
         SetUp();
         Player(640, 480, 9000);
@@ -88,6 +103,36 @@ TEST_F(TaskbarTest, NothingIsHiddenBeforeTheGuardWatches) {
         EXPECT_GE(hidden - started, c.hiddenAt - 50) << c.hiddenAt;
         EXPECT_LE(hidden - started, c.hiddenAt + 100) << c.hiddenAt;
         EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    }
+}
+
+TEST_F(TaskbarTest, TheOldGuardGoesOnlyOnceTheNewOneWatches) {
+    // A taskbar that comes at 3 s needs a new guard; one that ends as it starts, or never says
+    // that it watches, leaves the old one watching (a late one is ended), with one line.
+    for (bool ends : {true, false}) {
+        SetUp();
+        Player(640, 480, ends ? 4000 : 9000);
+        sim::At(2999, [ends] {
+            sim::desktop().guardEndsAtOnce = ends;
+            sim::desktop().guardSignalsReady = false;
+        });
+        sim::At(3000, [] { sim::AddSecondaryTaskbar(true); });
+        std::vector<std::string> running;
+        sim::At(ends ? 3500 : 8100, [&] {
+            for (const auto& [id, process] : sim::desktop().processes) {
+                if (!process.arguments.empty() && process.running) running.push_back(process.arguments);
+            }
+        });
+        Result r = RunWith({"--hide-taskbar"});
+        EXPECT_EQ(r.status, 0);
+        // The first one, which knows the main taskbar alone.
+        EXPECT_EQ(running, std::vector<std::string>{"--taskbar-guard 100:133000000000000000:1"}) << ends;
+        EXPECT_NE(r.err.find(ends ? "ended as it started" : "did not start in time"),
+                  std::string::npos)
+            << r.err;
+        for (const auto& [id, process] : sim::desktop().processes) {
+            EXPECT_TRUE(process.arguments.empty() || !process.running) << process.arguments;
+        }
     }
 }
 

@@ -62,10 +62,10 @@ bool CloseHandle(Handle handle) {
     std::lock_guard<std::mutex> lock(sim::g_lock);
     sim::KernelObject* object = ObjectOf(handle);
     if (object == nullptr) return false;
+    if (--object->handles > 0) return true;  // a named event opened again lives on
     object->closed = true;  // kept: a late user finds it closed rather than freed
     if (object->kind == sim::KernelObject::kMark) g_desktop.namedMarks.erase(object->name);
-    // A named event goes with its last handle (the model gives one per name): the name is free
-    // for the next one.
+    // A named event goes with its last handle: the name is free for the next one.
     for (auto it = g_desktop.namedEvents.begin(); it != g_desktop.namedEvents.end(); ++it) {
         if (it->second == handle) {
             g_desktop.namedEvents.erase(it);
@@ -169,6 +169,11 @@ Handle GetCurrentProcess() {
     return reinterpret_cast<Handle>(static_cast<intptr_t>(-1));
 }
 
+uint32_t ProcessIdOf(Handle handle) {
+    sim::KernelObject* object = ObjectOf(handle);
+    return object != nullptr && object->kind == sim::KernelObject::kProcess ? object->process : 0;
+}
+
 bool TerminateProcess(Handle handle, uint32_t) {
     if (!Answering("TerminateProcess")) return false;
     sim::KernelObject* object = ObjectOf(handle);
@@ -181,6 +186,19 @@ bool TerminateProcess(Handle handle, uint32_t) {
     return true;
 }
 
+// Made, or opened again (one more handle to the same object).
+static Handle OpenOrMakeEvent(const std::string& name) {
+    auto found = g_desktop.namedEvents.find(name);
+    if (found != g_desktop.namedEvents.end()) {
+        std::lock_guard<std::mutex> lock(sim::g_lock);
+        ++reinterpret_cast<sim::KernelObject*>(found->second)->handles;
+        return found->second;
+    }
+    Handle event = CreateEventA(true, false);
+    g_desktop.namedEvents[name] = event;
+    return event;
+}
+
 Handle StartGuardProgram(const std::string& arguments, GuardParent* parent) {
     *parent = g_desktop.guardParent;
     if (!Answering("StartGuardProgram(" + arguments + ")") || g_desktop.guardStartRefused) {
@@ -189,10 +207,16 @@ Handle StartGuardProgram(const std::string& arguments, GuardParent* parent) {
     uint32_t process = sim::NewProcess();
     g_desktop.processes[process].arguments = arguments;
     sim::NewThread(process);
-    // The guard says it watches as soon as it has opened Velmora's process.
-    if (g_desktop.guardSignalsReady) {
-        std::string name = "Local\\VelmoraGuard-" + std::to_string(sim::kOwnProcess);
-        sim::At(g_desktop.clockMs + g_desktop.guardReadyAfterMs, [name] { SetNamedEvent(name); });
+    // The guard says it watches as soon as it has opened Velmora's process: its event, named
+    // after both processes, made or opened.
+    if (g_desktop.guardEndsAtOnce) {
+        sim::At(g_desktop.clockMs + 1, [process] { g_desktop.processes[process].running = false; });
+    } else if (g_desktop.guardSignalsReady) {
+        std::string name = "Local\\VelmoraGuard-" + std::to_string(sim::kOwnProcess) + "-" +
+                           std::to_string(process);
+        sim::At(g_desktop.clockMs + g_desktop.guardReadyAfterMs, [name] {
+            SetEvent(OpenOrMakeEvent(name));  // the guard's own handle, left open
+        });
     }
     return sim::NewProcessHandle(process);
 }
@@ -231,11 +255,7 @@ Handle CreateNamedEvent(const std::string& name) {
     if (!Answering("CreateNamedEvent(" + name + ")") || g_desktop.eventCreationRefused) {
         return nullptr;
     }
-    auto found = g_desktop.namedEvents.find(name);
-    if (found != g_desktop.namedEvents.end()) return found->second;
-    Handle event = CreateEventA(true, false);
-    g_desktop.namedEvents[name] = event;
-    return event;
+    return OpenOrMakeEvent(name);
 }
 
 bool SetNamedEvent(const std::string& name) {

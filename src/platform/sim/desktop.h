@@ -226,6 +226,7 @@ struct Desktop {
     platform::GuardParent guardParent = platform::GuardParent::Shell;
     bool guardSignalsReady = true;  // a guard sets its named event once it watches,
     int64_t guardReadyAfterMs = 0;  // this long after its start
+    bool guardEndsAtOnce = false;   // a guard ends 1 ms after its start (an old one, say)
     std::map<std::string, platform::Handle> namedEvents;
     // Marks by name (ClaimName) and the process that holds each; one of another process that
     // has ended is gone with it.

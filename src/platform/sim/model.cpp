@@ -9,7 +9,7 @@ Desktop g_desktop;
 std::mutex g_lock;
 std::condition_variable g_changed;
 std::atomic<bool> g_processEnded{false};
-KernelObject g_currentProcess{KernelObject::kProcess, false, false, kOwnProcess, false, ""};
+KernelObject g_currentProcess{KernelObject::kProcess, false, false, kOwnProcess, false, "", 1};
 std::vector<std::unique_ptr<KernelObject>> g_processHandles;
 std::vector<std::unique_ptr<KernelObject>> g_events;
 HandlerThreads g_handlers;

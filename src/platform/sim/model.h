@@ -34,6 +34,8 @@ struct KernelObject {
     uint32_t process = 0;
     bool closed = false;
     std::string name;  // a mark's
+    // A named event is one object however often it is opened: it goes with its last handle.
+    int handles = 1;
 };
 extern KernelObject g_currentProcess;
 // Process handles belong to one desktop and go with it; events live for the process.
