@@ -1,6 +1,7 @@
 #include "app/autostart.h"
 
 #include "base/output.h"
+#include "monitors/monitor_list.h"
 #include "platform/platform.h"
 
 std::string QuoteArgument(const std::string& word) {
@@ -34,16 +35,63 @@ std::string LogonCommandLine(const std::string& exePath, const std::vector<std::
     return line;
 }
 
-int RunAutostart(AutostartAction action, const std::vector<std::string>& words, FILE* out,
-                 FILE* err) {
+namespace {
+
+// The paths made absolute and checked, as a run at logon will use them; false after the error.
+bool AbsolutePaths(const LogonStart& start, std::vector<std::string>* words, FILE* err) {
+    if (start.logPath >= 0) {
+        std::string& path = (*words)[size_t(start.logPath)];
+        path = platform::AbsolutePath(path);
+        FILE* log = platform::OpenForAppending(path);
+        if (log == nullptr) {
+            platform::WriteUtf8(err, "error: the log file cannot be opened for writing: " + path + "\n");
+            return false;
+        }
+        std::fclose(log);
+    }
+    if (start.monitorListPath >= 0) {
+        std::string& path = (*words)[size_t(start.monitorListPath)];
+        path = platform::AbsolutePath(path);
+        MonitorSet monitors;
+        if (!LoadMonitorList(path.c_str(), &monitors, err)) return false;
+    }
+    return true;
+}
+
+// In UTF-16 code units, as the Run value holds it.
+size_t Utf16Length(const std::string& utf8) {
+    size_t units = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80) ++units;  // a lead byte or a byte alone
+        if ((c & 0xF8) == 0xF0) ++units;  // beyond the basic plane: a surrogate pair
+    }
+    return units;
+}
+
+}  // namespace
+
+int RunAutostart(AutostartAction action, const LogonStart& start, FILE* out, FILE* err) {
     switch (action) {
     case AutostartAction::On: {
+        if (!start.worthStarting) {
+            PutText(err, "error: --autostart on needs --watch (a run without it would end at once "
+                         "at logon)\n");
+            return -1;
+        }
         std::string exe = platform::OwnExePath();
         if (exe.empty()) {
             PutText(err, "error: the path of Velmora.exe cannot be told: nothing recorded\n");
             return -1;
         }
+        std::vector<std::string> words = start.words;
+        if (!AbsolutePaths(start, &words, err)) return -1;
         std::string line = LogonCommandLine(exe, words);
+        if (Utf16Length(line) > kRunValueLimit) {
+            Print(err, "error: the logon start would be %zu characters long, more than the %zu a "
+                       "Run value may hold: nothing recorded\n",
+                  Utf16Length(line), kRunValueLimit);
+            return -1;
+        }
         if (!platform::WriteRunValue(kAutostartValueName, line)) {
             Print(err, "error: the logon start cannot be recorded under %s\n", platform::kRunKeyPath);
             return -1;

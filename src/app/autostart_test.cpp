@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/run_fixture.h"
 
 namespace {
@@ -42,13 +44,15 @@ TEST_F(AutostartTest, RecordedReadAndRemoved) {
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.out, "Velmora starts at logon: " + line + "\n");
 
-    // Recorded again: the one value replaced, whatever case its name was written in.
+    // Recorded again: the one value replaced, whatever case its name was written in; a logon
+    // start may also show every taskbar and end.
     sim::desktop().runValues = {{"VELMORA", "old"}, {"Other", "kept"}};
-    Result again = RunWith({"--autostart", "on"});
-    EXPECT_EQ(again.status, 0);
+    Result again = RunWith({"--show-taskbar", "--autostart", "on"});
+    EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(sim::desktop().runValues,
               (std::map<std::string, std::string>{
-                  {"Other", "kept"}, {"VELMORA", "\"C:\\Program Files\\Velmora\\Velmora.exe\""}}));
+                  {"Other", "kept"},
+                  {"VELMORA", "\"C:\\Program Files\\Velmora\\Velmora.exe\" \"--show-taskbar\""}}));
 
     Result off = RunWith({"--autostart", "off"});
     EXPECT_EQ(off.status, 0);
@@ -66,11 +70,12 @@ TEST_F(AutostartTest, RecordedReadAndRemoved) {
 
 TEST_F(AutostartTest, TheWordsAsTypedFromTheUnicodeCommandLine) {
     // The ANSI argv has a question mark where the Unicode command line has the letter.
-    sim::desktop().commandLine = {"--autostart", "on", "--player-title-match", "\xCE\xA9 *"};
-    Result on = RunWith({"--autostart", "on", "--player-title-match", "? *"});
+    sim::desktop().commandLine = {"--autostart", "on", "--watch", "--player-title-match", "\xCE\xA9 *"};
+    Result on = RunWith({"--autostart", "on", "--watch", "--player-title-match", "? *"});
     EXPECT_EQ(on.status, 0) << on.err;
     EXPECT_EQ(sim::desktop().runValues["Velmora"],
-              "\"C:\\Program Files\\Velmora\\Velmora.exe\" \"--player-title-match\" \"\xCE\xA9 *\"");
+              "\"C:\\Program Files\\Velmora\\Velmora.exe\" \"--watch\" \"--player-title-match\" "
+              "\"\xCE\xA9 *\"");
 }
 
 TEST_F(AutostartTest, FailuresAndBadValues) {
@@ -79,7 +84,7 @@ TEST_F(AutostartTest, FailuresAndBadValues) {
         std::initializer_list<const char*> words;
         const char* err;
     } cases[] = {
-        {{"--autostart", "on"},
+        {{"--autostart", "on", "--watch"},
          "error: the logon start cannot be recorded under "
          "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\n"},
         {{"--autostart", "off"},
@@ -103,10 +108,52 @@ TEST_F(AutostartTest, FailuresAndBadValues) {
     }
     sim::desktop().registryFails = false;
     sim::desktop().exePath.clear();
-    Result noPath = RunWith({"--autostart", "on"});
+    Result noPath = RunWith({"--autostart", "on", "--watch"});
     EXPECT_EQ(noPath.status, -1);
     EXPECT_EQ(noPath.err, "error: the path of Velmora.exe cannot be told: nothing recorded\n");
     EXPECT_TRUE(sim::desktop().runValues.empty());
+}
+
+TEST_F(AutostartTest, WhatCannotWorkAtLogonIsRefusedWhenRecorded) {
+    // A logon start begins in the system folder: the log's and the list's paths are recorded
+    // absolute, from the folder of the recording, and checked then. A run that would end at
+    // once, a log that cannot be written, a list that cannot be read, a command line over the
+    // 260 characters of a Run value: one error line, nothing recorded.
+    std::string folder = ::testing::TempDir() + "velmora_autostart";  // as WriteTestFile names it
+    std::string mkdir = "mkdir -p '" + folder + "'";
+    ASSERT_EQ(std::system(mkdir.c_str()), 0);
+    sim::desktop().currentFolder = folder;
+    WriteTestFile("autostart/monitors.txt", "a;0;0;1280;1024\n");
+    Result on = RunWith({"--autostart", "on", "--watch", "--log", "velmora.log", "--monitor-list",
+                         "monitors.txt"});
+    EXPECT_EQ(on.status, 0) << on.err;
+    EXPECT_EQ(sim::desktop().runValues["Velmora"],
+              "\"C:\\Program Files\\Velmora\\Velmora.exe\" \"--watch\" \"--log\" \"" + folder +
+                  "/velmora.log\" \"--monitor-list\" \"" + folder + "/monitors.txt\"");
+    struct Case {
+        std::initializer_list<const char*> words;
+        std::string err;
+    } cases[] = {
+        {{"--autostart", "on", "--hide-taskbar"},
+         "error: --autostart on needs --watch (a run without it would end at once at logon)\n"},
+        {{"--autostart", "on", "--watch", "--log", "no/such/folder/v.log"},
+         "error: the log file cannot be opened for writing: " + folder + "/no/such/folder/v.log\n"},
+        {{"--autostart", "on", "--watch", "--monitor-list", "missing.txt"},
+         "error: failed to open '" + folder + "/missing.txt'\n"},
+        {{"--autostart", "on", "--watch", "--player-title-match",
+          "a very long pattern of a title that nobody would type, * and more of it, to pass the "
+          "limit of a Run value's command line, which is two hundred and sixty characters long, "
+          "as the documentation of the Run key says"},
+         "error: the logon start would be 284 characters long, more than the 260 a Run value may "
+         "hold: nothing recorded\n"},
+    };
+    for (const Case& c : cases) {
+        sim::desktop().runValues.clear();
+        Result r = RunWith(c.words);
+        EXPECT_EQ(r.status, -1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(sim::desktop().runValues.empty()) << c.err;
+    }
 }
 
 }  // namespace

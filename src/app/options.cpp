@@ -101,6 +101,15 @@ bool ParseAlign(const char* word, int32_t* align) {
 
 // An option that ends the run at once; two of them cannot go together.
 bool SetMode(RunOptions* options, RunMode mode, const char* option, FILE* err) {
+    // --show-taskbar is what a logon start may do too: recorded by --autostart on.
+    bool autostart = options->mode == RunMode::Autostart || mode == RunMode::Autostart;
+    bool show = options->mode == RunMode::ShowTaskbar || mode == RunMode::ShowTaskbar;
+    if (autostart && show) {
+        options->showTaskbarToo = true;
+        options->mode = RunMode::Autostart;
+        if (mode == RunMode::Autostart) options->modeOption = option;
+        return true;
+    }
     if (options->mode != RunMode::Play && options->mode != mode) {
         Print(err, "error: %s and %s cannot be used together\n", options->modeOption, option);
         return false;

@@ -55,6 +55,7 @@ struct RunOptions {
     int32_t cursorAutohideMs = kCursorAutohideDefaultMs;  // --cursor-autohide
     AutostartAction autostart = AutostartAction::Print;
     std::vector<int> autostartWords;  // the argument indices that --autostart on records
+    bool showTaskbarToo = false;      // --show-taskbar given with --autostart: recorded
 };
 
 enum class ParseResult {

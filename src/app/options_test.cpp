@@ -150,8 +150,8 @@ TEST(Parse, ErrorsStopAtTheFirstOne) {
         {{"--watch", "--log", ""}, "error: bad value for --log: the file name is empty\n"},
         {{"--watch", "--log"}, "error: argument --log needs value\n"},
         {{"--autostart", "maybe"}, "error: bad value for --autostart: maybe (on or off)\n"},
-        {{"--autostart", "on", "--show-taskbar"},
-         "error: --autostart and --show-taskbar cannot be used together\n"},
+        {{"--autostart", "on", "--list-monitors"},
+         "error: --autostart and --list-monitors cannot be used together\n"},
     };
     for (const Case& c : cases) {
         Parsed p = ParseWords(c.words);

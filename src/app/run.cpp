@@ -45,14 +45,17 @@ namespace {
 // How often --wait-for-player looks for the player's window.
 constexpr uint32_t kPlayerLookupIntervalMs = 100;
 
-// What --autostart records: the other words, as the user typed them.
-std::vector<std::string> WordsOf(const RunOptions& options, int argc, const char* const* argv) {
+// What --autostart records: the other words, as the user typed them, and which are paths.
+LogonStart LogonStartOf(const RunOptions& options, int argc, const char* const* argv) {
     std::vector<std::string> unicode = platform::CommandLineArgumentsUtf8();
-    std::vector<std::string> words;
+    LogonStart start;
     for (int index : options.autostartWords) {
-        words.push_back(WordAsTyped(argv[index], index, unicode, argc));
+        if (index == options.logPathIndex) start.logPath = int(start.words.size());
+        if (argv[index] == options.monitorListPath) start.monitorListPath = int(start.words.size());
+        start.words.push_back(WordAsTyped(argv[index], index, unicode, argc));
     }
-    return words;
+    start.worthStarting = options.watch || options.showTaskbarToo;
+    return start;
 }
 
 // What the session needs of the options.
@@ -209,7 +212,8 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     case RunMode::ListWindows: ListWindows(out); return 0;
     case RunMode::ListMonitors: return ListMonitors(out, err);
     case RunMode::Guard: return RunGuard(options.guard);
-    case RunMode::Autostart: return RunAutostart(options.autostart, WordsOf(options, argc, argv), out, err);
+    case RunMode::Autostart:
+        return RunAutostart(options.autostart, LogonStartOf(options, argc, argv), out, err);
     }
     // A run shares its thread's input with the player (the cursor hides over the movie): no
     // write may then hold that thread. Every line is still out before the end.

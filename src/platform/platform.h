@@ -440,6 +440,9 @@ bool WriteRunValue(const std::string& name, const std::string& value);
 RegistryResult DeleteRunValue(const std::string& name);
 // The full path of this program's exe, in UTF-8; empty when it cannot be told.
 std::string OwnExePath();
+// A path (UTF-8) made absolute from the current folder, as the system does; the path itself
+// when it cannot be.
+std::string AbsolutePath(const std::string& path);
 
 // Window events from other processes (out of context): the callback runs on the hooking
 // thread while it takes messages, and gets the user value it was given.

@@ -67,4 +67,14 @@ std::string OwnExePath() {
     return std::string();
 }
 
+std::string AbsolutePath(const std::string& path) {
+    std::wstring wide = Widen(path);
+    DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    DWORD got = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (got == 0 || got >= size) return path;
+    return Narrow(full.data(), got);
+}
+
 }  // namespace platform

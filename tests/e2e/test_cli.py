@@ -96,7 +96,8 @@ class Autostart(unittest.TestCase):
         # Words with spaces, quotes, backslashes before a quote and at the end, and a letter
         # beyond ANSI: the system's own split of the recorded value gives each back the same.
         words = ["--watch", "--player-title-match", 'say "hi" \\" - mpv', "--log",
-                 "C:\\my logs\\", "--player-title-match", "\u00c9t\u00e9 *"]
+                 "C:\\users\\Public\\velmora log.txt", "--player-title-match", "C:\\my logs\\",
+                 "--player-title-match", "\u00c9t\u00e9 *"]
         try:
             status, out, err = run("--autostart", "on", *words)
             self.assertEqual((status, err), (0, b""))

@@ -216,4 +216,15 @@ RegistryResult DeleteRunValue(const std::string& name) {
 
 std::string OwnExePath() { return g_desktop.exePath; }
 
+std::string AbsolutePath(const std::string& path) {
+    // A drive and a root, or a share: absolute already; a path on this host's own file system
+    // (the tests' files) too.
+    bool absolute = (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
+                    path.rfind("\\\\", 0) == 0 || path.rfind("/", 0) == 0;
+    if (absolute) return path;
+    // A folder of the tests' host is joined as the host joins paths.
+    char separator = g_desktop.currentFolder.find('/') != std::string::npos ? '/' : '\\';
+    return g_desktop.currentFolder + separator + path;
+}
+
 }  // namespace platform

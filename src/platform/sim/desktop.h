@@ -285,6 +285,7 @@ struct Desktop {
     std::map<std::string, std::string> runValues;
     bool registryFails = false;  // every access to the key fails (no rights, a broken hive)
     std::string exePath = "C:\\Program Files\\Velmora\\Velmora.exe";
+    std::string currentFolder = "C:\\Users\\me";  // where a relative path starts
 
     int64_t clockMs = 0;
     platform::ConsoleHandler consoleHandler = nullptr;
