@@ -87,9 +87,9 @@ int RunAutostart(AutostartAction action, const LogonStart& start, FILE* out, FIL
         if (!AbsolutePaths(start, &words, err)) return -1;
         std::string line = LogonCommandLine(exe, words);
         if (Utf16Length(line) > kRunValueLimit) {
-            Print(err, "error: the logon start would be %zu characters long, more than the %zu a "
+            Print(err, "error: the logon start would be %u characters long, more than the %u a "
                        "Run value may hold: nothing recorded\n",
-                  Utf16Length(line), kRunValueLimit);
+                  unsigned(Utf16Length(line)), unsigned(kRunValueLimit));
             return -1;
         }
         if (!platform::WriteRunValue(kAutostartValueName, line)) {
