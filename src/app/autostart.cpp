@@ -42,12 +42,10 @@ bool AbsolutePaths(const LogonStart& start, std::vector<std::string>* words, FIL
     if (start.logPath >= 0) {
         std::string& path = (*words)[size_t(start.logPath)];
         path = platform::AbsolutePath(path);
-        FILE* log = platform::OpenForAppending(path);
-        if (log == nullptr) {
+        if (!platform::CanAppendTo(path)) {
             platform::WriteUtf8(err, "error: the log file cannot be opened for writing: " + path + "\n");
             return false;
         }
-        std::fclose(log);
     }
     if (start.monitorListPath >= 0) {
         std::string& path = (*words)[size_t(start.monitorListPath)];

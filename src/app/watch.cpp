@@ -219,16 +219,15 @@ std::string PlayingTip(int32_t runOn) {
 
 int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
     // The log before anything else: a file that cannot be written is said at once.
-    FILE* log = nullptr;
-    if (options.logPath != nullptr) {
+    bool logged = options.logPath != nullptr;
+    if (logged) {
         std::string path = WordAsTyped(options.logPath, options.logPathIndex,
                                        platform::CommandLineArgumentsUtf8(), argc);
-        log = platform::OpenForAppending(path);
-        if (log == nullptr) {
+        if (!platform::CanAppendTo(path)) {
             platform::WriteUtf8(err, "error: the log file cannot be opened for writing: " + path + "\n");
             return -1;
         }
-        platform::CopyOutputTo(log, err);
+        platform::CopyOutputTo(path, err);
     }
     PlayerQuery query = QueryOf(options, argc);
     query.minimizedToo = false;  // one the user minimized is taken once restored
@@ -285,10 +284,9 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
     if (watcher.window != nullptr) platform::DestroyWindow(watcher.window);
     platform::FlushOutput(kOutputBeforeEndMs);
     EndInterruptibleWait();
-    if (log != nullptr) {
+    if (logged) {
         platform::FlushOutput(platform::kInfinite);
-        platform::CopyOutputTo(nullptr, nullptr);
-        std::fclose(log);
+        platform::CopyOutputTo(std::string(), nullptr);
     }
     return 0;
 }

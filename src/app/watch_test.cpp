@@ -1,6 +1,8 @@
 // --watch: every player window that appears is served, one at a time, until Velmora is ended.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/run_fixture.h"
 #include "session/session.h"
 
@@ -278,35 +280,56 @@ TEST_F(WatchTest, AWindowWhoseRunFailedIsTriedAgainAfterADisplayChange) {
 }
 
 TEST_F(WatchTest, TheLogGetsEveryLineAppended) {
-    // A log from yesterday: today's lines go after it, warnings too. From 5 s its disk is full:
-    // one warning, and the run goes on to its end.
-    for (bool fills : {false, true}) {
-        SetUp();
-        std::string path = WriteTestFile("watch.log", "yesterday\n");
-        uintptr_t player = 0;
-        PlayerAt(1000, 8000, &player);
-        sim::desktop().guardStartRefused = true;  // a warning line
-        if (fills) sim::At(5000, [] { sim::desktop().copyFails = true; });
-        sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
-        Result r = RunWith({"--watch", "--hide-taskbar", "--log", path.c_str()});
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
-        std::string log = ReadFile(path);
-        const std::string full = "yesterday\n" + r.out;  // the warning goes in too, in its place
-        if (!fills) {
-            EXPECT_EQ(Occurrences(log, "warning: the taskbar guard could not be started"), 1);
-            std::string withoutWarning = log;
-            size_t at = withoutWarning.find("warning: ");
-            withoutWarning.erase(at, withoutWarning.find('\n', at) + 1 - at);
-            EXPECT_EQ(withoutWarning, full);
-            EXPECT_EQ(r.err.find("log file"), std::string::npos);
-        } else {
-            EXPECT_EQ(log.substr(0, 10), "yesterday\n");
-            EXPECT_EQ(Occurrences(log, "finished ...\n"), 0);  // written after the disk filled
-            EXPECT_EQ(Occurrences(r.err, "warning: the log file cannot be written any more"), 1)
-                << r.err;
-        }
-    }
+    // A log from yesterday: today's lines go after it, warnings too.
+    std::string path = WriteTestFile("watch.log", "yesterday\n");
+    uintptr_t player = 0;
+    PlayerAt(1000, 8000, &player);
+    sim::desktop().guardStartRefused = true;  // a warning line
+    sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--hide-taskbar", "--log", path.c_str()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
+    std::string log = ReadFile(path);
+    EXPECT_EQ(Occurrences(log, "warning: the taskbar guard could not be started"), 1);
+    std::string withoutWarning = log;
+    size_t at = withoutWarning.find("warning: ");
+    withoutWarning.erase(at, withoutWarning.find('\n', at) + 1 - at);
+    EXPECT_EQ(withoutWarning, "yesterday\n" + r.out);  // the warning goes in too, in its place
+    EXPECT_EQ(r.err.find("log file"), std::string::npos);
+}
+
+TEST_F(WatchTest, ALogThatIsRotatedOrFailsIsTakenUpAgain) {
+    // Renamed away at 3 s (a log rotation): the next line makes the file again, and no line is
+    // lost between the two. Its disk full from 5 s to 6 s: one warning, the lines of the next
+    // minute go to standard output alone, and the first line after it is appended again.
+    std::string path = WriteTestFile("rotated.log", "yesterday\n");
+    std::remove((path + ".1").c_str());
+    uintptr_t first = 0, second = 0;
+    PlayerAt(1000, 4000, &first);
+    sim::At(3000, [&] { ASSERT_EQ(std::rename(path.c_str(), (path + ".1").c_str()), 0); });
+    PlayerAt(4500, 8000, &second);
+    sim::At(5000, [] { sim::desktop().copyFails = true; });
+    sim::At(6000, [] { sim::desktop().copyFails = false; });
+    uintptr_t third = 0;
+    PlayerAt(70000, 72000, &third);
+    sim::ScheduleConsoleEvent(75000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--log", path.c_str()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, platform::kLogCopyFailed);
+    std::string rotated = ReadFile(path + ".1"), fresh = ReadFile(path);
+    EXPECT_EQ(rotated.substr(0, 10), "yesterday\n");
+    EXPECT_EQ(Occurrences(rotated + fresh, "done. waiting for MPlayer to finish\n"), 2) << rotated << fresh;
+    EXPECT_EQ(Occurrences(r.out, "done. waiting for MPlayer to finish\n"), 3);
+    // Up to the rotation in the renamed file, from it on in the new one: to the failure, the
+    // same lines as the output, none lost, none twice.
+    const std::string joined = rotated + fresh;
+    const std::string firstEnd = "finished ...\nwaiting for MPlayer ...\n";
+    size_t upTo = joined.find(firstEnd);
+    ASSERT_NE(upTo, std::string::npos) << joined;
+    upTo += firstEnd.size();
+    EXPECT_EQ(joined.substr(0, upTo), ("yesterday\n" + r.out).substr(0, upTo));
+    // The third player's lines, a minute after the failure, are in the log again.
+    EXPECT_NE(fresh.find("finished ...\nwaiting for MPlayer ...\n"), std::string::npos) << fresh;
 }
 
 TEST_F(WatchTest, ALogThatCannotBeOpenedChangesNothing) {

@@ -417,15 +417,21 @@ void WriteBytes(FILE* stream, const std::string& bytes);
 // The text of each write keeps its order with every other write. False when the writer
 // cannot be started: the writes then stay on the caller's thread.
 bool StartOutputWriter();
-// A file opened for appending text, by its UTF-8 path; null when it cannot be (a folder, no
-// rights).
-FILE* OpenForAppending(const std::string& path);
-// From here on the text of every write above is also appended to this file (as the UTF-8 it
-// is), flushed at once; null stops it. When a write to the file fails (the disk is full), one
-// warning line (kLogCopyFailed) goes to err and the copy stops.
-void CopyOutputTo(FILE* log, FILE* err);
+// Whether text can be appended to the file of that UTF-8 path (made when missing): false for a
+// folder, a file without rights. The file is not kept open.
+bool CanAppendTo(const std::string& path);
+// From here on the text of every write above is also appended to the file of that path (as the
+// UTF-8 it is), in order. The file is opened for each text, shared for reading, writing and
+// deleting, and each text is one append: it can be renamed or removed meanwhile (the next text
+// makes it again), and two programs appending do not tear each other's lines. When a text
+// cannot be appended (the disk is full, a share went), one warning line (kLogCopyFailed) goes
+// to err and the texts of the next minute go to the streams only; the first after it tries the
+// file again. An empty path stops the copy.
+void CopyOutputTo(const std::string& path, FILE* err);
 constexpr const char kLogCopyFailed[] =
-    "warning: the log file cannot be written any more: its lines go to standard output only\n";
+    "warning: the log file cannot be written: its lines go to standard output only, and the log "
+    "is tried again a minute later\n";
+constexpr uint32_t kLogRetryMs = 60000;
 // Waits until what was written so far is out (or the writer gave up on a stream that fails);
 // false when the time ran out first.
 bool FlushOutput(uint32_t milliseconds);

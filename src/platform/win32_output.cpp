@@ -17,7 +17,7 @@ struct Pending {
     FILE* stream = nullptr;
     std::string text;
     bool unicode = false;  // UTF-8 text, written as Unicode to a console
-    FILE* copy = nullptr;  // the log file when the text was written
+    std::string copy;      // the log file's path when the text was written
 };
 
 // The writer's state is the process's, as its standard streams are.
@@ -29,8 +29,10 @@ struct Writer {
     uint64_t done = 0;              // written, or dropped for a stream that failed
     std::vector<FILE*> failed;      // streams whose reader went: later text to them is dropped
     bool running = false;
-    FILE* copy = nullptr;  // the log file that gets every text too
+    std::string copy;          // the path of the log file that gets every text too
     FILE* warnings = nullptr;  // where a failed copy is said
+    bool copyFailing = false;  // since the last failed append,
+    DWORD copyFailedAt = 0;    // when no append is tried for a minute
 };
 Writer g_writer;
 
@@ -39,9 +41,16 @@ bool WriteBytesNow(FILE* stream, const std::string& text) {
     return std::fflush(stream) == 0 && written == text.size();
 }
 
-// The copy for the log; false once a write to it failed.
-bool CopyNow(const Pending& pending) {
-    return pending.copy == nullptr || WriteBytesNow(pending.copy, pending.text);
+// One append to the file, opened for it alone and shared with every other user of it.
+bool AppendToFile(const std::string& path, const std::string& text) {
+    HANDLE file = ::CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = ::WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) != 0 &&
+              written == text.size();
+    return ::CloseHandle(file) != 0 && ok;
 }
 
 bool WriteNow(const Pending& pending) {
@@ -58,12 +67,22 @@ bool WriteNow(const Pending& pending) {
     return WriteBytesNow(pending.stream, pending.text);
 }
 
-// After a failed copy, with the lock held: no more copies; gives the warning to write once.
-bool DropCopy(FILE* copy, Pending* warning) {
-    if (g_writer.copy != copy) return false;
-    g_writer.copy = nullptr;
-    *warning = Pending{g_writer.warnings, kLogCopyFailed, false, nullptr};
-    return true;
+// The copy of a text for the log, unless the last append failed less than a minute ago; with
+// the lock released. Gives the warning to write when an append fails where the last did not.
+bool Copy(const Pending& pending, Pending* warning) {
+    if (pending.copy.empty()) return false;
+    ::AcquireSRWLockExclusive(&g_writer.lock);
+    bool resting = g_writer.copyFailing && ::GetTickCount() - g_writer.copyFailedAt < kLogRetryMs;
+    ::ReleaseSRWLockExclusive(&g_writer.lock);
+    if (resting) return false;
+    bool appended = AppendToFile(pending.copy, pending.text);
+    ::AcquireSRWLockExclusive(&g_writer.lock);
+    bool warn = !appended && !g_writer.copyFailing;
+    g_writer.copyFailing = !appended;
+    if (!appended) g_writer.copyFailedAt = ::GetTickCount();
+    if (warn) *warning = Pending{g_writer.warnings, kLogCopyFailed, false, std::string()};
+    ::ReleaseSRWLockExclusive(&g_writer.lock);
+    return warn;
 }
 
 DWORD WINAPI WriterThread(LPVOID) {
@@ -78,11 +97,11 @@ DWORD WINAPI WriterThread(LPVOID) {
                     g_writer.failed.end();
         ::ReleaseSRWLockExclusive(&g_writer.lock);
         bool ok = skip || WriteNow(pending);  // the calls that may block
-        bool copied = CopyNow(pending);
+        Pending warning;
+        bool warn = Copy(pending, &warning);
         ::AcquireSRWLockExclusive(&g_writer.lock);
         if (!ok) g_writer.failed.push_back(pending.stream);
-        Pending warning;
-        if (!copied && DropCopy(pending.copy, &warning)) {
+        if (warn && warning.stream != nullptr) {
             // After the text it came with.
             g_writer.queue.push_back(std::move(warning));
             ++g_writer.queued;
@@ -98,13 +117,8 @@ void Write(FILE* stream, const std::string& text, bool unicode) {
     if (!g_writer.running) {
         ::ReleaseSRWLockExclusive(&g_writer.lock);
         WriteNow(pending);
-        if (!CopyNow(pending)) {
-            Pending warning;
-            ::AcquireSRWLockExclusive(&g_writer.lock);
-            bool dropped = DropCopy(pending.copy, &warning);
-            ::ReleaseSRWLockExclusive(&g_writer.lock);
-            if (dropped) WriteNow(warning);
-        }
+        Pending warning;
+        if (Copy(pending, &warning) && warning.stream != nullptr) WriteNow(warning);
         return;
     }
     g_writer.queue.push_back(std::move(pending));
@@ -133,12 +147,13 @@ bool StartOutputWriter() {
     return running;
 }
 
-FILE* OpenForAppending(const std::string& path) { return ::_wfopen(Widen(path).c_str(), L"a"); }
+bool CanAppendTo(const std::string& path) { return AppendToFile(path, std::string()); }
 
-void CopyOutputTo(FILE* log, FILE* err) {
+void CopyOutputTo(const std::string& path, FILE* err) {
     ::AcquireSRWLockExclusive(&g_writer.lock);
-    g_writer.copy = log;
+    g_writer.copy = path;
     g_writer.warnings = err;
+    g_writer.copyFailing = false;
     ::ReleaseSRWLockExclusive(&g_writer.lock);
 }
 

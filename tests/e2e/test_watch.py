@@ -3,6 +3,7 @@ the taskbar back between them; Ctrl+C then ends Velmora with status 0 and nothin
 
 import os
 import signal
+import subprocess
 import time
 
 import harness
@@ -64,6 +65,42 @@ class Watch(harness.DesktopTest):
         self.assertEqual(out.count("waiting for MPlayer ...\n"), 4)
         self.assertTrue(self.desktop.taskbar_visible())
         self.assertTrue(wait_until(lambda: self.desktop.velmora_processes() == 0, 5))
+
+    def test_the_log_can_be_renamed_and_deleted_while_it_runs(self):
+        # Each line opens the log for itself, shared: Windows' own rename and delete work while
+        # the resident runs, and the next line makes the file again.
+        log = os.path.join(self.desktop.work, "resident.log")
+        windows_log = "Z:" + log.replace("/", "\\")
+
+        def logged(text):
+            if not os.path.exists(log):
+                return False
+            with open(log) as handle:
+                return text in handle.read()
+
+        run = self.desktop.start_velmora("--watch", "--log", windows_log)
+        try:
+            self.assertTrue(wait_until(lambda: logged("waiting for MPlayer"), 30))
+            for command in (["ren", windows_log, "resident.log.1"], ["del", windows_log]):
+                done = self.desktop.wine(["cmd.exe", "/c"] + command, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+                self.assertEqual(done.wait(timeout=60), 0, command)
+                self.assertFalse(os.path.exists(log), command)
+                player = self.desktop.start_player()
+                try:
+                    self.desktop.wait_for_windows("PaddingWndClass", 1, run=run)
+                finally:
+                    self.desktop.wintool("close", harness.PLAYER_TITLE)
+                    player.wait(timeout=30)
+                self.assertTrue(wait_until(lambda: logged("finished ..."), 20), command)
+            with open(log + ".1") as renamed:
+                self.assertIn("waiting for MPlayer", renamed.read())
+            os.kill(run.pid, signal.SIGINT)
+            status, out, err = finish(run)
+            self.assertEqual((status, err), (0, ""))
+        finally:
+            if run.poll() is None:
+                run.kill()
 
     def test_the_tray_icon_and_its_commands(self):
         # The icon is taken (no warning), and the menu's commands work when they come as the

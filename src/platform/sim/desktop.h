@@ -155,7 +155,7 @@ struct PendingOutput {
     FILE* stream = nullptr;
     std::string text;
     bool unicode = false;  // written by WriteUtf8
-    FILE* copy = nullptr;  // the log file at the time of the write
+    std::string copy;      // the log file's path at the time of the write
 };
 
 // Input for a thread (a key or a click): it arrives at atMs and is delivered once its input
@@ -275,11 +275,13 @@ struct Desktop {
     // whether Velmora left it.
     bool consoleOwnOnly = false;
     bool consoleLeft = false;
-    // The log file that gets a copy of every text (CopyOutputTo), and whether writes to it fail
-    // (its disk is full).
-    FILE* outputCopy = nullptr;
+    // The log file that gets a copy of every text (CopyOutputTo, by its path on the tests'
+    // host), whether appends to it fail (its disk is full), and since when the last one did.
+    std::string outputCopy;
     FILE* copyWarnings = nullptr;
     bool copyFails = false;
+    bool copyFailing = false;
+    int64_t copyFailedAtMs = 0;
     // The current user's Run key, by value name (names as Windows compares them: without
     // regard to ASCII case), and this program's path.
     std::map<std::string, std::string> runValues;

@@ -152,6 +152,8 @@ extern bool g_serving;
 // the first one held will take it (-1: nothing is held).
 int64_t WriteDueOutput();
 void DeliverDueInput();
+// One append of text to the file of that path, opened for it alone; false when it fails.
+bool AppendToFile(const std::string& path, const std::string& text);
 // Moves the clock to target with the driver's thread serving its input state or not (in a wait
 // for messages it does; asleep, in a wait without messages or held by a write it does not).
 void AdvanceServing(int64_t target, bool serving);

@@ -5,6 +5,15 @@ namespace sim {
 
 bool g_serving = false;
 
+// One append to the file, opened for it alone (the same bytes on every host).
+bool AppendToFile(const std::string& path, const std::string& text) {
+    if (g_desktop.copyFails) return false;
+    FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && ok;
+}
+
 namespace {
 
 int64_t BlockedUntil(FILE* stream) {
@@ -16,14 +25,16 @@ void WriteNow(const PendingOutput& pending) {
     if (pending.unicode) g_desktop.utf8Written += pending.text;
     std::fwrite(pending.text.data(), 1, pending.text.size(), pending.stream);
     std::fflush(pending.stream);
-    if (pending.copy == nullptr) return;
-    if (!g_desktop.copyFails) {
-        std::fwrite(pending.text.data(), 1, pending.text.size(), pending.copy);
-        std::fflush(pending.copy);
+    if (pending.copy.empty()) return;
+    // Not tried again within a minute of a failed append.
+    if (g_desktop.copyFailing && g_desktop.clockMs - g_desktop.copyFailedAtMs < platform::kLogRetryMs) {
         return;
     }
-    if (g_desktop.outputCopy != pending.copy) return;  // said once
-    g_desktop.outputCopy = nullptr;
+    bool appended = AppendToFile(pending.copy, pending.text);
+    bool warn = !appended && !g_desktop.copyFailing;
+    g_desktop.copyFailing = !appended;
+    if (!appended) g_desktop.copyFailedAtMs = g_desktop.clockMs;
+    if (!warn) return;
     std::fputs(platform::kLogCopyFailed, g_desktop.copyWarnings);
     std::fflush(g_desktop.copyWarnings);
 }
@@ -110,15 +121,16 @@ bool StartOutputWriter() {
     return true;
 }
 
-FILE* OpenForAppending(const std::string& path) {
-    sim::Record("OpenForAppending(" + path + ")");
-    return std::fopen(path.c_str(), "ab");  // the same bytes on every host
+bool CanAppendTo(const std::string& path) {
+    sim::Record("CanAppendTo(" + path + ")");
+    return sim::AppendToFile(path, std::string());
 }
 
-void CopyOutputTo(FILE* log, FILE* err) {
-    sim::Record(log != nullptr ? "CopyOutputTo(log)" : "CopyOutputTo(null)");
-    sim::g_desktop.outputCopy = log;
+void CopyOutputTo(const std::string& path, FILE* err) {
+    sim::Record(!path.empty() ? "CopyOutputTo(log)" : "CopyOutputTo(none)");
+    sim::g_desktop.outputCopy = path;
     sim::g_desktop.copyWarnings = err;
+    sim::g_desktop.copyFailing = false;
 }
 
 bool FlushOutput(uint32_t milliseconds) {
