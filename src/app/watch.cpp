@@ -35,6 +35,8 @@ struct Watcher {
     platform::Window window = nullptr;  // hears the session's end and the icon's messages
     bool tray = false;
     bool iconShown = false;
+    bool consoleLeft = false;
+    uint32_t iconSinceMs = 0;           // the first try
     uint32_t taskbarCreated = 0;        // the shell's "TaskbarCreated": it (re)started
     bool paused = false;
     bool serving = false;  // a movie's run goes on: its tip stays until it ends
@@ -56,8 +58,27 @@ std::string WaitingTip(const Watcher* w) {
     return w->paused ? "paused: no new player until Resume" : "waiting for MPlayer";
 }
 
+// The icon, or, where the shell already has it (it took one although the call failed, or it
+// said "TaskbarCreated" without a restart), the same icon found again. Only once it is up does
+// Velmora leave a console made for it alone: else nobody could see or end it.
 void AddIcon(Watcher* w) {
-    w->iconShown = platform::AddTrayIcon(w->window, kTrayMessage, w->tip);
+    w->iconShown = platform::AddTrayIcon(w->window, kTrayMessage, w->tip) ||
+                   platform::SetTrayTip(w->window, w->tip);
+    if (w->iconShown && !w->consoleLeft) {
+        // Started from the Run key or by a double-click, its console would stay open all day:
+        // the icon and the log stand in for it.
+        platform::LeaveOwnConsole();
+        w->consoleLeft = true;
+    }
+}
+
+// At logon the notification area often refuses icons for a while: tried again at each look
+// for a minute (and whenever the shell says "TaskbarCreated").
+constexpr uint32_t kIconRetryMs = 60000;
+void RetryIcon(Watcher* w) {
+    if (!w->tray || w->iconShown || w->window == nullptr) return;
+    if (platform::GetTickCount() - w->iconSinceMs >= kIconRetryMs) return;
+    AddIcon(w);
 }
 
 void DoCommand(Watcher* w, uint32_t command) {
@@ -122,8 +143,7 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
         return true;
     }
     if (w->taskbarCreated != 0 && message == w->taskbarCreated) {
-        // A new shell knows no icon of the old one's.
-        w->iconShown = false;
+        // A new shell knows no icon of the old one's; one that did not restart still has it.
         AddIcon(w);
         return false;
     }
@@ -184,6 +204,7 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
     };
     platform::Window player = nullptr;
     while (!StopRequested() && !w->logonEnded) {
+        RetryIcon(w);
         if (!w->paused) {
             TakeBack(&w->hung, &query->passedOver, &WindowAnswers);
             if (w->displaysChanged) {
@@ -240,14 +261,12 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         platform::CreateBroadcastWindow(&OnWatchMessage, reinterpret_cast<intptr_t>(&watcher));
     if (options.tray) {
         watcher.taskbarCreated = platform::RegisterWindowMessageA("TaskbarCreated");
+        watcher.iconSinceMs = platform::GetTickCount();
         if (watcher.window != nullptr) AddIcon(&watcher);
         if (!watcher.iconShown) {
-            PutText(err, "warning: the notification area did not take Velmora's icon: it comes "
-                         "when the shell starts again\n");
+            PutText(err, "warning: the notification area did not take Velmora's icon: it is "
+                         "tried again for a minute, and when the shell starts again\n");
         }
-        // Started from the Run key or by a double-click, its console would stay open all day:
-        // the icon and the log stand in for it.
-        platform::LeaveOwnConsole();
     }
     // One wait for Ctrl+C and the console's close over all the movies: one asked for while a
     // movie is placed ends that movie's run, then the watch.

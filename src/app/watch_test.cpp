@@ -410,13 +410,46 @@ TEST_F(WatchTest, TheTrayIconComesBackWithTheShellAndExitEndsAMovie) {
 }
 
 TEST_F(WatchTest, WithoutANotificationAreaTheWatchGoesOn) {
-    sim::desktop().trayRefused = true;
-    sim::ScheduleConsoleEvent(2000, platform::kCtrlCEvent);
+    // Started from the Run key at logon, the notification area refuses the icon for 5 s: one
+    // warning, the icon tried again at each look and taken then, and only then is the console
+    // left. Refused for good, the watch goes on with its console.
+    for (bool forGood : {false, true}) {
+        SetUp();
+        sim::desktop().trayRefused = true;
+        sim::desktop().consoleOwnOnly = true;
+        if (!forGood) sim::At(5000, [] { sim::desktop().trayRefused = false; });
+        bool leftEarly = true, iconBy6 = false;
+        sim::At(4900, [&] { leftEarly = sim::desktop().consoleLeft; });
+        sim::At(6100, [&] { iconBy6 = sim::desktop().trayIcons.size() == 1; });
+        sim::ScheduleConsoleEvent(70000, platform::kCtrlCEvent);
+        Result r = RunWith({"--watch", "--tray"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "warning: the notification area did not take Velmora's icon: it is tried "
+                         "again for a minute, and when the shell starts again\n");
+        EXPECT_EQ(r.out, "waiting for MPlayer ...\n");
+        EXPECT_FALSE(leftEarly);
+        EXPECT_EQ(iconBy6, !forGood);
+        EXPECT_EQ(sim::desktop().consoleLeft, !forGood);
+        EXPECT_TRUE(sim::desktop().trayIcons.empty());  // removed at the end
+    }
+}
+
+TEST_F(WatchTest, AShellThatSaysItStartedButKeptTheIconKeepsItWorking) {
+    // "TaskbarCreated" without a restart: the icon is still there, so it is found again (not
+    // added twice), its tip still follows, and it goes at the end.
+    uintptr_t player = 0;
+    PlayerAt(3000, 5000, &player);
+    sim::At(1000, [] { sim::BroadcastRegisteredMessage("TaskbarCreated"); });
+    std::string tipDuring;
+    sim::At(4500, [&] {
+        if (!sim::desktop().trayIcons.empty()) tipDuring = sim::desktop().trayIcons.front().tip;
+    });
+    sim::ScheduleConsoleEvent(7000, platform::kCtrlCEvent);
     Result r = RunWith({"--watch", "--tray"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "warning: the notification area did not take Velmora's icon: it comes when "
-                     "the shell starts again\n");
-    EXPECT_EQ(r.out, "waiting for MPlayer ...\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(tipDuring, "MPlayer on monitor 0");
+    EXPECT_TRUE(sim::desktop().trayIcons.empty());
 }
 
 }  // namespace
