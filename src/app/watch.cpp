@@ -47,6 +47,7 @@ struct Watcher {
     // Those whose run failed (a monitor not there yet, say): tried again after a display change.
     std::vector<PlayerQuery::Passed> failed;
     bool displaysChanged = false;
+    bool lookNow = false;  // a top-level window came: a look for a player
 };
 
 void SetTip(Watcher* w, const std::string& tip) {
@@ -150,9 +151,14 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
     return false;
 }
 
-void OnWindowEvent(platform::Hook, uint32_t, platform::Window, int32_t, int32_t, intptr_t) {
-    // A window was made, shown or renamed somewhere: the event woke the wait, whose next pass
-    // looks for a player.
+void OnWindowEvent(platform::Hook, uint32_t, platform::Window, int32_t object, int32_t child,
+                   intptr_t user) {
+    // A top-level window was made, shown or renamed somewhere: a look for a player now. The
+    // events of the objects within windows (list items, menus, carets) are many and never a
+    // player.
+    if (object == platform::kObjIdWindow && child == platform::kChildIdSelf) {
+        reinterpret_cast<Watcher*>(user)->lookNow = true;
+    }
 }
 
 // The windows served before, while they live, are passed over.
@@ -198,14 +204,24 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
     constexpr uint32_t kFlags = platform::kWinEventOutOfContext | platform::kWinEventSkipOwnProcess;
     platform::Hook hooks[2] = {
         platform::SetWinEventHook(platform::kEventObjectCreate, platform::kEventObjectShow,
-                                  &OnWindowEvent, 0, 0, 0, kFlags),
+                                  &OnWindowEvent, reinterpret_cast<intptr_t>(w), 0, 0, kFlags),
         platform::SetWinEventHook(platform::kEventObjectNameChange,
-                                  platform::kEventObjectNameChange, &OnWindowEvent, 0, 0, 0, kFlags),
+                                  platform::kEventObjectNameChange, &OnWindowEvent,
+                                  reinterpret_cast<intptr_t>(w), 0, 0, kFlags),
     };
     platform::Window player = nullptr;
+    w->lookNow = true;
+    uint32_t lookedAt = platform::GetTickCount();
     while (!StopRequested() && !w->logonEnded) {
         RetryIcon(w);
-        if (!w->paused) {
+        uint32_t now = platform::GetTickCount();
+        // A look when a window came, and every second; the other wakes need none.
+        bool due = w->lookNow || w->displaysChanged || now - lookedAt >= kWatchLookMs;
+        if (due) {
+            w->lookNow = false;
+            lookedAt = now;
+        }
+        if (due && !w->paused) {
             TakeBack(&w->hung, &query->passedOver, &WindowAnswers);
             if (w->displaysChanged) {
                 w->displaysChanged = false;
@@ -225,7 +241,8 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
             }
             if (player != nullptr) break;
         }
-        PauseForStopOrMessages(kWatchLookMs);
+        uint32_t since = platform::GetTickCount() - lookedAt;
+        PauseForStopOrMessages(since < kWatchLookMs ? kWatchLookMs - since : 0);
     }
     for (platform::Hook hook : hooks) {
         if (hook != nullptr) platform::UnhookWinEvent(hook);

@@ -279,6 +279,26 @@ TEST_F(WatchTest, AWindowWhoseRunFailedIsTriedAgainAfterADisplayChange) {
     EXPECT_NE(r.out.find("MPlayer has a new position (1"), std::string::npos) << r.out;
 }
 
+TEST_F(WatchTest, EventsOfObjectsWithinWindowsCostNoLook) {
+    // A program shows and hides the items of a list 200 times a second for 5 s: events of
+    // objects within its window, never a player. The watch looks for a player once a second,
+    // not at each event; a window of its own shown makes a look at once.
+    uintptr_t busy = sim::AddWindow("List", "a program", {0, 0, 300, 300}, platform::kWsOverlappedWindow, true);
+    for (int k = 0; k < 1000; ++k) {
+        sim::At(1000 + 5 * k, [busy, k] {
+            sim::NotifyObjectEvent(busy, k % 2 ? platform::kEventObjectShow : platform::kEventObjectHide, -4);
+        });
+    }
+    int32_t looks = 0;
+    sim::At(999, [&] { looks = -sim::CountCalls("EnumWindows"); });
+    sim::At(6000, [&] { looks += sim::CountCalls("EnumWindows"); });
+    sim::ScheduleConsoleEvent(6500, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--player-title-match", "* - mpv"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_GE(looks, 4);
+    EXPECT_LE(looks, 6);
+}
+
 TEST_F(WatchTest, TheLogGetsEveryLineAppended) {
     // A log from yesterday: today's lines go after it, warnings too.
     std::string path = WriteTestFile("watch.log", "yesterday\n");

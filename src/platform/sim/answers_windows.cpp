@@ -411,7 +411,7 @@ bool PeekMessageA(Message* message, Window window, uint32_t first, uint32_t last
         const sim::SimHook& hook = g_desktop.hooks[event.hook - 1];
         if (hook.removed) continue;
         hook.callback(reinterpret_cast<Hook>(event.hook), event.event, sim::HandleOf(event.window),
-                      kObjIdWindow, kChildIdSelf, hook.user);
+                      event.object, kChildIdSelf, hook.user);
         if (Dead()) return false;
     }
     auto& queue = g_desktop.queue;

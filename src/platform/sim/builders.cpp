@@ -174,6 +174,14 @@ void SetTitleAsOwner(uintptr_t window, const std::string& title) {
     Notify(platform::kEventObjectNameChange, WindowOf(window));
 }
 
+void NotifyObjectEvent(uintptr_t window, uint32_t event, int32_t object) {
+    size_t before = g_desktop.pendingEvents.size();
+    Notify(event, WindowOf(window));
+    for (size_t i = before; i < g_desktop.pendingEvents.size(); ++i) {
+        g_desktop.pendingEvents[i].object = object;
+    }
+}
+
 void BroadcastDisplayChange() {
     int64_t left, top, right, bottom;
     VirtualScreen(&left, &top, &right, &bottom);

@@ -148,6 +148,7 @@ struct WinEvent {
     uintptr_t hook;  // index + 1
     uint32_t event;
     uintptr_t window;
+    int32_t object = platform::kObjIdWindow;  // the window itself, or an object within it
 };
 
 // Text for a standard stream that the output writer holds until its stream takes it.
@@ -357,6 +358,9 @@ void ShowWindowAsUser(uintptr_t window, int32_t command);
 void DestroyWindowAsOwner(uintptr_t window);
 // A new title, as a player that opens the next file sets it.
 void SetTitleAsOwner(uintptr_t window, const std::string& title);
+// An event of an object within the window (a list item, a menu, a caret: OBJID_CLIENT is -4),
+// as a program that shows and hides such things gives many.
+void NotifyObjectEvent(uintptr_t window, uint32_t event, int32_t object);
 // The system tells every top-level window: the displays changed (after the test changed
 // `monitors`), or the logon session ends.
 void BroadcastDisplayChange();

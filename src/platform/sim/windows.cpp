@@ -107,7 +107,7 @@ void Notify(uint32_t event, const SimWindow& window) {
         if ((hook.flags & platform::kWinEventSkipOwnProcess) && window.process == kOwnProcess) {
             continue;
         }
-        g_desktop.pendingEvents.push_back(WinEvent{i + 1, event, window.id});
+        g_desktop.pendingEvents.push_back(WinEvent{i + 1, event, window.id, platform::kObjIdWindow});
     }
 }
 
