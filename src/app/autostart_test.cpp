@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/run_fixture.h"
 
 namespace {
@@ -119,27 +117,27 @@ TEST_F(AutostartTest, WhatCannotWorkAtLogonIsRefusedWhenRecorded) {
     // absolute, from the folder of the recording, and checked then. A run that would end at
     // once, a log that cannot be written, a list that cannot be read, a command line over the
     // 260 characters of a Run value: one error line, nothing recorded.
-    std::string folder = ::testing::TempDir() + "velmora_autostart";  // as WriteTestFile names it
-    std::string mkdir = "mkdir -p '" + folder + "'";
-    ASSERT_EQ(std::system(mkdir.c_str()), 0);
+    const std::string folder = ::testing::TempDir();  // ends with its separator
     sim::desktop().currentFolder = folder;
-    WriteTestFile("autostart/monitors.txt", "a;0;0;1280;1024\n");
-    Result on = RunWith({"--autostart", "on", "--watch", "--log", "velmora.log", "--monitor-list",
-                         "monitors.txt"});
+    WriteTestFile("autostart_monitors.txt", "a;0;0;1280;1024\n");  // named velmora_...
+    Result on = RunWith({"--autostart", "on", "--watch", "--log", "velmora_autostart.log",
+                         "--monitor-list", "velmora_autostart_monitors.txt"});
     EXPECT_EQ(on.status, 0) << on.err;
     EXPECT_EQ(sim::desktop().runValues["Velmora"],
               "\"C:\\Program Files\\Velmora\\Velmora.exe\" \"--watch\" \"--log\" \"" + folder +
-                  "/velmora.log\" \"--monitor-list\" \"" + folder + "/monitors.txt\"");
+                  "velmora_autostart.log\" \"--monitor-list\" \"" + folder +
+                  "velmora_autostart_monitors.txt\"");
     struct Case {
         std::initializer_list<const char*> words;
         std::string err;
     } cases[] = {
         {{"--autostart", "on", "--hide-taskbar"},
          "error: --autostart on needs --watch (a run without it would end at once at logon)\n"},
-        {{"--autostart", "on", "--watch", "--log", "no/such/folder/v.log"},
-         "error: the log file cannot be opened for writing: " + folder + "/no/such/folder/v.log\n"},
-        {{"--autostart", "on", "--watch", "--monitor-list", "missing.txt"},
-         "error: failed to open '" + folder + "/missing.txt'\n"},
+        {{"--autostart", "on", "--watch", "--log", "velmora_no_such_folder/v.log"},
+         "error: the log file cannot be opened for writing: " + folder +
+             "velmora_no_such_folder/v.log\n"},
+        {{"--autostart", "on", "--watch", "--monitor-list", "velmora_missing.txt"},
+         "error: failed to open '" + folder + "velmora_missing.txt'\n"},
         {{"--autostart", "on", "--watch", "--player-title-match",
           "a very long pattern of a title that nobody would type, * and more of it, to pass the "
           "limit of a Run value's command line, which is two hundred and sixty characters long, "

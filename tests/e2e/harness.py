@@ -124,6 +124,15 @@ def prefix_processes():
     return found
 
 
+def exe_is_64bit(path=None):
+    """Whether the exe (Velmora's by default) is a 64-bit one, by its PE header: SIGINT reaches
+    no 32-bit console program under Wine."""
+    with open(path or ARGS.exe, "rb") as exe:
+        header = exe.read(4096)
+    pe = struct.unpack_from("<I", header, 0x3C)[0]
+    return struct.unpack_from("<H", header, pe + 4)[0] == 0x8664
+
+
 def guard_pid():
     """The pid of Velmora's guard on our prefix, or None."""
     for pid, command in prefix_processes().items():

@@ -134,9 +134,10 @@ class OneScreen(harness.DesktopTest):
 
     def test_a_hung_player_holds_nothing_up(self):
         # The player's thread stops answering 4 s after it showed its window, for 20 s; Ctrl+C
-        # then: the black, the taskbar and the cursor come back and Velmora ends within 5 s,
-        # saying that the frame comes back later; the guard gives it back once the player
-        # answers again.
+        # then (the session's end for a 32-bit Velmora, which SIGINT does not reach under Wine):
+        # the black, the taskbar and the cursor come back and Velmora ends within 5 s, saying
+        # that the frame comes back later; the guard gives it back once the player answers
+        # again.
         self.desktop.wintool("show", "Shell_traywnd")
         player = self.desktop.start_player(client=(1280, 720), extra=["--hang-after", "4000", "20"])
         before = self.desktop.style()
@@ -146,7 +147,10 @@ class OneScreen(harness.DesktopTest):
             self.assertTrue(wait_until(lambda: "hung" in " ".join(log_lines(player.log)), 10))
             time.sleep(0.5)
             stopped = time.monotonic()
-            os.kill(run.pid, signal.SIGINT)
+            if harness.exe_is_64bit():
+                os.kill(run.pid, signal.SIGINT)
+            else:
+                self.desktop.wintool("end-session", "VelmoraSessionWndClass")
             status, out, err = finish(run, timeout=30)
             print("Ctrl+C to Velmora ended with a hung player: %.0f ms"
                   % (1000 * (time.monotonic() - stopped)))

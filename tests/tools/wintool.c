@@ -202,6 +202,21 @@ static void SendKeys(const WORD* keys, int count) {
     SendInput((UINT)(2 * count), input, sizeof(INPUT));
 }
 
+/* Prints "watching", then waits until exactly (or at least) count windows of the class are
+ * visible; false when the time ran out. */
+static int WaitForCount(const char* className, int count, int exactly, double limit) {
+    g_class = className;
+    printf("watching\n");
+    fflush(stdout);
+    for (;;) {
+        g_count = 0;
+        EnumWindows(CountVisible, 0);
+        if (exactly ? g_count == count : g_count >= count) return 1;
+        if (NowMs() > limit) return 0;
+        Sleep(1);
+    }
+}
+
 /* Prints "watching", then waits until the window has gone; 0, or 3 when the time ran out. */
 static int WatchUntilGone(HWND window, double limit) {
     printf("watching\n");
@@ -277,17 +292,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 5 && strcmp(argv[1], "until-count") == 0) {
-        double limit = NowMs() + atof(argv[4]);
-        g_class = argv[2];
-        printf("watching\n");
-        fflush(stdout);
-        for (;;) {
-            g_count = 0;
-            EnumWindows(CountVisible, 0);
-            if (g_count == atoi(argv[3])) break;
-            if (NowMs() > limit) return 3;
-            Sleep(1);
-        }
+        if (!WaitForCount(argv[2], atoi(argv[3]), 1, NowMs() + atof(argv[4]))) return 3;
         printf("%.3f\n", NowMs());
         return 0;
     }
@@ -437,17 +442,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 5 && strcmp(argv[1], "wait-count") == 0) {
-        double limit = NowMs() + atof(argv[4]);
-        g_class = argv[2];
-        printf("watching\n");
-        fflush(stdout);
-        for (;;) {
-            g_count = 0;
-            EnumWindows(CountVisible, 0);
-            if (g_count >= atoi(argv[3])) break;
-            if (NowMs() > limit) return 3;
-            Sleep(1);
-        }
+        if (!WaitForCount(argv[2], atoi(argv[3]), 0, NowMs() + atof(argv[4]))) return 3;
         FILETIME now;
         GetSystemTimePreciseAsFileTime(&now);
         printf("%.3f\n", FileTimeMs(now));

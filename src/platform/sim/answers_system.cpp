@@ -223,8 +223,9 @@ std::string AbsolutePath(const std::string& path) {
                     path.rfind("\\\\", 0) == 0 || path.rfind("/", 0) == 0;
     if (absolute) return path;
     // A folder of the tests' host is joined as the host joins paths.
-    char separator = g_desktop.currentFolder.find('/') != std::string::npos ? '/' : '\\';
-    return g_desktop.currentFolder + separator + path;
+    const std::string& folder = g_desktop.currentFolder;
+    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return folder + path;
+    return folder + (folder.find('/') != std::string::npos ? '/' : '\\') + path;
 }
 
 }  // namespace platform
