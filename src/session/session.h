@@ -72,7 +72,7 @@ struct Session {
     platform::Hook locationHook = nullptr;
     platform::Hook foregroundHook = nullptr;  // every process's
     platform::Hook createHook = nullptr;      // windows made by every other process
-    platform::Hook ownHook = nullptr;         // our own windows hidden, shown or destroyed
+    platform::Hook ownHook = nullptr;         // our own windows hidden, moved or destroyed
     platform::Window broadcastWindow = nullptr;
     bool locationEventSeen = false;
     bool playerEventsHeard = false;  // events of the player's window come here (not under Wine)
