@@ -9,6 +9,8 @@
 #include "lookup/lookup.h"
 #include "platform/platform.h"
 
+struct Session;
+
 // A word as the user typed it (a pattern, a path): from the Unicode command line, split by the
 // C runtime's own rules, so that no character of it turned into a question mark on the way.
 // Only where that split does not agree with the program's arguments (unicode), the ANSI one,
@@ -27,6 +29,7 @@ struct PlayContext {
     bool logonEnded = false;            // out: the logon session ended during the run
     bool playerHung = false;            // out: the player did not answer: nothing was done
     bool movieEnded = false;            // out: the player's title stopped matching, it stays
+    const Session* session = nullptr;   // out: the movie's run, while it goes on
 };
 
 // The run for a movie: from the monitors to the put-back; the exit status.

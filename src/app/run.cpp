@@ -123,9 +123,10 @@ bool WaitUntilAnswers(platform::Window player) {
     return true;
 }
 
-}  // namespace
-
-int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext* play) {
+// The run for a movie, in the session that the watch can look at meanwhile.
+int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err,
+           PlayContext* play) {
+    Session& session = *s;
     MonitorSet monitors;
     if (options.monitorListPath != nullptr) {
         if (!LoadMonitorList(options.monitorListPath, &monitors, err)) return -1;
@@ -143,7 +144,6 @@ int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext*
         settings.stillThePlayer = &StillMatches;
         settings.stillThePlayerUser = reinterpret_cast<intptr_t>(&query);
     }
-    Session session;
     session.settings = &settings;
     session.out = out;
     session.err = err;
@@ -197,6 +197,16 @@ int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext*
     play->movieEnded = session.movieEnded;
     CloseSession(&session);
     return 0;
+}
+
+}  // namespace
+
+int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext* play) {
+    Session session;
+    play->session = &session;
+    int status = PlayIn(&session, options, argc, out, err, play);
+    play->session = nullptr;
+    return status;
 }
 
 int Run(int argc, const char* const* argv, FILE* out, FILE* err) {

@@ -10,8 +10,10 @@
 #include "monitors/monitor_set.h"
 #include "placement/placement.h"
 #include "platform/platform.h"
+#include "session/desk.h"
 #include "session/interruption.h"
 #include "session/session.h"
+#include "session/taskbars.h"
 
 namespace {
 
@@ -23,8 +25,9 @@ constexpr const char kWatchMarkName[] = "Local\\VelmoraWatches";
 // windows.
 constexpr uint32_t kWatchLookMs = 1000;
 
-// The notification icon's mouse messages, and the commands of its menu.
+// The notification icon's mouse messages, its menu's close, and the commands of its menu.
 constexpr uint32_t kTrayMessage = platform::kWmApp + 1;
+constexpr uint32_t kMenuClosedMessage = platform::kWmApp + 2;
 constexpr uint32_t kPauseCommand = 1;
 constexpr uint32_t kResumeCommand = 2;
 constexpr uint32_t kExitCommand = 3;
@@ -38,8 +41,10 @@ struct Watcher {
     bool consoleLeft = false;
     uint32_t iconSinceMs = 0;           // the first try
     uint32_t taskbarCreated = 0;        // the shell's "TaskbarCreated": it (re)started
+    platform::PopupMenu menu = nullptr;  // the icon's menu while it is open
     bool paused = false;
     bool serving = false;  // a movie's run goes on: its tip stays until it ends
+    const PlayContext* play = nullptr;
     bool logonEnded = false;
     std::string tip;
     std::vector<PlayerQuery::Passed> hung;  // passed over until they answer
@@ -103,6 +108,18 @@ void DoCommand(Watcher* w, uint32_t command) {
     if (!w->serving) SetTip(w, WaitingTip(w));
 }
 
+// Where the keys go once the menu has closed: to the window that had them; where the click on
+// the icon gave them to the shell, during a movie to what its run knows to be in front.
+platform::Window GiveBackTo(const Watcher* w) {
+    platform::Window front = platform::GetForegroundWindow();
+    bool ours = front != nullptr && OfThisProcess(front);
+    const Session* session = w->play->session;
+    if (session != nullptr && (front == nullptr || ours || IsTaskbar(front))) {
+        return session->desk.behind ? session->desk.behindOf : session->player;
+    }
+    return ours ? nullptr : front;
+}
+
 bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result,
                     intptr_t user) {
     Watcher* w = reinterpret_cast<Watcher*>(user);
@@ -128,13 +145,24 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
         uint32_t mouse = uint32_t(lParam) & 0xFFFFu;
         if (mouse == platform::kWmRButtonUp || mouse == platform::kWmContextMenu ||
             mouse == platform::kWmLButtonUp) {
-            std::vector<platform::MenuItem> items = {
-                {kPauseCommand, "Pause", !w->paused},
-                {kResumeCommand, "Resume", w->paused},
-                {kExitCommand, "Exit", true},
-            };
-            DoCommand(w, platform::ShowMenu(w->window, items));
+            // One menu at a time; it runs on a thread of its own, so that the movie's run,
+            // Ctrl+C and the player's end go on while it is open.
+            if (w->menu == nullptr) {
+                std::vector<platform::MenuItem> items = {
+                    {kPauseCommand, "Pause", !w->paused},
+                    {kResumeCommand, "Resume", w->paused},
+                    {kExitCommand, "Exit", true},
+                };
+                w->menu = platform::OpenMenu(w->window, kMenuClosedMessage, items, GiveBackTo(w));
+            }
         }
+        *result = 0;
+        return true;
+    }
+    if (message == kMenuClosedMessage) {
+        platform::CloseMenu(w->menu);
+        w->menu = nullptr;
+        DoCommand(w, uint32_t(wParam) & 0xFFFFu);
         *result = 0;
         return true;
     }
@@ -291,6 +319,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
     }
     PlayContext play;
+    watcher.play = &play;
     for (;;) {
         PutText(out, "waiting for MPlayer ...\n");
         SetTip(&watcher, WaitingTip(&watcher));
@@ -316,6 +345,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         play.playerHung = play.movieEnded = false;
         if (StopRequested() || play.logonEnded || watcher.logonEnded) break;
     }
+    platform::CloseMenu(watcher.menu);
     if (watcher.iconShown) platform::RemoveTrayIcon(watcher.window);
     if (watcher.window != nullptr) platform::DestroyWindow(watcher.window);
     platform::FlushOutput(kOutputBeforeEndMs);

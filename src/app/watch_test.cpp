@@ -429,6 +429,86 @@ TEST_F(WatchTest, TheTrayIconComesBackWithTheShellAndExitEndsAMovie) {
     EXPECT_FALSE(sim::desktop().consoleLeft);  // a console of its own was not made for it
 }
 
+TEST_F(WatchTest, TheTrayMenuHoldsNothingUp) {
+    // The icon clicked while the movie is placed; its menu, open for 5 s from the placement's
+    // end, is not closed by the player's activation then; the player closes meanwhile, and the
+    // black goes at once; the black is not stepped behind the menu's window; Pause, picked
+    // late, still works.
+    uintptr_t player = 0;
+    PlayerAt(500, 4000, &player);
+    uintptr_t menuOwner = 0;
+    bool blackAtFront = false;
+    size_t blackAfterEnd = 99;
+    sim::At(1500, [&] {
+        sim::BringToFrontAsOwner(taskbar);  // the shell takes the click
+        sim::ClickTrayIcon(1, 5000);
+    });
+    sim::At(3500, [&] {
+        menuOwner = sim::desktop().foreground;
+        auto black = sim::WindowsOfClass("PaddingWndClass");
+        blackAtFront = !black.empty() && sim::ZIndex(black[0]->id) < sim::ZIndex(player);
+    });
+    sim::At(4200, [&] { blackAfterEnd = sim::WindowsOfClass("PaddingWndClass").size(); });
+    sim::ScheduleConsoleEvent(8000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--tray"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(menuOwner, 0u);
+    EXPECT_EQ(sim::WindowOf(menuOwner).className, "VelmoraMenuWndClass");
+    EXPECT_EQ(sim::WindowOf(menuOwner).process, sim::kOwnProcess);
+    EXPECT_NE(sim::WindowOf(menuOwner).thread, sim::kOwnThread);
+    EXPECT_FALSE(sim::WindowOf(menuOwner).exists);  // gone with the menu
+    EXPECT_TRUE(blackAtFront);
+    EXPECT_EQ(blackAfterEnd, 0u);
+    EXPECT_EQ(r.out.find("another program is in front"), std::string::npos) << r.out;
+    size_t finished = r.out.find("finished ...\n"), paused = r.out.find("paused: no new player");
+    ASSERT_NE(paused, std::string::npos) << r.out;
+    EXPECT_LT(finished, paused);
+}
+
+TEST_F(WatchTest, TheTrayMenuGivesTheForegroundBack) {
+    // During a movie, each time the shell takes the click on the icon: Pause picked gives the
+    // keys back to the player; with another program brought in front (the black behind it),
+    // Resume picked gives them back to that program; a click on a third program closes the
+    // menu with nothing done, and it keeps them. Ctrl+C with a menu open ends at once, the
+    // menu closed.
+    uintptr_t player = 0;
+    PlayerAt(500, -1, &player);
+    uintptr_t other = 0, third = 0;
+    uintptr_t afterPause = 0, afterResume = 0, afterDismiss = 0;
+    auto click = [this](uint32_t choice, int64_t pickAfterMs) {
+        sim::BringToFrontAsOwner(taskbar);
+        sim::ClickTrayIcon(choice, pickAfterMs);
+    };
+    sim::At(3000, [&] { click(1, 300); });
+    sim::At(3600, [&] { afterPause = sim::desktop().foreground; });
+    sim::At(4000, [&] {
+        other = sim::AddWindow("Notepad", "notes", {100, 100, 600, 500}, platform::kWsOverlappedWindow, true);
+        sim::BringToFrontAsOwner(other);
+    });
+    sim::At(5000, [&] { click(2, 300); });
+    sim::At(5600, [&] { afterResume = sim::desktop().foreground; });
+    sim::At(6000, [&] {
+        third = sim::AddWindow("Calc", "calc", {700, 100, 900, 400}, platform::kWsOverlappedWindow, true);
+        click(3, -1);
+    });
+    sim::At(6300, [&] { sim::BringToFrontAsOwner(third); });
+    sim::At(6600, [&] { afterDismiss = sim::desktop().foreground; });
+    sim::At(7000, [&] { click(3, -1); });
+    sim::ScheduleConsoleEvent(7500, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--tray"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(afterPause, player);
+    EXPECT_EQ(afterResume, other);
+    EXPECT_EQ(afterDismiss, third);
+    EXPECT_LT(r.out.find("paused: no new player until Resume\n"), r.out.find("resumed\n")) << r.out;
+    EXPECT_EQ(Occurrences(r.out, "resumed\n"), 1);  // the dismissed menu did nothing
+    EXPECT_EQ(sim::OpenMenu(), nullptr);
+    for (const sim::SimWindow* w : sim::WindowsOfClass("VelmoraMenuWndClass")) ADD_FAILURE() << w->id;
+    EXPECT_LE(sim::desktop().clockMs, 8000);
+    EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
+    EXPECT_EQ(sim::desktop().menusShown.size(), 4u);
+}
+
 TEST_F(WatchTest, WithoutANotificationAreaTheWatchGoesOn) {
     // Started from the Run key at logon, the notification area refuses the icon for 5 s: one
     // warning, the icon tried again at each look and taken then, and only then is the console

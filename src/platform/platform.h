@@ -23,6 +23,7 @@ struct OpaqueObject;
 struct OpaqueProc;
 struct OpaqueHandle;
 struct OpaqueHook;
+struct OpaquePopupMenu;
 using Window = OpaqueWindow*;
 using Monitor = OpaqueMonitor*;
 using DeviceContext = OpaqueDeviceContext*;
@@ -31,6 +32,7 @@ using Object = OpaqueObject*;  // icon, cursor or brush
 using Proc = OpaqueProc*;      // a function found by name, or a window procedure
 using Handle = OpaqueHandle*;  // a kernel object that can be waited on: an event, a process
 using Hook = OpaqueHook*;      // a window-event hook
+using PopupMenu = OpaquePopupMenu*;  // a menu open on a thread of its own
 
 // Left, top, right, bottom; right and bottom exclusive.
 struct Rect {
@@ -470,14 +472,21 @@ Window CreateBroadcastWindow(MessageHandler handler, intptr_t user);
 bool AddTrayIcon(Window window, uint32_t callbackMessage, const std::string& tip);
 bool SetTrayTip(Window window, const std::string& tip);
 bool RemoveTrayIcon(Window window);
-// A menu at the cursor for the window (made the foreground window, as a menu needs); gives the
-// command of the entry chosen, 0 when none was.
+// A menu at the cursor, on a thread of its own: a menu runs a loop of its own until it closes,
+// and nothing of the caller's waits for it. That thread's hidden window takes the foreground
+// while it is open, as a menu needs. When it closes, notify is posted doneMessage with the
+// command of the entry chosen in wParam (0: none), and, unless another window took the
+// foreground meanwhile (a click elsewhere), the foreground goes to giveBackTo (null: left).
+// Null when no menu could be opened.
 struct MenuItem {
     uint32_t command = 0;
     std::string text;  // UTF-8
     bool enabled = true;
 };
-uint32_t ShowMenu(Window window, const std::vector<MenuItem>& items);
+PopupMenu OpenMenu(Window notify, uint32_t doneMessage, const std::vector<MenuItem>& items,
+                   Window giveBackTo);
+// Closes the menu if it is still open (waiting up to a second for its thread) and frees it.
+void CloseMenu(PopupMenu menu);
 // Leaves the console when it was made for this program alone (started from the Run key or by
 // a double-click), so that no console window stays open; gives whether it did. Standard output
 // then goes nowhere.

@@ -139,6 +139,16 @@ bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* re
     return AnswerPaddingMessage(message, wParam, result);
 }
 
+bool OfThisProcess(platform::Window window) {
+    uint32_t process = 0;
+    return platform::GetWindowThreadProcessId(window, &process) != 0 &&
+           process == platform::GetCurrentProcessId();
+}
+
+bool IsOurMenu(const Session* s, platform::Window window) {
+    return window != nullptr && !IsOurs(s, window) && OfThisProcess(window);
+}
+
 bool PlayerAnswers(Session* s) { return WindowAnswers(s->player); }
 
 bool IsOurs(const Session* s, platform::Window window) {
@@ -159,8 +169,9 @@ void FollowForeground(Session* s) {
     platform::Window front = platform::GetForegroundWindow();
     if (front == s->desk.knownForeground && !clicked) return;
     s->desk.knownForeground = front;
-    // Between two windows; or a taskbar, which goes its own way (hidden again, or left).
-    if (front == nullptr || IsTaskbar(front)) return;
+    // Between two windows; or a taskbar, which goes its own way (hidden again, or left); or
+    // the menu of Velmora's icon, which gives the foreground back when it closes.
+    if (front == nullptr || IsTaskbar(front) || IsOurMenu(s, front)) return;
     if (clicked || IsOurs(s, front)) {
         // A click on the black, or a black window that the system made active: the player is
         // to be in front.

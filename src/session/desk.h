@@ -41,6 +41,10 @@ struct Desk {
 // Whether the player's thread answers now, within 200 ms: a hung player is neither moved nor
 // activated (either would wait for it).
 bool PlayerAnswers(Session* s);
+// A window of Velmora's own process; one that is not the session's: the window of the icon's
+// menu (on a thread of its own), which takes the foreground while the menu is open.
+bool OfThisProcess(platform::Window window);
+bool IsOurMenu(const Session* s, platform::Window window);
 
 // One of the session's black windows; one of Velmora's windows (the black, the hidden one).
 bool IsBlackWindow(const Session* s, platform::Window window);

@@ -639,7 +639,10 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     // Raised and activated before the input is shared: activating a window of a thread that
     // shares the input waits for that thread.
     if (placement.raisePadding) RaisePaddingWindows(s->padding);
-    if (PlayerAnswers(s)) platform::SetForegroundWindow(s->player);
+    // Not while the icon's menu is open: that would close it.
+    if (!IsOurMenu(s, platform::GetForegroundWindow()) && PlayerAnswers(s)) {
+        platform::SetForegroundWindow(s->player);
+    }
     s->desk.knownForeground = platform::GetForegroundWindow();
     s->taskbar = platform::FindWindowA(kMainTaskbarClass, nullptr);
     platform::GetCursorPos(&s->desk.lastCursor);

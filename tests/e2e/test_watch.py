@@ -127,6 +127,63 @@ class Watch(harness.DesktopTest):
         self.assertEqual(out, "waiting for MPlayer ...\npaused: no new player until Resume\n"
                               "resumed\n")
 
+    def test_the_tray_menu_holds_nothing_up_and_gives_the_keys_back(self):
+        # The icon's menu (its mouse message posted as the shell posts it) opens over the movie:
+        # its window has the keys and the black stays in front; Pause picked with the mouse
+        # gives the keys back to the player. Open again, the player's end is seen while it is
+        # open, and Exit, asked for meanwhile, ends Velmora with the menu.
+        run = self.desktop.start_velmora("--watch", "--tray")
+        player = None
+        try:
+            self.assertTrue(wait_until(lambda: "waiting for MPlayer" in self.output(run), 30))
+            player = self.desktop.start_player()
+            self.assertTrue(harness.wait_for_output(run, "done. waiting"))
+            self.assertTrue(wait_until(
+                lambda: self.desktop.wintool("foreground")[1].strip() == "StandInPlayer", 10))
+
+            def open_menu():
+                code, _ = self.desktop.wintool("post-all", "VelmoraSessionWndClass", "0x8001",
+                                               "1", "0x205")
+                self.assertEqual(code, 0)
+                self.assertTrue(wait_until(lambda: self.desktop.wintool(
+                    "visible", "#32768")[1].strip() == "1", 10), self.output(run))
+                return [w for w in self.desktop.windows("#32768") if w["visible"]][0]
+
+            menu = open_menu()
+            self.assertEqual(self.desktop.wintool("foreground")[1].strip(), "VelmoraMenuWndClass")
+            time.sleep(0.5)
+            self.assertNotIn("another program is in front", self.output(run))
+            code, _ = self.desktop.wintool("until-order", "PaddingWndClass", harness.PLAYER_TITLE,
+                                           "above", "1000")
+            self.assertEqual(code, 0)
+            x, y, w, h = menu["rect"]
+            self.desktop.wintool("input", "click", str(x + w // 2), str(y + 10))
+            self.assertTrue(wait_until(
+                lambda: self.output(run).endswith("paused: no new player until Resume\n"), 10),
+                self.output(run))
+            self.assertTrue(wait_until(
+                lambda: self.desktop.wintool("foreground")[1].strip() == "StandInPlayer", 10))
+            self.assertNotEqual(self.desktop.wintool("visible", "#32768")[1].strip(), "1")
+
+            open_menu()
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+            player.wait(timeout=30)
+            player = None
+            self.assertTrue(wait_until(lambda: "finished ..." in self.output(run), 5),
+                            self.output(run))
+            self.assertEqual(self.desktop.wintool("visible", "#32768")[1].strip(), "1")
+            self.desktop.wintool("post-all", "VelmoraSessionWndClass", "0x111", "3", "0")
+            status, out, err = finish(run)
+            self.assertEqual((status, err), (0, ""))
+            self.assertEqual(self.desktop.windows("VelmoraMenuWndClass"), [])
+            self.assertNotEqual(self.desktop.wintool("visible", "#32768")[1].strip(), "1")
+        finally:
+            if player is not None:
+                self.desktop.wintool("close", harness.PLAYER_TITLE)
+                player.wait(timeout=30)
+            if run.poll() is None:
+                run.kill()
+
 
 class TwoScreens(harness.DesktopTest):
     screens = ((1280, 1024), (1920, 1080))

@@ -41,6 +41,7 @@
  *                                   windows of the class have changed and then stayed the same
  *                                   for QUIET ms, prints the time of their last change
  *   wintool post CLASS MSG W L       posts the message to the first window of the class
+ *   wintool post-all CLASS MSG W L   posts it to every top-level window of the class
  *   wintool run-value NAME          splits the current user's logon start of that name as
  *                                   CommandLineToArgvW does: one word a line, in UTF-8
  *   wintool input move X Y | click X Y | key VK | alt-f4
@@ -584,6 +585,16 @@ int main(int argc, char** argv) {
         if (window == NULL) return 1;
         return PostMessageA(window, (UINT)strtoul(argv[3], NULL, 0), (WPARAM)strtoul(argv[4], NULL, 0),
                             (LPARAM)strtol(argv[5], NULL, 0)) ? 0 : 1;
+    }
+    if (argc == 6 && strcmp(argv[1], "post-all") == 0) {
+        int posted = 0;
+        for (HWND w = FindWindowExA(NULL, NULL, argv[2], NULL); w != NULL;
+             w = FindWindowExA(NULL, w, argv[2], NULL)) {
+            posted += PostMessageA(w, (UINT)strtoul(argv[3], NULL, 0), (WPARAM)strtoul(argv[4], NULL, 0),
+                                   (LPARAM)strtol(argv[5], NULL, 0)) ? 1 : 0;
+        }
+        printf("%d\n", posted);
+        return posted > 0 ? 0 : 1;
     }
     if (argc == 2 && strcmp(argv[1], "display-change") == 0) {
         DWORD_PTR result = 0;

@@ -542,17 +542,6 @@ bool RemoveTrayIcon(Window window) {
     return false;
 }
 
-uint32_t ShowMenu(Window window, const std::vector<MenuItem>& items) {
-    if (!Answering("ShowMenu") || Live(window, false) == nullptr) return 0;
-    g_desktop.menusShown.push_back(items);
-    uint32_t choice = g_desktop.menuChoice;
-    g_desktop.menuChoice = 0;
-    for (const MenuItem& item : items) {
-        if (item.command == choice && item.enabled) return choice;
-    }
-    return 0;  // a grey entry cannot be picked
-}
-
 bool LeaveOwnConsole() {
     if (!Answering("LeaveOwnConsole") || !g_desktop.consoleOwnOnly) return false;
     g_desktop.consoleLeft = true;

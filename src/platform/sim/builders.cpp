@@ -220,9 +220,10 @@ void PostToWindow(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t
     g_desktop.queue.push_back(posted);
 }
 
-void ClickTrayIcon(uint32_t choice) {
+void ClickTrayIcon(uint32_t choice, int64_t pickAfterMs) {
     if (g_desktop.trayIcons.empty()) return;
     g_desktop.menuChoice = choice;
+    g_desktop.menuPickAfterMs = pickAfterMs;
     const SimTrayIcon& icon = g_desktop.trayIcons.front();
     PostToWindow(icon.window, icon.callbackMessage, 1, platform::kWmRButtonUp);
 }

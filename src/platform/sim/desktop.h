@@ -169,6 +169,16 @@ struct SimInput {
     int64_t deliveredMs = -1;
 };
 
+// A menu open on a thread of Velmora's own, with the hidden window that owns it.
+struct SimMenu {
+    uintptr_t owner = 0;
+    uintptr_t notify = 0;
+    uint32_t doneMessage = 0;
+    uintptr_t giveBackTo = 0;
+    std::vector<platform::MenuItem> items;
+    bool open = true;
+};
+
 // An icon in the notification area.
 struct SimTrayIcon {
     uintptr_t window = 0;
@@ -267,11 +277,14 @@ struct Desktop {
     uintptr_t rawMouseWindow = 0;
     std::vector<uintptr_t> keysTo;
     // The notification area: its icons; whether the shell takes none (it is not running); the
-    // command that the user picks from the next menu shown (0: none), and each menu shown.
+    // command that the user picks from the next menu shown (0: none) and how long after it
+    // opens (-1: never); each menu shown, and the menus (PopupMenu: index + 1).
     std::vector<SimTrayIcon> trayIcons;
     bool trayRefused = false;
     uint32_t menuChoice = 0;
+    int64_t menuPickAfterMs = 0;
     std::vector<std::vector<platform::MenuItem>> menusShown;
+    std::deque<SimMenu> menus;
     // The console was made for Velmora alone (started from the Run key or by a double-click);
     // whether Velmora left it.
     bool consoleOwnOnly = false;
@@ -369,9 +382,12 @@ void BroadcastRegisteredMessage(const std::string& name);
 // The id RegisterWindowMessageA gives the name (registering it); names do not depend on case.
 uint32_t RegisteredMessage(const std::string& name);
 void EndLogonSession();
-// The user clicks the notification icon with the right button and picks this command from the
-// menu that comes (0: none).
-void ClickTrayIcon(uint32_t choice);
+// The user clicks the notification icon with the right button and, that long after the menu
+// came (-1: never), picks this command from it (0: none, as Escape). The menu closes without a
+// command once another window takes the foreground (a click elsewhere).
+void ClickTrayIcon(uint32_t choice, int64_t pickAfterMs = 0);
+// The menu open now (null: none).
+const SimMenu* OpenMenu();
 // Another program posts a message to the window.
 void PostToWindow(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Input for the thread at atMs, as the user types or clicks in its window.

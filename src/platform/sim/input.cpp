@@ -1,6 +1,6 @@
 // The person at the desk: the mouse, its clicks and the keys, and what the system makes of them
-// (raw input, activation on a click, the keyboard's focus, Alt+F4), with the answers to the
-// calls that read them.
+// (raw input, activation on a click, the keyboard's focus, Alt+F4), the menus they pick from,
+// with the answers to the calls that read them.
 #include "platform/platform.h"
 
 #include "platform/sim/model.h"
@@ -26,7 +26,38 @@ void NoteInput() {
     g_desktop.queue.push_back(input);
 }
 
+// The menu closes: its command posted, the foreground given back unless another window took
+// it, its owner gone.
+void EndMenu(SimMenu& menu, uint32_t choice) {
+    if (!menu.open) return;
+    menu.open = false;
+    uintptr_t front = ForegroundWindow();
+    bool kept = front == menu.owner || front == 0;
+    bool offered = false;
+    for (const platform::MenuItem& item : menu.items) offered |= item.command == choice && item.enabled;
+    if (!kept || !offered) choice = 0;  // dismissed, or a grey entry, which cannot be picked
+    if (kept && menu.giveBackTo != 0 && g_desktop.windows[menu.giveBackTo - 1].exists) {
+        BringToTop(g_desktop.windows[menu.giveBackTo - 1]);
+        SetForeground(menu.giveBackTo);
+    }
+    Destroy(g_desktop.windows[menu.owner - 1]);
+    PostToWindow(menu.notify, menu.doneMessage, choice, 0);
+}
+
 }  // namespace
+
+void MenusLoseForeground(uintptr_t was) {
+    for (SimMenu& menu : g_desktop.menus) {
+        if (menu.open && menu.owner == was) EndMenu(menu, 0);
+    }
+}
+
+const SimMenu* OpenMenu() {
+    for (const SimMenu& menu : g_desktop.menus) {
+        if (menu.open) return &menu;
+    }
+    return nullptr;
+}
 
 uintptr_t WindowAt(int32_t x, int32_t y) {
     for (uintptr_t id : g_desktop.zOrder) {
@@ -100,6 +131,37 @@ bool GetCursorPos(Point* point) {
     if (!sim::Answering("GetCursorPos()")) return false;
     *point = sim::g_desktop.cursor;
     return true;
+}
+
+PopupMenu OpenMenu(Window notify, uint32_t doneMessage, const std::vector<MenuItem>& items,
+                   Window giveBackTo) {
+    if (!sim::Answering("OpenMenu(" + sim::Hex(sim::IdOf(giveBackTo)) + ")")) return nullptr;
+    if (sim::Live(notify, false) == nullptr) return nullptr;
+    sim::Desktop& d = sim::g_desktop;
+    d.menusShown.push_back(items);
+    sim::SimMenu menu;
+    // Its thread's own hidden window, which takes the foreground.
+    menu.owner = sim::AddWindow("VelmoraMenuWndClass", "", Rect{}, kWsPopup, false,
+                                sim::NewThread(sim::kOwnProcess));
+    menu.notify = sim::IdOf(notify);
+    menu.doneMessage = doneMessage;
+    menu.giveBackTo = sim::IdOf(giveBackTo);
+    menu.items = items;
+    d.menus.push_back(menu);
+    size_t index = d.menus.size() - 1;
+    sim::BringToTop(sim::WindowOf(menu.owner));
+    sim::SetForeground(menu.owner);
+    uint32_t choice = d.menuChoice;
+    d.menuChoice = 0;
+    if (d.menuPickAfterMs >= 0) {
+        sim::At(d.clockMs + d.menuPickAfterMs, [index, choice] { sim::EndMenu(sim::g_desktop.menus[index], choice); });
+    }
+    return reinterpret_cast<PopupMenu>(index + 1);
+}
+
+void CloseMenu(PopupMenu menu) {
+    if (!sim::Answering("CloseMenu") || menu == nullptr) return;
+    sim::EndMenu(sim::g_desktop.menus.at(reinterpret_cast<uintptr_t>(menu) - 1), 0);
 }
 
 bool WatchMouse(Window window, bool watch) {

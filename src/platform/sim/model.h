@@ -118,6 +118,8 @@ platform::Rect MaximizedRect(const SimWindow& window);
 void Destroy(SimWindow& window);
 // The foreground window becomes this one (0: none), with its event.
 void SetForeground(uintptr_t id);
+// A menu whose owner loses the foreground closes without a command (input.cpp).
+void MenusLoseForeground(uintptr_t was);
 // Whether the window can be made active by the system: shown, not minimized, enabled, and,
 // unless the model is Wine's, without WS_EX_NOACTIVATE.
 bool CanActivate(const SimWindow& window);

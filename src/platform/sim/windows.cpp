@@ -340,6 +340,7 @@ void SetForeground(uintptr_t id) {
     tell(was, platform::kWaInactive);
     tell(id, 1);  // WA_ACTIVE
     if (id != 0) Notify(platform::kEventSystemForeground, g_desktop.windows[id - 1]);
+    MenusLoseForeground(was);
 }
 
 bool CanActivate(const SimWindow& window) {
