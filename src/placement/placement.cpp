@@ -46,11 +46,29 @@ PlacementResult PlacePlayer(platform::Window player, const TargetArea& area, con
     Print(out, "movie(size: %d x %d, aspect: %.2f)\n", m1.clientWidth, m1.clientHeight,
                  resize.ratio);
     const OuterRect& r1 = resize.outer;
+    const uint32_t dpiBefore = platform::GetDpiForWindow(player);
     bool answers = WindowAnswers(player);
     bool moved = answers && platform::SetWindowPos(player, nullptr, r1.left, r1.top, r1.width,
                                                    r1.height, moveFlags);
     PrintPosition(out, r1.left, r1.top, r1.width, r1.height);
     pause(pauseMs);
+
+    // Moved onto a monitor of another scale, a player aware of it takes the size the system
+    // suggests for the new scale, and its frame changes: fitted again with the frame it has now
+    // (pass 2 only moves).
+    const uint32_t dpiAfter = platform::GetDpiForWindow(player);
+    if (dpiBefore != 0 && dpiAfter != 0 && dpiAfter != dpiBefore) {
+        Print(out, "MPlayer is on a monitor of another scale (%u dpi, was %u): fitted again\n",
+              dpiAfter, dpiBefore);
+        resize = PlanResize(MeasurePlayer(player), shape, area, box, align);
+        answers = answers && WindowAnswers(player);
+        moved = answers && platform::SetWindowPos(player, nullptr, resize.outer.left,
+                                                  resize.outer.top, resize.outer.width,
+                                                  resize.outer.height, moveFlags);
+        PrintPosition(out, resize.outer.left, resize.outer.top, resize.outer.width,
+                      resize.outer.height);
+        pause(pauseMs);
+    }
 
     PlayerMeasure m2 = MeasurePlayer(player);
     PrintResized(out, m2);

@@ -88,6 +88,53 @@ TEST_F(PlacePlayerTest, PlayersThatKeepTheirAspectOrIgnoreMoves) {
     EXPECT_FALSE(result.raisePadding);
 }
 
+TEST_F(PlacePlayerTest, AMonitorOfAnotherScaleIsFittedAgain) {
+    // Monitor B at 150 %. A player aware of each monitor's scale, moved by pass 1 from one
+    // monitor to the other, takes the size the system suggests and a frame of the new scale;
+    // fitted again with that frame, the movie fills the area. Where the system cannot tell a
+    // window's dpi, the three passes are as ever.
+    struct Case {
+        bool fromB;
+        bool dpiKnown;
+        const char* again;  // the refit's lines
+        int32_t clientWidth, clientHeight;
+    } cases[] = {
+        {false, true,
+         "MPlayer is on a monitor of another scale (144 dpi, was 96): fitted again\n"
+         "MPlayer has a new position (1914, -35, 1292, 1001)\n",
+         1280, 960},
+        {true, true,
+         "MPlayer is on a monitor of another scale (96 dpi, was 144): fitted again\n"
+         "MPlayer has a new position (-4, -23, 1288, 987)\n",
+         1280, 960},
+        {false, false, "", 1920, 1171},  // scaled up, then held by the tracking size
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sim::desktop().monitors[1].dpi = 144;
+        sim::desktop().noDpiForWindow = !c.dpiKnown;
+        uintptr_t id = c.fromB ? sim::AddPlayer("p", 2000, 100, 960, 720, 6, 35)
+                               : sim::AddPlayer("p", 100, 100, 640, 480);
+        sim::WindowOf(id).perMonitorDpi = true;
+        sim::WindowOf(id).dpi = c.fromB ? 144 : 96;
+        TargetArea area = c.fromB ? TargetArea{0, 0, 1920, 1200} : TargetArea{1920, 0, 1920, 1200};
+        Capture out;
+        PlacementResult result =
+            PlacePlayer(sim::HandleOf(id), area, PlayerBox{1280, 960}, AlignCenter, out.file());
+        const std::string text = out.Text();
+        const std::string passOne = text.substr(0, text.find('\n', text.find('\n') + 1) + 1);
+        EXPECT_EQ(text.substr(passOne.size(), std::string(c.again).size()), c.again) << text;
+        EXPECT_EQ(result.measure.clientWidth, c.clientWidth) << text;
+        EXPECT_EQ(result.measure.clientHeight, c.clientHeight) << text;
+        EXPECT_EQ(sim::CountCalls("Sleep(1000)"), c.dpiKnown ? 3 : 2);
+        if (c.dpiKnown) {
+            // At the area's corner: the padding is laid around the movie where it is.
+            EXPECT_EQ(result.measure.outerLeft + result.measure.frame.sideBorder, area.x);
+            EXPECT_EQ(result.measure.outerTop + result.measure.frame.topFrame, 0);
+        }
+    }
+}
+
 TEST_F(PlacePlayerTest, AVanishedPlayerMeasuresZero) {
     uintptr_t id = sim::AddPlayer("p", 0, 0, 640, 480);
     sim::WindowOf(id).vanishAfterOperations = 2;  // gone after pass 1's measurement

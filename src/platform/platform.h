@@ -252,6 +252,9 @@ Window GetRootOwner(Window window);
 // Whether the window is cloaked (DWMWA_CLOAKED: on another virtual desktop, say): shown by its
 // style, but not on the screen. False where the system cannot tell.
 bool IsWindowCloaked(Window window);
+// The window's dots per inch (GetDpiForWindow): a player aware of each monitor's scale has its
+// monitor's; others have the system's. 0 where the system cannot tell (before Windows 10 1607).
+uint32_t GetDpiForWindow(Window window);
 bool GetWindowRect(Window window, Rect* rect);
 bool GetClientRect(Window window, Rect* rect);
 bool SetWindowPos(Window window, Window insertAfter, int32_t x, int32_t y, int32_t width,

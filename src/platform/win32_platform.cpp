@@ -204,6 +204,18 @@ bool IsWindowCloaked(Window window) {
            cloaked != 0;
 }
 
+uint32_t GetDpiForWindow(Window window) {
+    // Looked up: older systems have no scale per monitor.
+    using GetDpi = UINT(WINAPI*)(HWND);
+    static const GetDpi get = [] {
+        HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+        return user32 != nullptr ? FunctionCast<GetDpi>(reinterpret_cast<Proc>(
+                                       reinterpret_cast<void*>(::GetProcAddress(user32, "GetDpiForWindow"))))
+                                 : nullptr;
+    }();
+    return get != nullptr ? uint32_t(get(ToHwnd(window))) : 0;
+}
+
 bool GetWindowRect(Window window, Rect* rect) {
     RECT result{};
     if (!::GetWindowRect(ToHwnd(window), &result)) return false;

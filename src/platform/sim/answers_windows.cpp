@@ -139,6 +139,14 @@ bool IsWindowCloaked(Window handle) {
     return window != nullptr && window->cloaked;
 }
 
+uint32_t GetDpiForWindow(Window handle) {
+    if (!Answering("GetDpiForWindow(" + Hex(sim::IdOf(handle)) + ")") || g_desktop.noDpiForWindow) {
+        return 0;
+    }
+    sim::SimWindow* window = Live(handle, false);
+    return window != nullptr ? window->dpi : 0;
+}
+
 bool GetWindowRect(Window handle, Rect* rect) {
     if (!Answering("GetWindowRect(" + Hex(sim::IdOf(handle)) + ")")) return false;
     sim::SimWindow* window = Live(handle);

@@ -72,6 +72,12 @@ struct SimWindow {
     int32_t aspectHeight = 0;
     // The window's own WM_GETMINMAXINFO allows any size: no tracking limits.
     bool allowsAnySize = false;
+    // Its dots per inch. A window aware of each monitor's scale (per-monitor v2) takes the dpi
+    // of the monitor that holds the most of it once it has moved, and, as such a program does
+    // with WM_DPICHANGED, the size the system suggests: its own scaled by the new dpi over the
+    // old, at the same corner, its frame scaled with it. Others keep the system's.
+    uint32_t dpi = 96;
+    bool perMonitorDpi = false;
     // SetWindowPos and SetWindowLongA from another process fail (it runs with higher rights).
     bool refusesChanges = false;
     // Its process ends when it goes (a player that quits with its window).
@@ -123,6 +129,7 @@ struct SimMonitor {
     std::string device;
     uint32_t bitsPerPel = 32;
     uint32_t frequency = 60;
+    uint32_t dpi = 96;       // its scale: 96 at 100 %, 144 at 150 %
     bool infoFails = false;  // GetMonitorInfoA fails for this monitor
     bool modeFails = false;  // EnumDisplaySettingsA fails for its device
 };
@@ -253,6 +260,7 @@ struct Desktop {
     int32_t moduleLookups = 0;              // GetModuleHandleA("USER32") calls
     int32_t functionLookups = 0;            // GetProcAddress calls
     bool enumerationFails = false;          // EnumDisplayMonitors gives 0 however it went
+    bool noDpiForWindow = false;            // a system without GetDpiForWindow
 
     bool registrationRefused = false;
     int32_t refuseCreation = 0;  // the k-th CreateWindowExA (from 1) fails; 0: none

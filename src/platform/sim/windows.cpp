@@ -273,6 +273,38 @@ bool PlayerAnswer(SimWindow& window, int32_t* width, int32_t* height) {
 
 // SetWindowPos's model: the window's answer, the tracking limits, the frame, the z-order, the
 // activation and the events that go with them.
+// The monitor that holds the most of the rectangle, as MonitorFromRect finds it; null for none.
+static const SimMonitor* MonitorHoldingMostOf(const platform::Rect& r) {
+    const SimMonitor* best = nullptr;
+    int64_t most = 0;
+    for (const SimMonitor& m : g_desktop.monitors) {
+        int64_t width = int64_t(std::min(r.right, m.rect.right)) - std::max(r.left, m.rect.left);
+        int64_t height = int64_t(std::min(r.bottom, m.rect.bottom)) - std::max(r.top, m.rect.top);
+        if (width > 0 && height > 0 && width * height > most) {
+            most = width * height;
+            best = &m;
+        }
+    }
+    return best;
+}
+
+// Moved onto a monitor of another scale, a window aware of it takes the size that
+// WM_DPICHANGED suggests, and the system draws its frame at the new scale.
+static void TakeMonitorDpi(SimWindow& window) {
+    const SimMonitor* monitor = MonitorHoldingMostOf(window.outer);
+    if (monitor == nullptr || monitor->dpi == window.dpi || window.dpi == 0) return;
+    const int64_t from = window.dpi, to = monitor->dpi;
+    auto scale = [from, to](int64_t length) { return Wrap((length * to + from / 2) / from); };
+    platform::Rect& outer = window.outer;
+    outer.right = Wrap(int64_t(outer.left) + scale(int64_t(outer.right) - outer.left));
+    outer.bottom = Wrap(int64_t(outer.top) + scale(int64_t(outer.bottom) - outer.top));
+    window.frameLeft = scale(window.frameLeft);
+    window.frameTop = scale(window.frameTop);
+    window.frameRight = scale(window.frameRight);
+    window.frameBottom = scale(window.frameBottom);
+    window.dpi = uint32_t(to);
+}
+
 void ApplyPosition(SimWindow& window, platform::Window insertAfter, int32_t x, int32_t y,
                    int32_t width, int32_t height, uint32_t flags) {
     using namespace platform;
@@ -298,6 +330,7 @@ void ApplyPosition(SimWindow& window, platform::Window insertAfter, int32_t x, i
         if (moves) {
             window.outer = platform::Rect{left, top, Wrap(int64_t(left) + newWidth),
                                           Wrap(int64_t(top) + newHeight)};
+            if (window.perMonitorDpi) TakeMonitorDpi(window);
         }
     }
     if (!(flags & kSwpNoZOrder)) {
