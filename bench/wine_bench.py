@@ -87,6 +87,16 @@ def forced_ends(desktop, runs):
             "worst %.0f ms, median %.0f ms to the taskbar shown; never shown %d; processes left %d"
             % (max(times) if times else float("nan"), statistics.median(times) if times else
                float("nan"), never, left))
+    # The floor beside them: one process posts a hide and, the moment the taskbar is seen
+    # hidden, a show, as the guard does when Velmora dies right after its hide.
+    floors = []
+    for _ in range(runs):
+        _, text = desktop.wintool("hide-show", "Shell_TrayWnd", "1500")
+        hidden, shown = (float(value) for value in text.split())
+        floors.append(hidden + shown)
+    figures["the floor: a hide posted, a show posted once it is seen hidden, %d runs" % runs] = (
+        "worst %.0f ms, median %.0f ms from the hide to the taskbar shown"
+        % (max(floors), statistics.median(floors)))
     return figures
 
 

@@ -42,6 +42,16 @@
  *                                   for QUIET ms, prints the time of their last change
  *   wintool post CLASS MSG W L       posts the message to the first window of the class
  *   wintool post-all CLASS MSG W L   posts it to every top-level window of the class
+ *   wintool hidden-then-shown CLASS EXE MS
+ *                                   watches the process of that exe name and the first window of
+ *                                   the class: prints the time the window is seen hidden, then,
+ *                                   on one line, the time the process ended and the time the
+ *                                   window is seen shown again
+ *   wintool hide-show CLASS SHOWN_MS
+ *                                   the floor of a taskbar's return: shows the first window of
+ *                                   the class, waits SHOWN_MS, posts a hide, and the moment it is
+ *                                   seen hidden posts a show; prints the ms from the hide posted
+ *                                   to it seen hidden, and from the show posted to it seen shown
  *   wintool run-value NAME          splits the current user's logon start of that name as
  *                                   CommandLineToArgvW does: one word a line, in UTF-8
  *   wintool input move X Y | click X Y | key VK | alt-f4
@@ -585,6 +595,56 @@ int main(int argc, char** argv) {
         if (window == NULL) return 1;
         return PostMessageA(window, (UINT)strtoul(argv[3], NULL, 0), (WPARAM)strtoul(argv[4], NULL, 0),
                             (LPARAM)strtol(argv[5], NULL, 0)) ? 0 : 1;
+    }
+    if (argc == 5 && strcmp(argv[1], "hidden-then-shown") == 0) {
+        double limit = NowMs() + atof(argv[4]);
+        HWND window = FindWindowA(argv[2], NULL);
+        HANDLE process = NULL;
+        while (window != NULL && process == NULL && NowMs() < limit) {
+            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+            PROCESSENTRY32 entry;
+            entry.dwSize = sizeof entry;
+            for (BOOL more = Process32First(snapshot, &entry); more && process == NULL;
+                 more = Process32Next(snapshot, &entry)) {
+                if (_stricmp(entry.szExeFile, argv[3]) == 0) {
+                    process = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+                }
+            }
+            CloseHandle(snapshot);
+            if (process == NULL) Sleep(1);
+        }
+        if (process == NULL) return 1;
+        while (IsWindowVisible(window)) {
+            if (NowMs() > limit) return 3;
+        }
+        printf("%.1f\n", NowMs());
+        fflush(stdout);
+        double ended = 0;
+        while (!IsWindowVisible(window)) {
+            if (ended == 0 && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) ended = NowMs();
+            if (NowMs() > limit) return 3;
+        }
+        if (ended == 0 && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) ended = NowMs();
+        printf("%.1f %.1f\n", ended, NowMs());
+        return 0;
+    }
+    if (argc == 4 && strcmp(argv[1], "hide-show") == 0) {
+        HWND window = FindWindowA(argv[2], NULL);
+        if (window == NULL) return 1;
+        ShowWindowAsync(window, SW_SHOW);
+        Sleep((DWORD)atoi(argv[3]));
+        double hide = NowMs(), limit = hide + 10000;
+        ShowWindowAsync(window, SW_HIDE);
+        while (IsWindowVisible(window)) {
+            if (NowMs() > limit) return 3;
+        }
+        double hidden = NowMs();
+        ShowWindowAsync(window, SW_SHOW);
+        while (!IsWindowVisible(window)) {
+            if (NowMs() > limit) return 3;
+        }
+        printf("%.1f %.1f\n", hidden - hide, NowMs() - hidden);
+        return 0;
     }
     if (argc == 6 && strcmp(argv[1], "post-all") == 0) {
         int posted = 0;
