@@ -93,3 +93,9 @@ Arguments::Arguments(std::initializer_list<const char*> words) {
     for (const char* word : words) words_.push_back(word);
     for (const std::string& word : words_) pointers_.push_back(word.c_str());
 }
+
+Arguments::Arguments(const std::vector<const char*>& words) {
+    words_.push_back("Velmora");
+    for (const char* word : words) words_.push_back(word);
+    for (const std::string& word : words_) pointers_.push_back(word.c_str());
+}

@@ -31,6 +31,7 @@ std::string WriteTestFile(const std::string& name, const std::string& bytes);
 class Arguments {
 public:
     Arguments(std::initializer_list<const char*> words);
+    explicit Arguments(const std::vector<const char*>& words);
     int count() const { return int(pointers_.size()); }
     const char* const* vector() const { return pointers_.data(); }
 

@@ -72,8 +72,8 @@ int RunAutostart(AutostartAction action, const LogonStart& start, FILE* out, FIL
     switch (action) {
     case AutostartAction::On: {
         if (!start.worthStarting) {
-            PutText(err, "error: --autostart on needs --watch (a run without it would end at once "
-                         "at logon)\n");
+            PutText(err, "error: --autostart on needs --watch or --blackout (a run without either "
+                         "would end at once at logon)\n");
             return -1;
         }
         std::string exe = platform::OwnExePath();

@@ -132,7 +132,7 @@ TEST_F(AutostartTest, WhatCannotWorkAtLogonIsRefusedWhenRecorded) {
         std::string err;
     } cases[] = {
         {{"--autostart", "on", "--hide-taskbar"},
-         "error: --autostart on needs --watch (a run without it would end at once at logon)\n"},
+         "error: --autostart on needs --watch or --blackout (a run without either would end at once at logon)\n"},
         {{"--autostart", "on", "--watch", "--log", "velmora_no_such_folder/v.log"},
          "error: the log file cannot be opened for writing: " + folder +
              "velmora_no_such_folder/v.log\n"},

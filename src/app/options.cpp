@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/output.h"
 #include "base/text.h"
@@ -46,6 +47,15 @@ const char kMoreUsageText[] =
     "\t                                 or never\n"
     "\t--autostart [on|off]             starts Velmora at logon with the other options given\n"
     "\t                                 (on), no longer (off), or prints what is recorded\n"
+    "\t--blackout                       no player: the --run-on monitor (by default the one\n"
+    "\t                                 with the cursor) and the kept ones stay lit, the other\n"
+    "\t                                 screens go black until Ctrl+C or the hotkey\n"
+    "\t--hotkey <keys>                  a key anywhere: during a movie it puts the black aside\n"
+    "\t                                 and back, it ends --blackout, and with --watch it\n"
+    "\t                                 blacks out the screens while no movie plays; modifiers\n"
+    "\t                                 ctrl, alt, shift, win, then a letter, a digit, F1-F24,\n"
+    "\t                                 space, pause, home, end, insert, delete, pageup or\n"
+    "\t                                 pagedown, joined by + (e.g. ctrl+alt+b)\n"
     "\t--version                        prints Velmora's version\n"
     "\t--player-title-match may be given more than once: a window matching any is taken.\n";
 
@@ -99,6 +109,57 @@ bool ParseAlign(const char* word, int32_t* align) {
     return false;
 }
 
+// The key names of --hotkey beside letters, digits and F1-F24, with their virtual keys.
+constexpr struct {
+    const char* name;
+    const char* shown;
+    uint32_t key;
+} kNamedKeys[] = {
+    {"space", "Space", 0x20},     {"pause", "Pause", 0x13},   {"home", "Home", 0x24},
+    {"end", "End", 0x23},         {"insert", "Insert", 0x2D}, {"delete", "Delete", 0x2E},
+    {"pageup", "PageUp", 0x21},   {"pagedown", "PageDown", 0x22},
+};
+constexpr struct {
+    const char* name;
+    const char* shown;
+    uint32_t modifier;
+} kModifiers[] = {
+    {"ctrl", "Ctrl", platform::kModControl},
+    {"alt", "Alt", platform::kModAlt},
+    {"shift", "Shift", platform::kModShift},
+    {"win", "Win", platform::kModWin},
+};
+
+// One key's virtual key and the name Velmora writes for it; false for none it knows.
+bool ParseKeyName(const std::string& word, uint32_t* key, std::string* shown) {
+    if (word.size() == 1) {
+        char c = word[0];
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            *key = uint32_t(c);  // the virtual keys of letters and digits are their ASCII codes
+            *shown = std::string(1, c);
+            return true;
+        }
+        return false;
+    }
+    if ((word[0] == 'f' || word[0] == 'F') && word.size() <= 3) {
+        int32_t number = 0;
+        if (ParseStrictNumber(word.c_str() + 1, 1, 24, &number) && word[1] != '0') {
+            *key = 0x70u + uint32_t(number - 1);  // VK_F1 on
+            *shown = "F" + std::to_string(number);
+            return true;
+        }
+    }
+    for (const auto& named : kNamedKeys) {
+        if (EqualsIgnoringAsciiCase(word.c_str(), named.name)) {
+            *key = named.key;
+            *shown = named.shown;
+            return true;
+        }
+    }
+    return false;
+}
+
 // An option that ends the run at once; two of them cannot go together.
 bool SetMode(RunOptions* options, RunMode mode, const char* option, FILE* err) {
     // --show-taskbar is what a logon start may do too: recorded by --autostart on.
@@ -140,6 +201,7 @@ bool TakeValue(const char* argument, const char* value, int index, RunOptions* o
         }
     } else if (std::strcmp(argument, "--run-on") == 0) {
         options->runOn = std::strcmp(value, "all") == 0 ? kRunOnAll : ParseNumber(value);
+        options->runOnGiven = true;
     } else if (std::strcmp(argument, "--align") == 0) {
         if (!ParseAlign(value, &options->align)) {
             Print(err, "error: bad align: %s\n", value);
@@ -172,6 +234,8 @@ bool TakeValue(const char* argument, const char* value, int index, RunOptions* o
                        "always or no)\n", value);
             return false;
         }
+    } else if (std::strcmp(argument, "--hotkey") == 0) {
+        if (!ParseHotkey(value, &options->hotkey, err)) return false;
     } else if (std::strcmp(argument, "--log") == 0) {
         if (*value == '\0') {
             PutText(err, "error: bad value for --log: the file name is empty\n");
@@ -191,12 +255,66 @@ bool TakeValue(const char* argument, const char* value, int index, RunOptions* o
 
 }  // namespace
 
+bool ParseHotkey(const char* text, Hotkey* hotkey, FILE* err) {
+    Hotkey result;
+    std::string why;
+    std::string rest = text;
+    std::string keyName;
+    for (;;) {
+        size_t plus = rest.find('+');
+        std::string word = rest.substr(0, plus);
+        bool last = plus == std::string::npos;
+        bool isModifier = false;
+        for (const auto& modifier : kModifiers) {
+            if (!EqualsIgnoringAsciiCase(word.c_str(), modifier.name)) continue;
+            isModifier = true;
+            if ((result.modifiers & modifier.modifier) != 0) {
+                why = word + " is given twice";
+            } else if (result.key != 0) {
+                why = "the key comes last";
+            }
+            result.modifiers |= modifier.modifier;
+            result.name += std::string(modifier.shown) + "+";
+        }
+        if (why.empty() && !isModifier) {
+            uint32_t key = 0;
+            std::string shown;
+            if (word.empty()) {
+                why = "an empty name";
+            } else if (!ParseKeyName(word, &key, &shown)) {
+                why = "unknown key: " + word;
+            } else if (result.key != 0) {
+                why = "two keys: " + keyName + " and " + word;
+            } else {
+                result.key = key;
+                keyName = word;
+                result.name += shown;
+            }
+        }
+        if (!why.empty() || last) break;
+        rest = rest.substr(plus + 1);
+    }
+    if (why.empty() && result.key == 0) why = "no key after the modifiers";
+    if (why.empty() && result.modifiers == 0) why = "no modifier: at least one of ctrl, alt, shift and win";
+    if (!why.empty()) {
+        Print(err, "error: bad value for --hotkey: %s (%s)\n", text, why.c_str());
+        return false;
+    }
+    *hotkey = result;
+    return true;
+}
+
 ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* out, FILE* err) {
     *options = RunOptions{};
     static const char* const kValueOptions[] = {
         "--mplayer-wnd-name", "--monitor-list", "--max-width", "--max-height",
         "--keep-running",     "--run-on",       "--align",     "--wait-for-player",
-        "--player-title-match", "--log", "--cursor-autohide", kGuardOption,
+        "--player-title-match", "--log", "--cursor-autohide", "--hotkey", kGuardOption,
+    };
+    // What only a run for a player uses: --blackout refuses it.
+    static const char* const kPlayerOptions[] = {
+        "--mplayer-wnd-name", "--player-title-match", "--wait-for-player", "--follow",
+        "--borderless", "--max-width", "--max-height", "--align", "--cursor-autohide", "--watch",
     };
     static const struct {
         const char* name;
@@ -210,6 +328,15 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
     int autostartAt = 0;  // where --autostart is, 0: not given
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
+        for (const char* name : kPlayerOptions) {
+            if (options->playerOption == nullptr && std::strcmp(argument, name) == 0) {
+                options->playerOption = name;
+            }
+        }
+        if (std::strcmp(argument, "--blackout") == 0) {
+            options->blackout = true;
+            continue;
+        }
         if (std::strcmp(argument, "--hide-taskbar") == 0) {
             options->hideTaskbar = true;
             continue;
@@ -281,6 +408,18 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
     if (titleGiven && !options->playerTitlePatterns.empty()) {
         PutText(err, "error: --mplayer-wnd-name and --player-title-match cannot be used together\n");
         return ParseResult::StopError;
+    }
+    if (options->blackout) {
+        const char* other = options->playerOption;
+        if (other == nullptr && (options->mode == RunMode::ShowTaskbar ||
+                                 options->mode == RunMode::ListWindows ||
+                                 options->mode == RunMode::ListMonitors)) {
+            other = options->modeOption;
+        }
+        if (other != nullptr) {
+            Print(err, "error: --blackout and %s cannot be used together\n", other);
+            return ParseResult::StopError;
+        }
     }
     if (options->watch) {
         const char* other = options->waitForPlayerSeconds > 0 ? "--wait-for-player"

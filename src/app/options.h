@@ -56,6 +56,10 @@ struct RunOptions {
     AutostartAction autostart = AutostartAction::Print;
     std::vector<int> autostartWords;  // the argument indices that --autostart on records
     bool showTaskbarToo = false;      // --show-taskbar given with --autostart: recorded
+    bool blackout = false;            // --blackout: the black without a player, until ended
+    bool runOnGiven = false;          // --run-on was given (a blackout's default is the cursor's)
+    Hotkey hotkey;                    // --hotkey; key 0: none
+    const char* playerOption = nullptr;  // the first option given that only a player's run uses
 };
 
 enum class ParseResult {
@@ -74,6 +78,10 @@ int32_t ParseNumber(const char* text);
 
 // Digits only, nothing else, from min to max; false otherwise.
 bool ParseStrictNumber(const char* text, int32_t min, int32_t max, int32_t* value);
+
+// A hotkey as --hotkey takes it: modifiers and one key joined by "+", in any case; false
+// after the error line.
+bool ParseHotkey(const char* text, Hotkey* hotkey, FILE* err);
 
 // What --version writes after "Velmora ".
 extern const char kVersionText[];

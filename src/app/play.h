@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "lookup/lookup.h"
 #include "platform/platform.h"
+#include "session/settings.h"
 
 struct Session;
 
@@ -17,6 +18,9 @@ struct Session;
 // converted from the ANSI code page.
 std::string WordAsTyped(const char* text, int index, const std::vector<std::string>& unicode,
                         int argc);
+
+// What the session needs of the options.
+SessionSettings SettingsOf(const RunOptions& options);
 
 // What the player is known by, from the options.
 PlayerQuery QueryOf(const RunOptions& options, int argc);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/autostart.h"
+#include "app/blackout.h"
 #include "app/listings.h"
 #include "app/options.h"
 #include "app/play.h"
@@ -54,11 +55,12 @@ LogonStart LogonStartOf(const RunOptions& options, int argc, const char* const* 
         if (argv[index] == options.monitorListPath) start.monitorListPath = int(start.words.size());
         start.words.push_back(WordAsTyped(argv[index], index, unicode, argc));
     }
-    start.worthStarting = options.watch || options.showTaskbarToo;
+    start.worthStarting = options.watch || options.blackout || options.showTaskbarToo;
     return start;
 }
 
-// What the session needs of the options.
+}  // namespace
+
 SessionSettings SettingsOf(const RunOptions& options) {
     SessionSettings settings;
     settings.hideTaskbar = options.hideTaskbar;
@@ -70,8 +72,11 @@ SessionSettings SettingsOf(const RunOptions& options) {
     settings.runOn = options.runOn;
     settings.align = options.align;
     settings.cursorAutohideMs = options.cursorAutohideMs;
+    settings.hotkey = options.hotkey;
     return settings;
 }
+
+namespace {
 
 // The player's window, waited for with --wait-for-player. Null after its error line.
 platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FILE* err,
@@ -229,7 +234,11 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     // write may then hold that thread. Every line is still out before the end.
     platform::StartOutputWriter();
     PlayContext play;
-    int status = options.watch ? Watch(options, argc, out, err) : Play(options, argc, out, err, &play);
+    BlackoutContext blackout;
+    blackout.classRegistered = &play.classRegistered;
+    int status = options.watch      ? Watch(options, argc, out, err)
+                 : options.blackout ? Blackout(options, out, err, &blackout)
+                                    : Play(options, argc, out, err, &play);
     platform::FlushOutput(platform::kInfinite);
     return status;
 }

@@ -43,6 +43,9 @@ protected:
     }
 
     Result RunWith(std::initializer_list<const char*> words) {
+        return RunWith(std::vector<const char*>(words));
+    }
+    Result RunWith(const std::vector<const char*>& words) {
         Arguments arguments(words);
         Capture out, err;
         if (withOutput) withOutput(out.file());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/blackout.h"
 #include "app/play.h"
 #include "base/output.h"
 #include "lookup/lookup.h"
@@ -31,6 +32,10 @@ constexpr uint32_t kMenuClosedMessage = platform::kWmApp + 2;
 constexpr uint32_t kPauseCommand = 1;
 constexpr uint32_t kResumeCommand = 2;
 constexpr uint32_t kExitCommand = 3;
+constexpr uint32_t kBlackOutCommand = 4;  // while no movie plays; the hotkey's too
+constexpr uint32_t kLightCommand = 5;
+constexpr uint32_t kAsideCommand = 6;     // during a movie, as the hotkey
+constexpr uint32_t kBlackAgainCommand = 7;
 
 struct Watcher {
     FILE* out = nullptr;
@@ -45,6 +50,14 @@ struct Watcher {
     bool paused = false;
     bool serving = false;  // a movie's run goes on: its tip stays until it ends
     const PlayContext* play = nullptr;
+    BlackoutContext* blackout = nullptr;
+    // The hotkey: registered on the watcher's window while no movie's run or blackout has it.
+    const RunOptions* options = nullptr;
+    bool hotkeyRegistered = false;
+    bool blackoutWanted = false;  // the hotkey or the menu asked for the black, no movie playing
+    PlayerQuery* query = nullptr;  // a blackout looks for the next player with it
+    std::string* title = nullptr;
+    platform::Window found = nullptr;  // the player that ended a blackout
     bool logonEnded = false;
     std::string tip;
     std::vector<PlayerQuery::Passed> hung;  // passed over until they answer
@@ -87,8 +100,30 @@ void RetryIcon(Watcher* w) {
     AddIcon(w);
 }
 
+// What the hotkey does to the run that has it: a press on its window.
+void PressHotkeyOf(const Session* session) {
+    if (session != nullptr && session->broadcastWindow != nullptr) {
+        platform::PostMessageA(session->broadcastWindow, platform::kWmHotkey, uintptr_t(kHotkeyId), 0);
+    }
+}
+
 void DoCommand(Watcher* w, uint32_t command) {
     switch (command) {
+    case kBlackOutCommand:
+        if (w->serving || w->blackout->session != nullptr) return;
+        w->blackoutWanted = true;
+        w->lookNow = true;
+        return;
+    case kLightCommand:
+        w->blackoutWanted = false;
+        PressHotkeyOf(w->blackout->session);
+        return;
+    case kAsideCommand:
+        if (w->play->session != nullptr && !w->play->session->aside) PressHotkeyOf(w->play->session);
+        return;
+    case kBlackAgainCommand:
+        if (w->play->session != nullptr && w->play->session->aside) PressHotkeyOf(w->play->session);
+        return;
     case kPauseCommand:
         if (w->paused) return;
         w->paused = true;
@@ -140,6 +175,12 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
         w->displaysChanged = true;
         return false;
     }
+    if (message == platform::kWmHotkey) {
+        // No movie plays and no blackout is on (those have the hotkey then): the black comes.
+        if (wParam == uintptr_t(kHotkeyId)) DoCommand(w, kBlackOutCommand);
+        *result = 0;
+        return true;
+    }
     if (!w->tray) return false;
     if (message == kTrayMessage) {
         uint32_t mouse = uint32_t(lParam) & 0xFFFFu;
@@ -151,8 +192,17 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
                 std::vector<platform::MenuItem> items = {
                     {kPauseCommand, "Pause", !w->paused},
                     {kResumeCommand, "Resume", w->paused},
-                    {kExitCommand, "Exit", true},
                 };
+                const Session* movie = w->play->session;
+                if (movie != nullptr) {
+                    items.push_back(movie->aside ? platform::MenuItem{kBlackAgainCommand, "Black again", true}
+                                                 : platform::MenuItem{kAsideCommand, "Step aside", true});
+                } else if (w->blackout->session != nullptr) {
+                    items.push_back({kLightCommand, "Light the screens again", true});
+                } else {
+                    items.push_back({kBlackOutCommand, "Black out other screens", !w->serving});
+                }
+                items.push_back({kExitCommand, "Exit", true});
                 w->menu = platform::OpenMenu(w->window, kMenuClosedMessage, items, GiveBackTo(w));
             }
         }
@@ -224,6 +274,65 @@ bool NoOtherServes(platform::Window window) {
     return holder == 0 || holder == platform::GetCurrentProcessId();
 }
 
+// A look for a player; null for none (one that another Velmora serves is passed over while it
+// does).
+platform::Window LookForPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
+    TakeBack(&w->hung, &query->passedOver, &WindowAnswers);
+    if (w->displaysChanged) {
+        w->displaysChanged = false;
+        TakeBack(&w->failed, &query->passedOver, [](platform::Window) { return true; });
+    }
+    TakeBack(&w->servedElsewhere, &query->passedOver, &NoOtherServes);
+    ForgetGoneWindows(&query->passedOver);
+    platform::Window player = FindPlayer(*query, title);
+    if (player != nullptr && !NoOtherServes(player)) {
+        uint32_t process = 0;
+        PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
+        query->passedOver.push_back(passed);
+        w->servedElsewhere.push_back(passed);
+        return nullptr;
+    }
+    return player;
+}
+
+// The hotkey goes to the window of whichever run is on; only one window can hold it.
+void HoldHotkey(Watcher* w, bool hold) {
+    const Hotkey& hotkey = w->options->hotkey;
+    if (hotkey.key == 0 || w->window == nullptr || w->hotkeyRegistered == hold) return;
+    if (!hold) {
+        platform::UnregisterHotKey(w->window, kHotkeyId);
+        w->hotkeyRegistered = false;
+        return;
+    }
+    w->hotkeyRegistered = platform::RegisterHotKey(w->window, kHotkeyId,
+                                                   hotkey.modifiers | platform::kModNoRepeat, hotkey.key);
+}
+
+// A blackout's end when a player comes (the movie's run lays its own black), unless paused.
+bool PlayerCame(intptr_t user) {
+    Watcher* w = reinterpret_cast<Watcher*>(user);
+    if (w->paused) return false;
+    w->found = LookForPlayer(w, w->query, w->title);
+    return w->found != nullptr;
+}
+
+// The blackout that the hotkey or the menu asked for, until the hotkey again, the menu, the
+// end of the watch, or a player; gives that player.
+platform::Window BlackOut(Watcher* w) {
+    w->blackoutWanted = false;
+    w->found = nullptr;
+    BlackoutContext* context = w->blackout;
+    context->endWhen = &PlayerCame;
+    context->user = reinterpret_cast<intptr_t>(w);
+    HoldHotkey(w, false);
+    SetTip(w, "the other screens are black");
+    Blackout(*w->options, w->out, w->err, context);
+    HoldHotkey(w, true);
+    if (context->logonEnded) w->logonEnded = true;
+    SetTip(w, WaitingTip(w));
+    return w->found;
+}
+
 // Waits for a player window; null once the watch is to end.
 platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
     // Windows made, shown and renamed anywhere (mpv names its window after each file), only
@@ -250,24 +359,14 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
             lookedAt = now;
         }
         if (due && !w->paused) {
-            TakeBack(&w->hung, &query->passedOver, &WindowAnswers);
-            if (w->displaysChanged) {
-                w->displaysChanged = false;
-                TakeBack(&w->failed, &query->passedOver, [](platform::Window) { return true; });
-            }
-            TakeBack(&w->servedElsewhere, &query->passedOver, &NoOtherServes);
-            ForgetGoneWindows(&query->passedOver);
-            player = FindPlayer(*query, title);
-            // One that another Velmora serves is passed over while it does.
-            if (player != nullptr && !NoOtherServes(player)) {
-                uint32_t process = 0;
-                PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
-                query->passedOver.push_back(passed);
-                w->servedElsewhere.push_back(passed);
-                player = nullptr;
-                continue;
-            }
+            player = LookForPlayer(w, query, title);
             if (player != nullptr) break;
+        }
+        if (w->blackoutWanted) {
+            player = BlackOut(w);
+            if (player != nullptr) break;
+            lookedAt = platform::GetTickCount();
+            continue;
         }
         uint32_t since = platform::GetTickCount() - lookedAt;
         PauseForStopOrMessages(since < kWatchLookMs ? kWatchLookMs - since : 0);
@@ -320,6 +419,20 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
     }
     PlayContext play;
     watcher.play = &play;
+    BlackoutContext blackout;
+    blackout.classRegistered = &play.classRegistered;
+    watcher.blackout = &blackout;
+    watcher.options = &options;
+    watcher.query = &query;
+    watcher.title = &play.title;
+    HoldHotkey(&watcher, true);
+    RunOptions movieOptions = options;
+    if (options.hotkey.key != 0 && !watcher.hotkeyRegistered) {
+        platform::WriteUtf8(err, "warning: the hotkey " + options.hotkey.name +
+                                     " is held by another program: Velmora goes on without it\n");
+        movieOptions.hotkey = Hotkey{};
+        watcher.options = &movieOptions;
+    }
     for (;;) {
         PutText(out, "waiting for MPlayer ...\n");
         SetTip(&watcher, WaitingTip(&watcher));
@@ -328,7 +441,9 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         SetTip(&watcher, PlayingTip(options.runOn));
         watcher.serving = true;
         play.player = player;
-        int status = Play(options, argc, out, err, &play);
+        HoldHotkey(&watcher, false);
+        int status = Play(movieOptions, argc, out, err, &play);
+        HoldHotkey(&watcher, true);
         watcher.serving = false;
         uint32_t process = 0;
         PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
@@ -345,6 +460,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         play.playerHung = play.movieEnded = false;
         if (StopRequested() || play.logonEnded || watcher.logonEnded) break;
     }
+    HoldHotkey(&watcher, false);
     platform::CloseMenu(watcher.menu);
     if (watcher.iconShown) platform::RemoveTrayIcon(watcher.window);
     if (watcher.window != nullptr) platform::DestroyWindow(watcher.window);

@@ -398,7 +398,8 @@ TEST_F(WatchTest, TheTrayIconPausesResumesAndEnds) {
     ASSERT_EQ(menus.size(), 2u);
     EXPECT_TRUE(menus[0][0].enabled);
     EXPECT_FALSE(menus[0][1].enabled);
-    EXPECT_EQ(menus[0][2].text, "Exit");
+    EXPECT_EQ(menus[0][2].text, "Black out other screens");
+    EXPECT_EQ(menus[0][3].text, "Exit");
     EXPECT_TRUE(sim::desktop().trayIcons.empty());  // gone at the end
     EXPECT_TRUE(sim::desktop().consoleLeft);
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);

@@ -26,6 +26,17 @@ bool ChooseTargetArea(const MonitorSet& set, int32_t runOn, TargetArea* area, FI
     return true;
 }
 
+int32_t MonitorHolding(const MonitorSet& set, int32_t x, int32_t y) {
+    for (size_t id = 0; id < set.monitors.size(); ++id) {
+        const MonitorEntry& m = set.monitors[id];
+        if (int64_t(x) >= m.x && int64_t(x) < int64_t(m.x) + m.width && int64_t(y) >= m.y &&
+            int64_t(y) < int64_t(m.y) + m.height) {
+            return int32_t(id);
+        }
+    }
+    return 0;
+}
+
 void PrintMonitorReport(const MonitorSet& set, const char* monitorListPath, FILE* out) {
     int count = int(set.monitors.size());
     if (monitorListPath != nullptr) {

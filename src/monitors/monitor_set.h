@@ -41,5 +41,8 @@ void SetMonitorName(MonitorEntry* entry, const char* text, size_t length);
 // its error line to err and gives false.
 bool ChooseTargetArea(const MonitorSet& set, int32_t runOn, TargetArea* area, FILE* err);
 
+// The id of the first monitor that holds the point; 0 when none does.
+int32_t MonitorHolding(const MonitorSet& set, int32_t x, int32_t y);
+
 // The report that every run begins with; monitorListPath may be null.
 void PrintMonitorReport(const MonitorSet& set, const char* monitorListPath, FILE* out);

@@ -56,6 +56,13 @@ void AppendMonitor(std::vector<PaddingEntry>* entries, const MonitorEntry& m,
     }
 }
 
+// A monitor that no black covers whole: the target's, or one kept running.
+bool Lit(int64_t id, const std::vector<int32_t>& keepRunning, int32_t runOn) {
+    bool kept = std::any_of(keepRunning.begin(), keepRunning.end(),
+                            [id](int32_t value) { return value == id; });
+    return kept || (runOn != kRunOnAll && id == runOn);
+}
+
 }  // namespace
 
 std::vector<PaddingEntry> ComputePaddingLayout(const TargetArea& area, const PlayerBox& box,
@@ -126,14 +133,43 @@ std::vector<PaddingEntry> ComputePaddingLayout(const TargetArea& area, const Pla
 
     if (runOn != kRunOnAll) {
         for (size_t i = 0; i < monitors.size(); ++i) {
-            const int64_t id = int64_t(i);
-            bool kept = std::any_of(keepRunning.begin(), keepRunning.end(),
-                                    [id](int32_t value) { return value == id; });
-            if (kept || id == runOn) continue;
-            AppendMonitor(&entries, monitors[i], area);
+            if (!Lit(int64_t(i), keepRunning, runOn)) AppendMonitor(&entries, monitors[i], area);
         }
     }
     return entries;
+}
+
+std::vector<PaddingEntry> ComputeBlackoutLayout(const TargetArea& area,
+                                                const std::vector<MonitorEntry>& monitors,
+                                                const std::vector<int32_t>& keepRunning,
+                                                int32_t runOn) {
+    std::vector<PaddingEntry> entries;
+    const TargetArea lit = runOn == kRunOnAll ? TargetArea{} : area;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        if (!Lit(int64_t(i), keepRunning, runOn)) AppendMonitor(&entries, monitors[i], lit);
+    }
+    for (PaddingEntry& entry : entries) entry.line = entry.monitorName = nullptr;
+    return entries;
+}
+
+std::string DescribeBlackout(size_t monitorCount, const std::vector<int32_t>& keepRunning,
+                             int32_t runOn) {
+    std::vector<size_t> lists[2];  // black, lit
+    for (size_t i = 0; i < monitorCount; ++i) {
+        lists[Lit(int64_t(i), keepRunning, runOn) ? 1 : 0].push_back(i);
+    }
+    std::string text[2];
+    for (int k = 0; k < 2; ++k) {
+        if (lists[k].empty()) {
+            text[k] = "none";
+            continue;
+        }
+        text[k] = lists[k].size() == 1 ? "monitor " : "monitors ";
+        for (size_t j = 0; j < lists[k].size(); ++j) {
+            text[k] += (j == 0 ? "" : ", ") + std::to_string(lists[k][j]);
+        }
+    }
+    return "blacked out: " + text[0] + "; lit: " + text[1] + "\n";
 }
 
 void WritePaddingLine(const PaddingEntry& entry, FILE* out) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "monitors/monitor_set.h"
@@ -27,6 +28,16 @@ std::vector<PaddingEntry> ComputePaddingLayout(const TargetArea& area, const Pla
                                                const std::vector<MonitorEntry>& monitors,
                                                const std::vector<int32_t>& keepRunning,
                                                int32_t runOn);
+
+// A blackout, no movie: every monitor black but the target (none when running on all) and the
+// kept ones; one that overlaps the lit area only outside it. Entries carry no lines.
+std::vector<PaddingEntry> ComputeBlackoutLayout(const TargetArea& area,
+                                                const std::vector<MonitorEntry>& monitors,
+                                                const std::vector<int32_t>& keepRunning,
+                                                int32_t runOn);
+// The line that says so: "blacked out: monitors 1, 2; lit: monitor 0\n".
+std::string DescribeBlackout(size_t monitorCount, const std::vector<int32_t>& keepRunning,
+                             int32_t runOn);
 
 // Writes the entry's report line, if it has one.
 void WritePaddingLine(const PaddingEntry& entry, FILE* out);

@@ -274,6 +274,8 @@ bool SetForegroundWindow(Window window);
 Window GetForegroundWindow();
 bool DestroyWindow(Window window);
 intptr_t SendMessageA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Into the window's thread's queue, without waiting; false when the window is gone.
+bool PostMessageA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // False when the window's thread did not answer within the time, or is hung (kSmtoAbortIfHung).
 bool SendMessageTimeoutA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          uint32_t flags, uint32_t milliseconds, uintptr_t* result);
@@ -305,6 +307,17 @@ bool GetCursorPos(Point* point);
 // in front), or none any more (watch false); false when the system refuses. One window of the
 // process at a time.
 bool WatchMouse(Window window, bool watch);
+// A global hotkey: while registered, a press of the keys anywhere posts the window
+// WM_HOTKEY (kWmHotkey, wParam: the id) instead of typing them; false when another window or
+// program holds the same keys. A destroyed window's hotkeys go with it.
+constexpr uint32_t kModAlt = 0x0001;
+constexpr uint32_t kModControl = 0x0002;
+constexpr uint32_t kModShift = 0x0004;
+constexpr uint32_t kModWin = 0x0008;
+constexpr uint32_t kModNoRepeat = 0x4000;  // a key held down is one press
+constexpr uint32_t kWmHotkey = 0x0312;
+bool RegisterHotKey(Window window, int32_t id, uint32_t modifiers, uint32_t key);
+bool UnregisterHotKey(Window window, int32_t id);
 // Shares (attach) or stops sharing the input state of two threads: focus, keyboard state and
 // the cursor's display count.
 bool AttachThreadInput(uint32_t from, uint32_t to, bool attach);

@@ -301,6 +301,10 @@ bool SetForegroundWindow(Window window) { return ::SetForegroundWindow(ToHwnd(wi
 Window GetForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
 bool DestroyWindow(Window window) { return ::DestroyWindow(ToHwnd(window)) != 0; }
 
+bool PostMessageA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ::PostMessageA(ToHwnd(window), message, wParam, lParam) != 0;
+}
+
 intptr_t SendMessageA(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return ::SendMessageA(ToHwnd(window), message, wParam, lParam);
 }
@@ -389,6 +393,14 @@ bool WatchMouse(Window window, bool watch) {
     device.dwFlags = watch ? RIDEV_INPUTSINK : RIDEV_REMOVE;
     device.hwndTarget = watch ? ToHwnd(window) : nullptr;
     return ::RegisterRawInputDevices(&device, 1, sizeof device) != 0;
+}
+
+bool RegisterHotKey(Window window, int32_t id, uint32_t modifiers, uint32_t key) {
+    return ::RegisterHotKey(ToHwnd(window), id, modifiers, key) != 0;
+}
+
+bool UnregisterHotKey(Window window, int32_t id) {
+    return ::UnregisterHotKey(ToHwnd(window), id) != 0;
 }
 
 bool AttachThreadInput(uint32_t from, uint32_t to, bool attach) {

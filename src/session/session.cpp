@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/geometry.h"
 #include "base/output.h"
@@ -261,6 +262,10 @@ bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
     case platform::kWmDisplayChange:
         s->displaysChanged = true;
         return false;
+    case platform::kWmHotkey:
+        if (wParam == uintptr_t(kHotkeyId)) ++s->hotkeyPresses;
+        *result = 0;
+        return true;
     default:
         // "TaskbarCreated" needs nothing here: it woke the wait, whose next pass looks the main
         // taskbar up again.
@@ -436,7 +441,9 @@ uint32_t FollowPlayerState(Session* s) {
     if (now == PlayerAway::No) {
         // The cursor hides again after the taskbars, in the wait's next pass.
         PutText(s->out, "MPlayer is back\n");
-        if (s->settings->follow) {
+        if (s->aside) {
+            // The black stays aside until the hotkey brings it back.
+        } else if (s->settings->follow) {
             s->follow.placementsInARow = 0;
             PlaceAgain(s);
         } else {
@@ -463,6 +470,39 @@ uint32_t FollowPlayerState(Session* s) {
     }
     ShowCursorAgain(s);
     return platform::kInfinite;
+}
+
+// The hotkey during a movie: the black put aside (the taskbars and the cursor shown, as when
+// the player is minimized), and back at the next press. Presses since the last look that
+// cancel out change nothing.
+void FollowHotkey(Session* s) {
+    int presses = s->hotkeyPresses;
+    s->hotkeyPresses = 0;
+    if (presses % 2 == 0) return;
+    s->aside = !s->aside;
+    if (s->aside) {
+        PutText(s->out, "black windows put aside by the hotkey\n");
+        DestroyPaddingWindows(s->padding);
+        s->padding.clear();
+        s->desk.behind = false;
+        s->desk.behindOf = nullptr;
+        if (s->settings->hideTaskbar && s->taskbarsHidden) {
+            ShowTaskbarsAgain(s->taskbar, s->hidden);
+            s->hidden = HiddenTaskbars{};
+            s->taskbarsHidden = false;
+        }
+        ShowCursorAgain(s);
+        return;
+    }
+    PutText(s->out, "black windows back\n");
+    if (s->away != PlayerAway::No) return;  // laid when the player is back
+    if (s->settings->follow) {
+        s->follow.placementsInARow = 0;
+        PlaceAgain(s);
+    } else {
+        ApplyPaddingLayout(s->layout, &s->padding, nullptr, s->err, &s->paddingTarget);
+    }
+    s->desk.knownForeground = nullptr;  // looked at again: another program may be in front
 }
 
 // One look for --follow; gives how soon it wants to look again (kInfinite: no sooner than the
@@ -526,9 +566,20 @@ void ReleasePlayer(Session* s) {
 void ListenForBroadcasts(Session* s) {
     s->broadcastWindow =
         platform::CreateBroadcastWindow(&OnBroadcast, reinterpret_cast<intptr_t>(s));
+    const Hotkey& hotkey = s->settings->hotkey;
+    if (hotkey.key == 0 || s->broadcastWindow == nullptr) return;
+    s->hotkeyRegistered = platform::RegisterHotKey(s->broadcastWindow, kHotkeyId,
+                                                   hotkey.modifiers | platform::kModNoRepeat,
+                                                   hotkey.key);
+    if (!s->hotkeyRegistered) {
+        platform::WriteUtf8(s->err, "warning: the hotkey " + hotkey.name +
+                                        " is held by another program: Velmora goes on without it\n");
+    }
 }
 
 void StopListening(Session* s) {
+    if (s->hotkeyRegistered) platform::UnregisterHotKey(s->broadcastWindow, kHotkeyId);
+    s->hotkeyRegistered = false;
     if (s->broadcastWindow != nullptr) platform::DestroyWindow(s->broadcastWindow);
     s->broadcastWindow = nullptr;
 }
@@ -657,20 +708,24 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
         uint32_t titleSoon = FollowTitle(s);
         if (s->movieEnded) break;
         const PlayerAway was = s->away;
+        const bool wasAside = s->aside;
+        FollowHotkey(s);
         uint32_t fullSoon = FollowPlayerState(s);
         if (titleSoon < fullSoon) fullSoon = titleSoon;
-        full = full || s->away != was;  // the taskbars go with it, and the poll changes
-        if (s->away == PlayerAway::No) {
+        // The taskbars go with it, and the poll changes.
+        full = full || s->away != was || s->aside != wasAside;
+        const bool black = s->away == PlayerAway::No && !s->aside;
+        if (black) {
             FollowForeground(s);
             if (full) RepairPadding(s);
         }
-        if (full && s->settings->hideTaskbar && s->away == PlayerAway::No) HideTaskbarsGuarded(s);
+        if (full && s->settings->hideTaskbar && black) HideTaskbarsGuarded(s);
         uint32_t lightSoon = FollowTheMouse(s);
         // After the taskbars: their guard starts before the input is shared.
-        if (s->away == PlayerAway::No) HideCursor(s);
+        if (black) HideCursor(s);
         PumpMessages();
         if (StopRequested() || s->logonEnded) break;
-        if (full && s->settings->follow && s->away == PlayerAway::No) {
+        if (full && s->settings->follow && black) {
             uint32_t soon = Follow(s);
             if (soon < fullSoon) fullSoon = soon;
         }
@@ -680,6 +735,62 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     PutDesktopBack(s);
     PutText(s->out, "finished ...\n");
     EndGuardUnlessNeeded(s);
+}
+
+void LayBlackout(Session* s) {
+    const SessionSettings& o = *s->settings;
+    std::vector<PaddingEntry> entries =
+        ComputeBlackoutLayout(s->area, s->monitors->monitors, o.keepRunning, s->runOn);
+    s->paddingTarget = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
+    PutText(s->out, DescribeBlackout(s->monitors->monitors.size(), o.keepRunning, s->runOn).c_str());
+    ApplyPaddingLayout(entries, &s->padding, nullptr, s->err, &s->paddingTarget);
+    s->layout = entries;
+}
+
+namespace {
+
+// A blackout's look, where something may have changed unseen: the poll where the system
+// tells of nothing, else the full look; a --watch's blackout also looks for a player.
+uint32_t BlackoutPollInterval(const Session* s) {
+    bool told = StopEvent() != nullptr && (!s->settings->hideTaskbar || s->showHook != nullptr);
+    uint32_t poll = told ? kSafetyPollMs : kPollIntervalMs;
+    return s->endBlackoutWhen != nullptr && kLightLookMs < poll ? kLightLookMs : poll;
+}
+
+}  // namespace
+
+void WaitForTheBlackoutToEnd(Session* s) {
+    if (!BeginInterruptibleWait()) {
+        PutText(s->err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "
+                        "that way, it leaves the taskbar as it is\n");
+    }
+    s->blackout = true;
+    RaisePaddingWindows(s->padding);
+    s->taskbar = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    intptr_t user = reinterpret_cast<intptr_t>(s);
+    if (s->settings->hideTaskbar) WatchShell(s);
+    // Our own black windows, should another program hide, move or destroy one.
+    s->ownHook = platform::SetWinEventHook(
+        platform::kEventObjectDestroy, platform::kEventObjectLocationChange, &OnWinEvent, user,
+        platform::GetCurrentProcessId(), 0, platform::kWinEventOutOfContext);
+    s->woken = true;
+    uint32_t nextLookMs = platform::GetTickCount();
+    while (!StopRequested() && !s->logonEnded) {
+        bool full = s->woken || int32_t(platform::GetTickCount() - nextLookMs) >= 0;
+        s->woken = false;
+        if (s->hotkeyPresses > 0) break;
+        if (s->endBlackoutWhen != nullptr && full && s->endBlackoutWhen(s->endBlackoutUser)) break;
+        if (TakeInScreenChanges(s)) LayBlackout(s);
+        if (full) RepairPadding(s);
+        if (full && s->settings->hideTaskbar) HideTaskbarsGuarded(s);
+        PumpMessages();
+        if (full) nextLookMs = platform::GetTickCount() + BlackoutPollInterval(s);
+        int32_t left = int32_t(nextLookMs - platform::GetTickCount());
+        WaitForSomething(s, left > 0 ? uint32_t(left) : 0);
+    }
+    PutDesktopBack(s);
+    PutText(s->out, "the screens are lit again\n");
+    EndGuard(s);
 }
 
 void CloseSession(Session* s) {

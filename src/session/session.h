@@ -86,6 +86,17 @@ struct Session {
     // What the person at the desk does: the foreground, the mouse.
     Desk desk;
 
+    // The hotkey (registered on the broadcast window) and what it does: the black put aside
+    // during a movie; a blackout, the black without a player, ended.
+    bool hotkeyRegistered = false;
+    int hotkeyPresses = 0;  // since the last look
+    bool aside = false;
+    bool blackout = false;
+    // A blackout that --watch laid ends too once this says so (a player came); it is asked at
+    // least every second.
+    bool (*endBlackoutWhen)(intptr_t user) = nullptr;
+    intptr_t endBlackoutUser = 0;
+
     FollowState follow;
     // The movie's shape as first measured, kept until the player changes its size by itself (a
     // new file): fitted again from its last client, the movie would drift by a rounding each time.
@@ -101,8 +112,9 @@ std::string ServedMarkName(platform::Window player);
 // would each lay their black over the other's movie.
 bool ClaimPlayer(Session* session);
 
-// From the first read of the monitors on, a hidden window hears of display changes and of the
-// end of the logon session; StopListening destroys it (CloseSession and EndBeforeTheWait do).
+// From the first read of the monitors on, a hidden window hears of display changes, of the
+// end of the logon session and of the hotkey (registered on it; a warning when another program
+// holds it); StopListening destroys it (CloseSession and EndBeforeTheWait do).
 void ListenForBroadcasts(Session* session);
 void StopListening(Session* session);
 
@@ -139,6 +151,15 @@ void WarnIfNotMoved(Session* session, const PlacementResult& placement);
 // movie, the taskbars hidden while the player's window exists, the end learnt from events, and
 // everything put back at the end, on an interruption or at the end of the logon session.
 void WaitForPlayerToEnd(Session* session, const PlacementResult& placement);
+
+// A blackout, no player: the black over every monitor but the target and the kept ones, and
+// the line that says which are black.
+void LayBlackout(Session* session);
+
+// From the blackout laid to its end (Ctrl+C, the console's close, the end of the logon
+// session, the hotkey, endBlackoutWhen): the taskbars hidden as in a movie's run, display
+// changes taken in, black windows that another program touched put back; then everything back.
+void WaitForTheBlackoutToEnd(Session* session);
 
 // The padding windows' teardown, the hooks and the broadcast window, then one more pump.
 void CloseSession(Session* session);

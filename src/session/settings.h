@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/geometry.h"
@@ -18,6 +19,17 @@ constexpr int32_t kCursorAutohideDefaultMs = 1000;
 // after its film), with the user value it was given.
 using StillThePlayer = bool (*)(platform::Window window, intptr_t user);
 
+// A global hotkey: modifiers (platform::kModAlt and the others) and a virtual key; key 0: none.
+// Its name as Velmora writes it ("Ctrl+Alt+B").
+struct Hotkey {
+    uint32_t modifiers = 0;
+    uint32_t key = 0;
+    std::string name;
+};
+
+// The hotkey's id on the window that registers it.
+constexpr int32_t kHotkeyId = 1;
+
 struct SessionSettings {
     bool hideTaskbar = false;
     bool follow = false;
@@ -32,4 +44,6 @@ struct SessionSettings {
     // a while (a player that stays open after its film); null: only its window's end counts.
     StillThePlayer stillThePlayer = nullptr;
     intptr_t stillThePlayerUser = 0;
+    // --hotkey: during a movie it steps the black aside and back; in a blackout it ends it.
+    Hotkey hotkey;
 };

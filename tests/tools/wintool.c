@@ -52,9 +52,12 @@
  *                                   the class, waits SHOWN_MS, posts a hide, and the moment it is
  *                                   seen hidden posts a show; prints the ms from the hide posted
  *                                   to it seen hidden, and from the show posted to it seen shown
+ *   wintool hold-hotkey MODS VK MS  holds a hotkey (RegisterHotKey for the thread) for MS ms:
+ *                                   prints "held" or "refused ERROR", then "pressed TIME" for
+ *                                   each press
  *   wintool run-value NAME          splits the current user's logon start of that name as
  *                                   CommandLineToArgvW does: one word a line, in UTF-8
- *   wintool input move X Y | click X Y | key VK | alt-f4
+ *   wintool input move X Y | click X Y | key VK | keys VK... | alt-f4
  *                                   what a hand does, through the system's input queue
  *                                   (SendInput): the mouse to a point, a left click there, a
  *                                   key pressed and let go, Alt+F4; prints the time just before
@@ -279,6 +282,12 @@ int main(int argc, char** argv) {
         if (strcmp(argv[2], "key") == 0 && argc == 4) {
             WORD key = (WORD)strtol(argv[3], NULL, 0);
             SendKeys(&key, 1);
+            return 0;
+        }
+        if (strcmp(argv[2], "keys") == 0 && argc >= 4 && argc <= 7) {
+            WORD keys[4];
+            for (int i = 3; i < argc; ++i) keys[i - 3] = (WORD)strtol(argv[i], NULL, 0);
+            SendKeys(keys, argc - 3);
             return 0;
         }
         if (strcmp(argv[2], "alt-f4") == 0 && argc == 3) {
@@ -626,6 +635,29 @@ int main(int argc, char** argv) {
         }
         if (ended == 0 && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) ended = NowMs();
         printf("%.1f %.1f\n", ended, NowMs());
+        return 0;
+    }
+    if (argc == 5 && strcmp(argv[1], "hold-hotkey") == 0) {
+        /* A thread-wide hotkey held for MS ms: "held" or "refused ERROR", then each press. */
+        UINT modifiers = (UINT)strtoul(argv[2], NULL, 0), key = (UINT)strtoul(argv[3], NULL, 0);
+        double limit = NowMs() + atof(argv[4]);
+        if (!RegisterHotKey(NULL, 1, modifiers, key)) {
+            printf("refused %lu\n", GetLastError());
+            return 1;
+        }
+        printf("held\n");
+        fflush(stdout);
+        while (NowMs() < limit) {
+            MSG message;
+            while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_HOTKEY) {
+                    printf("pressed %.1f\n", NowMs());
+                    fflush(stdout);
+                }
+            }
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+        }
+        UnregisterHotKey(NULL, 1);
         return 0;
     }
     if (argc == 4 && strcmp(argv[1], "hide-show") == 0) {

@@ -289,6 +289,18 @@ bool DestroyWindow(Window handle) {
     return true;
 }
 
+bool PostMessageA(Window handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!Answering("PostMessageA(" + Hex(sim::IdOf(handle)) + ", " + Hex(message) + ", " +
+                   Hex(wParam) + ")")) {
+        return false;
+    }
+    sim::SimWindow* window = Live(handle);
+    if (window == nullptr) return false;
+    // Only ours take messages in the model; another program's are taken and dropped.
+    if (window->process == sim::kOwnProcess) sim::PostToWindow(window->id, message, wParam, lParam);
+    return true;
+}
+
 intptr_t SendMessageA(Window handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (!Answering("SendMessageA(" + Hex(sim::IdOf(handle)) + ", " + Hex(message) + ", " +
                        Hex(wParam) + ", " + std::to_string(lParam) + ")")) {

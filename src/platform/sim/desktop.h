@@ -186,6 +186,17 @@ struct SimMenu {
     bool open = true;
 };
 
+// A hotkey as RegisterHotKey keeps it: the window it is posted to (0: none of ours, another
+// program's), the thread that registered it, its id and keys (modifiers without
+// kModNoRepeat).
+struct SimHotkey {
+    uintptr_t window = 0;
+    uint32_t thread = 0;
+    int32_t id = 0;
+    uint32_t modifiers = 0;
+    uint32_t key = 0;
+};
+
 // An icon in the notification area.
 struct SimTrayIcon {
     uintptr_t window = 0;
@@ -284,6 +295,7 @@ struct Desktop {
     int64_t lastInputMs = 0;
     uintptr_t rawMouseWindow = 0;
     std::vector<uintptr_t> keysTo;
+    std::vector<SimHotkey> hotkeys;  // registered now, in order
     // The notification area: its icons; whether the shell takes none (it is not running); the
     // command that the user picks from the next menu shown (0: none) and how long after it
     // opens (-1: never); each menu shown, and the menus (PopupMenu: index + 1).
@@ -408,6 +420,11 @@ void MoveMouse(int32_t x, int32_t y);
 void Click(int32_t x, int32_t y);
 void TypeKey();
 void PressAltF4();
+// Another program holds a hotkey (modifiers as RegisterHotKey takes them).
+void HoldHotkeyAsOther(uint32_t modifiers, uint32_t key);
+// The person presses keys: a hotkey that is registered posts WM_HOTKEY to its window (whoever
+// is in front); other keys go to the foreground window, as TypeKey.
+void PressKeys(uint32_t modifiers, uint32_t key);
 // Another program brings its window to the front, as SetForegroundWindow does.
 void BringToFrontAsOwner(uintptr_t window);
 // The top visible window at a point, 0 for none.

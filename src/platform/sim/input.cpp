@@ -116,6 +116,25 @@ void PressAltF4() {
         SentMessage{id, platform::kWmSysCommand, platform::kScClose, 0, nullptr});
 }
 
+void HoldHotkeyAsOther(uint32_t modifiers, uint32_t key) {
+    g_desktop.hotkeys.push_back(
+        SimHotkey{0, AddProcessWithThread(), 1, modifiers & ~platform::kModNoRepeat, key});
+}
+
+void PressKeys(uint32_t modifiers, uint32_t key) {
+    for (const SimHotkey& hotkey : g_desktop.hotkeys) {
+        if (hotkey.modifiers != modifiers || hotkey.key != key) continue;
+        NoteInput();
+        // MAKELPARAM(modifiers, key), as Windows gives it.
+        if (hotkey.window != 0) {
+            PostToWindow(hotkey.window, platform::kWmHotkey, uintptr_t(hotkey.id),
+                         intptr_t((key << 16) | modifiers));
+        }
+        return;
+    }
+    TypeKey();
+}
+
 void BringToFrontAsOwner(uintptr_t window) {
     SimWindow& w = WindowOf(window);
     if (!w.exists) return;
@@ -162,6 +181,44 @@ PopupMenu OpenMenu(Window notify, uint32_t doneMessage, const std::vector<MenuIt
 void CloseMenu(PopupMenu menu) {
     if (!sim::Answering("CloseMenu") || menu == nullptr) return;
     sim::EndMenu(sim::g_desktop.menus.at(reinterpret_cast<uintptr_t>(menu) - 1), 0);
+}
+
+// As Windows and Wine do: refused for keys that another window or thread holds; the same
+// window and id take the new keys.
+bool RegisterHotKey(Window window, int32_t id, uint32_t modifiers, uint32_t key) {
+    if (!sim::Answering("RegisterHotKey(" + sim::Hex(sim::IdOf(window)) + ", " + std::to_string(id) +
+                        ", " + sim::Hex(modifiers) + ", " + sim::Hex(key) + ")")) {
+        return false;
+    }
+    sim::SimWindow* owner = sim::Live(window, false);
+    if (owner == nullptr || owner->process != sim::kOwnProcess) return false;
+    modifiers &= ~kModNoRepeat;
+    auto& hotkeys = sim::g_desktop.hotkeys;
+    for (auto it = hotkeys.begin(); it != hotkeys.end(); ++it) {
+        bool same = it->window == owner->id && it->id == id;
+        if (!same && it->modifiers == modifiers && it->key == key) return false;
+        if (same) {
+            hotkeys.erase(it);
+            break;
+        }
+    }
+    hotkeys.push_back(sim::SimHotkey{owner->id, owner->thread, id, modifiers, key});
+    return true;
+}
+
+bool UnregisterHotKey(Window window, int32_t id) {
+    if (!sim::Answering("UnregisterHotKey(" + sim::Hex(sim::IdOf(window)) + ", " + std::to_string(id) +
+                        ")")) {
+        return false;
+    }
+    auto& hotkeys = sim::g_desktop.hotkeys;
+    for (auto it = hotkeys.begin(); it != hotkeys.end(); ++it) {
+        if (it->window == sim::IdOf(window) && it->id == id) {
+            hotkeys.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool WatchMouse(Window window, bool watch) {

@@ -205,6 +205,10 @@ void Destroy(SimWindow& window) {
     window.visible = false;
     if (g_desktop.foreground == window.id) ActivateAnother(window);
     RemoveFromZOrder(window.id);
+    auto& hotkeys = g_desktop.hotkeys;
+    hotkeys.erase(std::remove_if(hotkeys.begin(), hotkeys.end(),
+                                 [&](const SimHotkey& h) { return h.window == window.id; }),
+                  hotkeys.end());
     auto& queue = g_desktop.queue;
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [&](const platform::Message& message) {

@@ -1,0 +1,55 @@
+#include "app/blackout.h"
+
+#include "app/play.h"
+#include "base/output.h"
+#include "monitors/enumeration.h"
+#include "monitors/monitor_list.h"
+#include "monitors/monitor_set.h"
+#include "padding/padding_windows.h"
+#include "platform/platform.h"
+#include "session/session.h"
+
+int Blackout(const RunOptions& options, FILE* out, FILE* err, BlackoutContext* context) {
+    MonitorSet monitors;
+    if (options.monitorListPath != nullptr) {
+        if (!LoadMonitorList(options.monitorListPath, &monitors, err)) return -1;
+    } else if (!ReadSystemMonitors(&monitors, err)) {
+        return -1;
+    }
+    // By default the monitor the person looks at (the cursor's) stays lit.
+    int32_t runOn = options.runOn;
+    platform::Point cursor;
+    if (!options.runOnGiven) {
+        runOn = platform::GetCursorPos(&cursor) ? MonitorHolding(monitors, cursor.x, cursor.y) : 0;
+    }
+    TargetArea area;
+    if (!ChooseTargetArea(monitors, runOn, &area, err)) return -1;
+    PrintMonitorReport(monitors, options.monitorListPath, out);
+
+    SessionSettings settings = SettingsOf(options);
+    settings.runOn = runOn;
+    settings.cursorAutohideMs = kCursorNeverHidden;  // the person works on the lit screens
+    Session session;
+    session.settings = &settings;
+    session.out = out;
+    session.err = err;
+    session.monitors = &monitors;
+    session.area = area;
+    session.runOn = runOn;
+    session.endBlackoutWhen = context->endWhen;
+    session.endBlackoutUser = context->user;
+    ListenForBroadcasts(&session);
+    if (!*context->classRegistered && !Register_WndClass()) {
+        PutText(err, "error: Register_WndClass() failed\n");
+        StopListening(&session);
+        return -1;
+    }
+    *context->classRegistered = true;
+    context->session = &session;
+    LayBlackout(&session);
+    WaitForTheBlackoutToEnd(&session);
+    context->logonEnded = session.logonEnded;
+    CloseSession(&session);
+    context->session = nullptr;
+    return 0;
+}
