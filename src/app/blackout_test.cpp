@@ -84,4 +84,191 @@ TEST_F(BlackoutTest, EveryScreenButTheLitOnesGoesBlackUntilCtrlC) {
     }
 }
 
+TEST_F(BlackoutTest, EachEndPutsEverythingBack) {
+    // With the taskbar hidden under the guard: Ctrl+C, the console's close, the end of the
+    // logon session, the hotkey.
+    enum How { kCtrlC, kClose, kLogoff, kHotkey };
+    for (How how : {kCtrlC, kClose, kLogoff, kHotkey}) {
+        SetUp();
+        bool hiddenDuring = false;
+        std::vector<std::string> during;
+        sim::At(2000, [&] { hiddenDuring = !sim::WindowOf(taskbar).visible; });
+        BlackAt(2000, &during);
+        if (how == kCtrlC) sim::ScheduleConsoleEvent(3000, platform::kCtrlCEvent);
+        if (how == kClose) sim::ScheduleConsoleEvent(3000, platform::kCtrlCloseEvent);
+        if (how == kLogoff) sim::At(3000, [] { sim::EndLogonSession(); });
+        if (how == kHotkey) sim::At(3000, [] { sim::PressKeys(kCtrlAlt, kKeyB); });
+        Result r = RunWith({"--blackout", "--hide-taskbar", "--hotkey", "ctrl+alt+b"});
+        if (how == kCtrlC || how == kClose) {
+            EXPECT_EQ(sim::JoinConsoleEvents(), 1);
+        }
+        EXPECT_EQ(r.status, 0) << how;
+        EXPECT_EQ(r.err, "") << how;
+        EXPECT_TRUE(hiddenDuring) << how;
+        EXPECT_EQ(during.size(), 1u) << how;
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible) << how;
+        EXPECT_TRUE(Black().empty()) << how;
+        EXPECT_LE(sim::desktop().clockMs, 3001) << how;  // at once, the guard's end 1 ms
+        EXPECT_EQ(sim::CountCalls("StartGuardProgram"), 1) << how;
+        EXPECT_EQ(sim::CountCalls("TerminateProcess"), 1) << how;  // the guard ends after
+        // Unregistered at the end (after a logoff the model answers no more calls).
+        EXPECT_TRUE(how == kLogoff || sim::desktop().hotkeys.empty()) << how;
+        if (how != kClose) {
+            EXPECT_EQ(r.out.substr(r.out.size() - 65),
+                      "blacked out: monitor 1; lit: monitor 0\nthe screens are lit again\n");
+        }
+    }
+}
+
+TEST_F(BlackoutTest, AHotkeyThatAnotherProgramHoldsIsSaidAndLeftOut) {
+    sim::HoldHotkeyAsOther(kCtrlAlt, kKeyB);
+    sim::At(2000, [] { sim::PressKeys(kCtrlAlt, kKeyB); });
+    std::vector<std::string> after;
+    BlackAt(2500, &after);
+    sim::ScheduleConsoleEvent(3000, platform::kCtrlCEvent);
+    Result r = RunWith({"--blackout", "--hotkey", "CTRL+alt+B"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "warning: the hotkey Ctrl+Alt+B is held by another program: Velmora goes on "
+                     "without it\n");
+    EXPECT_EQ(after.size(), 1u);  // the press was the other program's
+    EXPECT_EQ(sim::desktop().clockMs, 3000);
+}
+
+TEST_F(BlackoutTest, DisplayChangesLayTheBlackAgain) {
+    // The second monitor goes at 1 s, comes back at 2 s, a third one comes at 3 s; the cursor's
+    // monitor 0 stays lit throughout.
+    const platform::Rect third{-1280, 0, 0, 1024};
+    std::vector<std::string> one, two, three;
+    sim::At(1000, [] {
+        sim::desktop().monitors.pop_back();
+        sim::BroadcastDisplayChange();
+    });
+    BlackAt(1500, &one);
+    sim::At(2000, [] {
+        sim::AddMonitor({1280, 0, 3200, 1080}, false, "\\\\.\\DISPLAY2");
+        sim::BroadcastDisplayChange();
+    });
+    BlackAt(2500, &two);
+    sim::At(3000, [&] {
+        sim::AddMonitor(third, false, "\\\\.\\DISPLAY3");
+        sim::BroadcastDisplayChange();
+    });
+    BlackAt(3500, &three);
+    sim::ScheduleConsoleEvent(4000, platform::kCtrlCEvent);
+    Result r = RunWith({"--blackout"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(one.empty());
+    EXPECT_EQ(two, std::vector<std::string>{"(1280, 0, 3200, 1080)"});
+    EXPECT_EQ(three, (std::vector<std::string>{"(1280, 0, 3200, 1080)", "(-1280, 0, 0, 1024)"}));
+    EXPECT_EQ(Occurrences(r.out, "blacked out: "), 4) << r.out;
+    EXPECT_EQ(Occurrences(r.out, "there are "), 4);
+    EXPECT_NE(r.out.find("blacked out: none; lit: monitor 0\n"), std::string::npos);
+    EXPECT_NE(r.out.find("blacked out: monitors 1, 2; lit: monitor 0\n"), std::string::npos);
+}
+
+TEST_F(BlackoutTest, ABlackWindowAnotherProgramClosesComesBack) {
+    std::vector<std::string> after;
+    sim::At(1000, [] {
+        sim::DestroyWindowAsOwner(sim::WindowsOfClass("PaddingWndClass").at(0)->id);
+    });
+    BlackAt(1500, &after);
+    sim::ScheduleConsoleEvent(2000, platform::kCtrlCEvent);
+    Result r = RunWith({"--blackout"});
+    EXPECT_EQ(after, std::vector<std::string>{"(1280, 0, 3200, 1080)"});
+    EXPECT_EQ(r.err, "warning: black window (1280, 0, 1920, 1080) was closed by another program: "
+                     "made again\n");
+}
+
+TEST_F(BlackoutTest, TheHotkeyStepsTheBlackAsideDuringAMovieAndBack) {
+    // Placed by 2 s; pressed at 3 s and 5 s, and twice at once at 7 s (no change); the player
+    // ends at 9 s. Minimized while aside at 4 s and restored at 4.5 s, it does not bring the
+    // black back.
+    for (bool minimizedWhileAside : {false, true}) {
+        SetUp();
+        uintptr_t player = Player(640, 480, 9000);
+        struct State {
+            size_t black = 0;
+            bool taskbarShown = false, cursorShown = false;
+        } before, aside, back, twice;
+        auto look = [&](State* state) {
+            state->black = Black().size();
+            state->taskbarShown = sim::WindowOf(taskbar).visible;
+            state->cursorShown = sim::CursorShownOver(player);
+        };
+        sim::At(2900, [&] { look(&before); });
+        sim::At(3000, [] { sim::PressKeys(kCtrlAlt, kKeyB); });
+        if (minimizedWhileAside) {
+            sim::At(4000, [=] { sim::ShowWindowAsUser(player, platform::kSwMinimize); });
+            sim::At(4500, [=] { sim::ShowWindowAsUser(player, platform::kSwRestore); });
+        }
+        sim::At(4900, [&] { look(&aside); });
+        sim::At(5000, [] { sim::PressKeys(kCtrlAlt, kKeyB); });
+        sim::At(5500, [&] { look(&back); });
+        sim::At(7000, [] {
+            sim::PressKeys(kCtrlAlt, kKeyB);
+            sim::PressKeys(kCtrlAlt, kKeyB);
+        });
+        sim::At(7500, [&] { look(&twice); });
+        Result r = RunWith({"--hide-taskbar", "--hotkey", "ctrl+alt+b"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(aside.black, 0u);
+        EXPECT_TRUE(aside.taskbarShown);
+        EXPECT_TRUE(aside.cursorShown);
+        EXPECT_EQ(before.black, 3u);  // above and below the movie, and the other monitor
+        EXPECT_FALSE(before.taskbarShown);
+        EXPECT_EQ(back.black, 3u);
+        EXPECT_FALSE(back.taskbarShown);
+        EXPECT_FALSE(back.cursorShown);
+        EXPECT_EQ(twice.black, 3u);
+        EXPECT_FALSE(twice.taskbarShown);
+        EXPECT_EQ(Occurrences(r.out, "black windows put aside by the hotkey\n"), 1) << r.out;
+        EXPECT_EQ(Occurrences(r.out, "black windows back\n"), 1);
+        EXPECT_LT(r.out.find("done. waiting"), r.out.find("black windows put aside"));
+        EXPECT_TRUE(Black().empty());
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+        EXPECT_TRUE(sim::desktop().hotkeys.empty());
+    }
+}
+
+TEST_F(BlackoutTest, TheWatchsHotkeyAndMenuBlackOutWhileNoMoviePlays) {
+    // The hotkey at 1 s blacks out around the cursor's monitor 0; a player that comes at 3 s
+    // ends the blackout and is served (its menu offers "Step aside"); it ends at 8 s; the menu
+    // blacks out at 9 s and lights the screens at 10 s; Ctrl+C at 11 s.
+    sim::desktop().cursor = platform::Point{10, 10};
+    uintptr_t player = 0;
+    sim::At(3000, [&] {
+        player = sim::AddPlayer(kTitle, 50, 50, 640, 480);
+        sim::WindowOf(player).vanishAtMs = 8000;
+    });
+    std::vector<std::string> blackout, movie, menuBlackout, lit;
+    sim::At(1000, [] { sim::PressKeys(kCtrlAlt, kKeyB); });
+    BlackAt(2000, &blackout);
+    sim::At(7000, [] { sim::ClickTrayIcon(0); });
+    BlackAt(7500, &movie);
+    sim::At(9000, [] { sim::ClickTrayIcon(4); });
+    BlackAt(9500, &menuBlackout);
+    sim::At(10000, [] { sim::ClickTrayIcon(5); });
+    BlackAt(10500, &lit);
+    sim::ScheduleConsoleEvent(11000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--tray", "--hotkey", "ctrl+alt+b"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(blackout, std::vector<std::string>{"(1280, 0, 3200, 1080)"});
+    EXPECT_EQ(movie.size(), 3u) << r.out;  // around the movie on monitor 0, and monitor 1
+    EXPECT_EQ(menuBlackout, std::vector<std::string>{"(1280, 0, 3200, 1080)"});
+    EXPECT_TRUE(lit.empty());
+    EXPECT_EQ(Occurrences(r.out, "blacked out: monitor 1; lit: monitor 0\n"), 2) << r.out;
+    EXPECT_EQ(Occurrences(r.out, "the screens are lit again\n"), 2);
+    EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
+    const auto& menus = sim::desktop().menusShown;
+    ASSERT_EQ(menus.size(), 3u);
+    EXPECT_EQ(menus[0][2].text, "Step aside");
+    EXPECT_EQ(menus[1][2].text, "Black out other screens");
+    EXPECT_EQ(menus[2][2].text, "Light the screens again");
+    EXPECT_TRUE(sim::desktop().hotkeys.empty());
+    EXPECT_TRUE(Black().empty());
+}
+
 }  // namespace

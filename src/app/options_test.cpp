@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "test_util.h"
 
@@ -311,6 +313,87 @@ TEST(Parse, TheLaterOptionsReadTheirValuesStrictly) {
         EXPECT_EQ(p.result, ParseResult::StopError) << c.err;
         EXPECT_EQ(p.err, c.err);
         EXPECT_EQ(p.out, "");
+    }
+}
+
+TEST(Parse, HotkeysAreModifiersAndOneKey) {
+    constexpr uint32_t kCtrl = platform::kModControl, kAlt = platform::kModAlt;
+    constexpr uint32_t kShift = platform::kModShift, kWin = platform::kModWin;
+    const struct Case {
+        const char* text;
+        uint32_t modifiers;
+        uint32_t key;
+        const char* name;
+    } good[] = {
+        {"ctrl+alt+b", kCtrl | kAlt, 'B', "Ctrl+Alt+B"},
+        {"CTRL+Alt+B", kCtrl | kAlt, 'B', "Ctrl+Alt+B"},
+        {"win+shift+F12", kWin | kShift, 0x7B, "Win+Shift+F12"},
+        {"alt+f1", kAlt, 0x70, "Alt+F1"},
+        {"alt+F24", kAlt, 0x87, "Alt+F24"},
+        {"shift+ctrl+7", kShift | kCtrl, '7', "Shift+Ctrl+7"},
+        {"win+space", kWin, 0x20, "Win+Space"},
+        {"ctrl+PageDown", kCtrl, 0x22, "Ctrl+PageDown"},
+        {"ctrl+pause", kCtrl, 0x13, "Ctrl+Pause"},
+        {"alt+delete", kAlt, 0x2E, "Alt+Delete"},
+    };
+    for (const Case& c : good) {
+        Parsed p = ParseWords({"--hotkey", c.text});
+        ASSERT_EQ(p.result, ParseResult::Run) << c.text << p.err;
+        EXPECT_EQ(p.options.hotkey.modifiers, c.modifiers) << c.text;
+        EXPECT_EQ(p.options.hotkey.key, c.key) << c.text;
+        EXPECT_EQ(p.options.hotkey.name, c.name);
+    }
+    const struct Bad {
+        const char* text;
+        const char* why;
+    } bad[] = {
+        {"b", "no modifier: at least one of ctrl, alt, shift and win"},
+        {"ctrl+alt", "no key after the modifiers"},
+        {"ctrl+", "an empty name"},
+        {"", "an empty name"},
+        {"ctrl+ctrl+b", "ctrl is given twice"},
+        {"ctrl+b+b", "two keys: b and b"},
+        {"ctrl+b+alt", "the key comes last"},
+        {"ctrl+f25", "unknown key: f25"},
+        {"ctrl+f0", "unknown key: f0"},
+        {"ctrl+f01", "unknown key: f01"},
+        {"control+b", "unknown key: control"},
+        {"ctrl+esc", "unknown key: esc"},
+        {"ctrl+-", "unknown key: -"},
+    };
+    for (const Bad& c : bad) {
+        Parsed p = ParseWords({"--hotkey", c.text});
+        EXPECT_EQ(p.result, ParseResult::StopError) << c.text;
+        EXPECT_EQ(p.err, std::string("error: bad value for --hotkey: ") + c.text + " (" + c.why + ")\n");
+    }
+}
+
+TEST(Parse, BlackoutRefusesWhatOnlyAPlayersRunUses) {
+    Parsed p = ParseWords({"--blackout", "--hide-taskbar", "--keep-running", "2", "--monitor-list",
+                           "m.csv", "--hotkey", "ctrl+alt+b"});
+    ASSERT_EQ(p.result, ParseResult::Run) << p.err;
+    EXPECT_TRUE(p.options.blackout);
+    EXPECT_FALSE(p.options.runOnGiven);
+    EXPECT_TRUE(ParseWords({"--blackout", "--run-on", "1"}).options.runOnGiven);
+    for (std::initializer_list<const char*> words : {
+             std::initializer_list<const char*>{"--mplayer-wnd-name", "x"},
+             {"--player-title-match", "*"}, {"--wait-for-player", "5"}, {"--follow"},
+             {"--borderless"}, {"--max-width", "5"}, {"--max-height", "5"}, {"--align", "left"},
+             {"--cursor-autohide", "no"}, {"--watch"}, {"--list-windows"}, {"--list-monitors"},
+             {"--show-taskbar"}}) {
+        for (bool first : {true, false}) {
+            std::vector<const char*> all;
+            if (first) all.push_back("--blackout");
+            all.insert(all.end(), words.begin(), words.end());
+            if (!first) all.push_back("--blackout");
+            auto arguments = std::make_shared<Arguments>(all);
+            RunOptions options;
+            Capture out, err;
+            EXPECT_EQ(Parse(arguments->count(), arguments->vector(), &options, out.file(), err.file()),
+                      ParseResult::StopError);
+            EXPECT_EQ(err.Text(), std::string("error: --blackout and ") + *words.begin() +
+                                      " cannot be used together\n");
+        }
     }
 }
 

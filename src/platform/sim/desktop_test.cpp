@@ -248,3 +248,38 @@ TEST_F(SimDesktopTest, ExtremeRectanglesWrapInsteadOfOverflowing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimDesktopTest, HotkeysAsWindowsAndWineKeepThem) {
+    // As measured under Wine: keys that another process holds are refused, also with another
+    // kModNoRepeat; a press of registered keys reaches their window, whoever is in front.
+    constexpr uint32_t kCtrlAlt = platform::kModControl | platform::kModAlt;
+    platform::Window a = Own({0, 0, 10, 10}, platform::kWsPopup);
+    platform::Window b = Own({0, 0, 10, 10}, platform::kWsPopup);
+    sim::HoldHotkeyAsOther(kCtrlAlt, 'X');
+    EXPECT_FALSE(platform::RegisterHotKey(a, 1, kCtrlAlt | platform::kModNoRepeat, 'X'));
+    ASSERT_TRUE(platform::RegisterHotKey(a, 1, kCtrlAlt | platform::kModNoRepeat, 'B'));
+    EXPECT_FALSE(platform::RegisterHotKey(b, 1, kCtrlAlt, 'B'));  // another window's keys
+    uintptr_t front = sim::AddPlayer("p", 0, 0, 640, 480);
+    sim::BringToFrontAsOwner(front);
+    sim::PressKeys(kCtrlAlt, 'B');
+    platform::Message message;
+    ASSERT_TRUE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+    EXPECT_EQ(message.hwnd, a);
+    EXPECT_EQ(message.message, platform::kWmHotkey);
+    EXPECT_EQ(message.wParam, 1u);
+    EXPECT_TRUE(sim::desktop().keysTo.empty());
+    // The same window and id take new keys; the old ones are typed again.
+    ASSERT_TRUE(platform::RegisterHotKey(a, 1, kCtrlAlt, 'C'));
+    sim::PressKeys(kCtrlAlt, 'B');
+    EXPECT_EQ(sim::desktop().keysTo, std::vector<uintptr_t>{front});
+    // A destroyed window's hotkeys go with it: another may take the keys.
+    ASSERT_TRUE(platform::DestroyWindow(a));
+    EXPECT_TRUE(platform::RegisterHotKey(b, 1, kCtrlAlt, 'C'));
+    EXPECT_TRUE(platform::UnregisterHotKey(b, 1));
+    EXPECT_FALSE(platform::UnregisterHotKey(b, 1));
+    EXPECT_EQ(sim::desktop().hotkeys.size(), 1u);  // the other program's
+}
+
+}  // namespace
