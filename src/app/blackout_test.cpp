@@ -15,11 +15,12 @@ constexpr uint32_t kKeyB = 'B';
 
 class BlackoutTest : public RunTest {
 protected:
-    // The shown black windows' rectangles now, in creation order.
+    // The rectangles of the black windows on the screens now (shown, not moved off them), in
+    // creation order.
     static std::vector<std::string> Black() {
         std::vector<std::string> rects;
         for (const sim::SimWindow* w : sim::WindowsOfClass("PaddingWndClass")) {
-            if (w->visible) rects.push_back(Text(w->outer));
+            if (w->visible && w->outer.right > -10000) rects.push_back(Text(w->outer));
         }
         return rects;
     }

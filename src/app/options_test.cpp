@@ -375,23 +375,24 @@ TEST(Parse, BlackoutRefusesWhatOnlyAPlayersRunUses) {
     EXPECT_TRUE(p.options.blackout);
     EXPECT_FALSE(p.options.runOnGiven);
     EXPECT_TRUE(ParseWords({"--blackout", "--run-on", "1"}).options.runOnGiven);
-    for (std::initializer_list<const char*> words : {
-             std::initializer_list<const char*>{"--mplayer-wnd-name", "x"},
-             {"--player-title-match", "*"}, {"--wait-for-player", "5"}, {"--follow"},
-             {"--borderless"}, {"--max-width", "5"}, {"--max-height", "5"}, {"--align", "left"},
-             {"--cursor-autohide", "no"}, {"--watch"}, {"--list-windows"}, {"--list-monitors"},
-             {"--show-taskbar"}}) {
+    const std::vector<std::vector<const char*>> others = {
+        {"--mplayer-wnd-name", "x"}, {"--player-title-match", "*"}, {"--wait-for-player", "5"},
+        {"--follow"}, {"--borderless"}, {"--max-width", "5"}, {"--max-height", "5"},
+        {"--align", "left"}, {"--cursor-autohide", "no"}, {"--watch"}, {"--list-windows"},
+        {"--list-monitors"}, {"--show-taskbar"},
+    };
+    for (const std::vector<const char*>& words : others) {
         for (bool first : {true, false}) {
             std::vector<const char*> all;
             if (first) all.push_back("--blackout");
-            all.insert(all.end(), words.begin(), words.end());
+            for (const char* word : words) all.push_back(word);
             if (!first) all.push_back("--blackout");
-            auto arguments = std::make_shared<Arguments>(all);
+            Arguments arguments(all);
             RunOptions options;
             Capture out, err;
-            EXPECT_EQ(Parse(arguments->count(), arguments->vector(), &options, out.file(), err.file()),
+            EXPECT_EQ(Parse(arguments.count(), arguments.vector(), &options, out.file(), err.file()),
                       ParseResult::StopError);
-            EXPECT_EQ(err.Text(), std::string("error: --blackout and ") + *words.begin() +
+            EXPECT_EQ(err.Text(), std::string("error: --blackout and ") + words[0] +
                                       " cannot be used together\n");
         }
     }

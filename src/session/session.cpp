@@ -481,17 +481,17 @@ void FollowHotkey(Session* s) {
     if (presses % 2 == 0) return;
     s->aside = !s->aside;
     if (s->aside) {
+        // The guard keeps its order: the same taskbars are hidden again on the way back, with
+        // no new guard to wait for.
         PutText(s->out, "black windows put aside by the hotkey\n");
+        if (s->settings->hideTaskbar && s->taskbarsHidden) ShowTaskbarsAgain(s->taskbar, s->hidden);
+        ShowCursorAgain(s);
+        // Last: under Wine the destroy of a black window that covers a whole monitor can hold
+        // the thread for 2 s.
         DestroyPaddingWindows(s->padding);
         s->padding.clear();
         s->desk.behind = false;
         s->desk.behindOf = nullptr;
-        if (s->settings->hideTaskbar && s->taskbarsHidden) {
-            ShowTaskbarsAgain(s->taskbar, s->hidden);
-            s->hidden = HiddenTaskbars{};
-            s->taskbarsHidden = false;
-        }
-        ShowCursorAgain(s);
         return;
     }
     PutText(s->out, "black windows back\n");

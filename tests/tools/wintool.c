@@ -66,6 +66,8 @@
  *                                   the front; prints "ready" and the time just before it was
  *                                   shown, and serves it for MS ms
  *   wintool foreground              prints the class of the foreground window, or "none"
+ *   wintool until-off CLASS MS      prints "watching", then the time at which no visible window
+ *                                   of the class lies on the screens (hidden, gone or moved off)
  *   wintool until-count CLASS N MS  prints "watching", then the time at which exactly N windows
  *                                   of the class are visible
  *   wintool until-order CLASS TITLE below|above MS
@@ -120,11 +122,20 @@ static BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM 
     return TRUE;
 }
 
-static BOOL CALLBACK CountVisible(HWND window, LPARAM unused) {
+static BOOL CALLBACK CountVisible(HWND window, LPARAM onScreensOnly) {
     char className[256];
-    (void)unused;
     GetClassNameA(window, className, sizeof className);
-    if (strcmp(className, g_class) == 0 && IsWindowVisible(window)) ++g_count;
+    if (strcmp(className, g_class) != 0 || !IsWindowVisible(window)) return TRUE;
+    if (onScreensOnly) {
+        RECT rect, screens, both;
+        GetWindowRect(window, &rect);
+        screens.left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        screens.top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        screens.right = screens.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        screens.bottom = screens.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        if (!IntersectRect(&both, &rect, &screens)) return TRUE;
+    }
+    ++g_count;
     return TRUE;
 }
 
@@ -309,6 +320,21 @@ int main(int argc, char** argv) {
             SendInput(1, &input, sizeof input);
             Sleep(period);
         }
+        return 0;
+    }
+    if (argc == 4 && strcmp(argv[1], "until-off") == 0) {
+        double limit = NowMs() + atof(argv[3]);
+        g_class = argv[2];
+        printf("watching\n");
+        fflush(stdout);
+        for (;;) {
+            g_count = 0;
+            EnumWindows(CountVisible, 1);
+            if (g_count == 0) break;
+            if (NowMs() > limit) return 3;
+            Sleep(1);
+        }
+        printf("%.3f\n", NowMs());
         return 0;
     }
     if (argc == 5 && strcmp(argv[1], "until-count") == 0) {
