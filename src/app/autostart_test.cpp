@@ -127,10 +127,21 @@ TEST_F(AutostartTest, WhatCannotWorkAtLogonIsRefusedWhenRecorded) {
               "\"C:\\Program Files\\Velmora\\Velmora.exe\" \"--watch\" \"--log\" \"" + folder +
                   "velmora_autostart.log\" \"--monitor-list\" \"" + folder +
                   "velmora_autostart_monitors.txt\"");
+    // A blackout runs until it is ended: worth a logon start, its hotkey recorded as typed.
+    Result blackout = RunWith({"--autostart", "on", "--blackout", "--run-on", "1", "--hotkey",
+                               "Ctrl+Alt+B"});
+    EXPECT_EQ(blackout.status, 0) << blackout.err;
+    EXPECT_EQ(sim::desktop().runValues["Velmora"],
+              "\"C:\\Program Files\\Velmora\\Velmora.exe\" \"--blackout\" \"--run-on\" \"1\" "
+              "\"--hotkey\" \"Ctrl+Alt+B\"");
     struct Case {
         std::initializer_list<const char*> words;
         std::string err;
     } cases[] = {
+        {{"--autostart", "on", "--blackout", "--watch"},
+         "error: --blackout and --watch cannot be used together\n"},
+        {{"--autostart", "on", "--hotkey", "ctrl"},
+         "error: bad value for --hotkey: ctrl (no key after the modifiers)\n"},
         {{"--autostart", "on", "--hide-taskbar"},
          "error: --autostart on needs --watch or --blackout (a run without either would end at once at logon)\n"},
         {{"--autostart", "on", "--watch", "--log", "velmora_no_such_folder/v.log"},
