@@ -1,4 +1,7 @@
-// app: the front. Here, the run driver: one run from the command line to the teardown.
+// app: the front. Here, what main runs: the command line read, then the mode it asks for (an
+// action that ends at once, one movie's run, --watch or --blackout), each from a module of its
+// own; the modes call downward only (--watch serves movies and blackouts through play and
+// blackout).
 #pragma once
 
 #include <cstdio>

@@ -1,0 +1,194 @@
+#include "app/play.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/output.h"
+#include "lookup/lookup.h"
+#include "monitors/enumeration.h"
+#include "monitors/monitor_list.h"
+#include "monitors/monitor_set.h"
+#include "padding/padding_windows.h"
+#include "placement/placement.h"
+#include "platform/platform.h"
+#include "session/interruption.h"
+#include "session/session.h"
+#include "session/settings.h"
+
+std::string WordAsTyped(const char* text, int index, const std::vector<std::string>& unicode,
+                        int argc) {
+    if (unicode.size() == size_t(argc - 1) && index >= 1) return unicode[size_t(index - 1)];
+    return platform::AnsiToUtf8(text);
+}
+
+PlayerQuery QueryOf(const RunOptions& options, int argc) {
+    PlayerQuery query;
+    query.title = options.playerTitle;
+    if (options.playerTitlePatterns.empty()) return query;
+    std::vector<std::string> unicode = platform::CommandLineArgumentsUtf8();
+    for (const TitlePattern& pattern : options.playerTitlePatterns) {
+        query.patterns.push_back(WordAsTyped(pattern.text, pattern.index, unicode, argc));
+    }
+    return query;
+}
+
+namespace {
+
+// How often --wait-for-player looks for the player's window.
+constexpr uint32_t kPlayerLookupIntervalMs = 100;
+
+}  // namespace
+
+SessionSettings SettingsOf(const RunOptions& options) {
+    SessionSettings settings;
+    settings.hideTaskbar = options.hideTaskbar;
+    settings.follow = options.follow;
+    settings.screensFromFile = options.monitorListPath != nullptr;
+    settings.maxWidth = options.maxWidth;
+    settings.maxHeight = options.maxHeight;
+    settings.keepRunning = options.keepRunning;
+    settings.runOn = options.runOn;
+    settings.align = options.align;
+    settings.cursorAutohideMs = options.cursorAutohideMs;
+    settings.hotkey = options.hotkey;
+    return settings;
+}
+
+namespace {
+
+// The player's window, waited for with --wait-for-player. Null after its error line.
+platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FILE* err,
+                              std::string* title) {
+    const PlayerQuery query = QueryOf(options, argc);
+    platform::Window player = FindPlayer(query, title);
+    if (player == nullptr && options.waitForPlayerSeconds > 0) {
+        PutText(out, "waiting for MPlayer ...\n");
+        if (!BeginInterruptibleWait()) {
+            PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
+        }
+        const uint32_t limit = uint32_t(options.waitForPlayerSeconds) * 1000u;
+        const uint32_t start = platform::GetTickCount();
+        while (player == nullptr && !StopRequested()) {
+            uint32_t elapsed = platform::GetTickCount() - start;
+            if (elapsed >= limit) break;
+            uint32_t pause = limit - elapsed < kPlayerLookupIntervalMs ? limit - elapsed
+                                                                        : kPlayerLookupIntervalMs;
+            // Messages are served meanwhile: a display change may come.
+            PauseForStopOrMessages(pause);
+            if (!StopRequested()) player = FindPlayer(query, title);
+        }
+        bool stopped = StopRequested();
+        EndInterruptibleWait();
+        if (stopped) {
+            PutText(err, "error: interrupted while waiting for MPlayer\n");
+            return nullptr;
+        }
+    }
+    if (player == nullptr) PutText(err, "error: MPlayer is not running\n");
+    return player;
+}
+
+// The player found by a pattern is the player while its title matches one.
+bool StillMatches(platform::Window player, intptr_t user) {
+    return MatchesAPattern(*reinterpret_cast<const PlayerQuery*>(user),
+                           platform::GetWindowTextUtf8(player));
+}
+
+// A player that does not answer cannot be placed (every move waits for its thread): it gets a
+// few seconds, messages served and Ctrl+C heard meanwhile.
+constexpr uint32_t kAnswerWaitMs = 5000;
+bool WaitUntilAnswers(platform::Window player) {
+    const uint32_t start = platform::GetTickCount();
+    while (!WindowAnswers(player)) {
+        if (platform::GetTickCount() - start >= kAnswerWaitMs || StopRequested()) return false;
+        PauseForStopOrMessages(kPlayerLookupIntervalMs);
+    }
+    return true;
+}
+
+// The run for a movie, in the session that the watch can look at meanwhile.
+int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err,
+           PlayContext* play) {
+    Session& session = *s;
+    MonitorSet monitors;
+    if (options.monitorListPath != nullptr) {
+        if (!LoadMonitorList(options.monitorListPath, &monitors, err)) return -1;
+    } else if (!ReadSystemMonitors(&monitors, err)) {
+        return -1;
+    }
+
+    TargetArea area;
+    if (!ChooseTargetArea(monitors, options.runOn, &area, err)) return -1;
+    PrintMonitorReport(monitors, options.monitorListPath, out);
+
+    SessionSettings settings = SettingsOf(options);
+    const PlayerQuery query = QueryOf(options, argc);
+    if (query.byPattern()) {
+        settings.stillThePlayer = &StillMatches;
+        settings.stillThePlayerUser = reinterpret_cast<intptr_t>(&query);
+    }
+    session.settings = &settings;
+    session.out = out;
+    session.err = err;
+    session.monitors = &monitors;
+    session.area = area;
+    session.box = ComputePlayerBox(area, options.maxWidth, options.maxHeight);
+    session.runOn = options.runOn;
+    // A display switched on or off from here on is heard: while waiting for the player, during
+    // the placement and the wait.
+    ListenForBroadcasts(&session);
+
+    session.player = play->player;
+    if (session.player == nullptr) session.player = LookUpPlayer(options, argc, out, err, &play->title);
+    if (session.player == nullptr) {
+        StopListening(&session);
+        return -1;
+    }
+    if (!options.playerTitlePatterns.empty()) {
+        platform::WriteUtf8(out, "player: '" + play->title + "'\n");
+    }
+
+    if (!WaitUntilAnswers(session.player)) {
+        PutText(err, "error: MPlayer does not answer\n");
+        play->playerHung = true;
+        StopListening(&session);
+        return -1;
+    }
+    if (!ClaimPlayer(&session)) {
+        StopListening(&session);
+        return -1;
+    }
+    // Never placed on a monitor that went since the start.
+    TakeInScreenChanges(&session);
+    RestorePlayer(&session);
+    WatchPlayerMoves(&session);
+    if (options.borderless) MakePlayerBorderless(&session);
+    PlacementResult placement = PlaceFollowingTheScreens(&session);
+    WarnIfNotMoved(&session, placement);
+
+    PutText(out, "adding black padding windows ...\n");
+    if (!play->classRegistered && !Register_WndClass()) {
+        PutText(err, "error: Register_WndClass() failed\n");
+        EndBeforeTheWait(&session);
+        return -1;
+    }
+    play->classRegistered = true;
+    ApplyPadding(&session, placement.measure);
+
+    WaitForPlayerToEnd(&session, placement);
+    play->logonEnded = session.logonEnded;
+    play->movieEnded = session.movieEnded;
+    CloseSession(&session);
+    return 0;
+}
+
+}  // namespace
+
+int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext* play) {
+    Session session;
+    play->session = &session;
+    int status = PlayIn(&session, options, argc, out, err, play);
+    play->session = nullptr;
+    return status;
+}
