@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lookup/title_match.h"
-#include "base/geometry.h"
+#include "values/geometry.h"
 #include "monitors/monitor_list.h"
 #include "padding/layout.h"
 #include "padding/padding_windows.h"

@@ -1,6 +1,6 @@
 #include "app/autostart.h"
 
-#include "base/output.h"
+#include "io/output.h"
 #include "monitors/monitor_list.h"
 #include "platform/platform.h"
 

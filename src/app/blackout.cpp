@@ -1,7 +1,7 @@
 #include "app/blackout.h"
 
 #include "app/play.h"
-#include "base/output.h"
+#include "io/output.h"
 #include "monitors/enumeration.h"
 #include "monitors/monitor_list.h"
 #include "monitors/monitor_set.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/geometry.h"
+#include "values/geometry.h"
 #include "monitors/enumeration.h"
 #include "monitors/monitor_list.h"
 #include "platform/platform.h"

@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "base/output.h"
-#include "base/text.h"
+#include "io/output.h"
+#include "values/text.h"
 
 const char kUsageText[] =
     "use: Velmora [--help] [--hide-taskbar] [--mplayer-wnd-name <name>]\n"

@@ -7,7 +7,7 @@
 
 #include "session/guard_order.h"
 #include "session/settings.h"
-#include "base/geometry.h"
+#include "values/geometry.h"
 #include "monitors/monitor_set.h"
 
 // What a run does: play (the default), or one of the actions that end at once.

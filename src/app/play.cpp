@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/output.h"
+#include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/enumeration.h"
 #include "monitors/monitor_list.h"

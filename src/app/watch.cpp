@@ -6,7 +6,7 @@
 
 #include "app/blackout.h"
 #include "app/play.h"
-#include "base/output.h"
+#include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
 #include "placement/placement.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "base/geometry.h"
-#include "base/output.h"
+#include "values/geometry.h"
+#include "io/output.h"
 #include "monitors/multimon.h"
 
 bool AddMonitorEntry(platform::Monitor monitor, platform::DeviceContext, platform::Rect*,

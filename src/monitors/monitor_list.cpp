@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "base/output.h"
-#include "base/text.h"
+#include "io/output.h"
+#include "values/text.h"
 
 namespace {
 

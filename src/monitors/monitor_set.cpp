@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/geometry.h"
-#include "base/output.h"
+#include "values/geometry.h"
+#include "io/output.h"
 
 void SetMonitorName(MonitorEntry* entry, const char* text, size_t length) {
     if (length > kMonitorNameCapacity - 1) length = kMonitorNameCapacity - 1;

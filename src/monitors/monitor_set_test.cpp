@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "base/geometry.h"
+#include "values/geometry.h"
 #include "test_util.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/geometry.h"
-#include "base/output.h"
+#include "values/geometry.h"
+#include "io/output.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/geometry.h"
+#include "values/geometry.h"
 #include "test_util.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/messages.h"
+#include "io/messages.h"
 #include "padding/layout.h"
 #include "platform/platform.h"
 

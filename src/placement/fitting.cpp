@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/geometry.h"
+#include "values/geometry.h"
 
 PlayerBox ComputePlayerBox(const TargetArea& area, int32_t maxWidth, int32_t maxHeight) {
     if (maxWidth == -1) maxWidth = area.width;

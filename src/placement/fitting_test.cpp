@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "base/geometry.h"
+#include "values/geometry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "placement/placement.h"
 
-#include "base/geometry.h"
-#include "base/output.h"
+#include "values/geometry.h"
+#include "io/output.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/geometry.h"
+#include "values/geometry.h"
 #include "platform/sim/desktop.h"
 #include "test_util.h"
 

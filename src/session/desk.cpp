@@ -1,6 +1,6 @@
 #include "session/desk.h"
 
-#include "base/output.h"
+#include "io/output.h"
 #include "padding/padding_windows.h"
 #include "placement/placement.h"
 #include "session/session.h"

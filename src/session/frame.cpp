@@ -1,6 +1,6 @@
 #include "session/frame.h"
 
-#include "base/geometry.h"
+#include "values/geometry.h"
 #include "placement/placement.h"
 
 uint32_t BorderlessStyle(uint32_t style) {

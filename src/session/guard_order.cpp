@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "base/geometry.h"
+#include "values/geometry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/messages.h"
+#include "io/messages.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
-#include "base/output.h"
+#include "values/geometry.h"
+#include "io/output.h"
 #include "monitors/enumeration.h"
 #include "padding/layout.h"
 #include "session/desk.h"

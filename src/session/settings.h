@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
+#include "values/geometry.h"
 #include "platform/platform.h"
 
 // The cursor over the movie and the black: hidden once the mouse has been still this many

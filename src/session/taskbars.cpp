@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/text.h"
+#include "values/text.h"
 
 bool IsTaskbar(platform::Window window) {
     std::string name = platform::GetClassNameUtf8(window);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 #include <iterator>
-#include "base/text.h"
+#include "values/text.h"
 #include "platform/sim/model.h"
 
 namespace platform {

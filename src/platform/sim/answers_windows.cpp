@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/text.h"
+#include "values/text.h"
 #include "platform/sim/model.h"
 
 namespace platform {

@@ -1,5 +1,6 @@
-// base: what every layer above shares. Here, screen geometry: 32-bit arithmetic that wraps, and
-// where the movie sits in its area.
+// values: the plain values and rules that every layer shares, the platform too; nothing here
+// calls anything. Here, screen geometry: 32-bit arithmetic that wraps, and where the movie sits
+// in its area.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "base/messages.h"
+#include "io/messages.h"
 
 #include "platform/platform.h"
 

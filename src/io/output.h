@@ -1,4 +1,4 @@
-// base: what every layer above shares, on top of the platform. Here, lines for standard output
+// io: what the run says and hears, on top of the platform. Here, lines for standard output
 // and standard error. Each is handed to the system as soon as it is written, also when the
 // stream is a file or a pipe: a log or a front-end that reads Velmora's output sees each step as
 // it happens, and a forced end loses nothing already said. Once the platform's output writer

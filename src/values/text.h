@@ -1,4 +1,5 @@
-// Text rules shared by the command line, the monitor list file and the window manager's names.
+// values: text rules shared by the command line, the monitor list file and the window manager's
+// names.
 #pragma once
 
 #include <cstdint>
