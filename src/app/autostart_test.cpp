@@ -17,11 +17,11 @@ TEST(QuoteArgument, TheRuntimeSplitsItBackTheSame) {
         {"* - mpv", "\"* - mpv\""},
         {"", "\"\""},
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
-        {"C:\\Movies\\list.txt", "\"C:\\Movies\\list.txt\""},  // backslashes alone stay
-        {"C:\\Movies\\", "\"C:\\Movies\\\\\""},                // before the closing quote: doubled
-        {"a\\\"b", "\"a\\\\\\\"b\""},                           // before a quote: doubled, plus one
+        {"C:\\Movies\\list.txt", "\"C:\\Movies\\list.txt\""}, // backslashes alone stay
+        {"C:\\Movies\\", "\"C:\\Movies\\\\\""},               // before the closing quote: doubled
+        {"a\\\"b", "\"a\\\\\\\"b\""},                         // before a quote: doubled, plus one
         {"\\\\server\\share", "\"\\\\server\\share\""},
-        {"\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE", "\"\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE\""},  // UTF-8 as is
+        {"\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE", "\"\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE\""}, // UTF-8 as is
     };
     for (const Case& c : cases) EXPECT_EQ(QuoteArgument(c.word), c.quoted) << c.word;
     EXPECT_EQ(LogonCommandLine("C:\\Program Files\\Velmora\\Velmora.exe", {"--watch", "a b"}),
@@ -31,8 +31,8 @@ TEST(QuoteArgument, TheRuntimeSplitsItBackTheSame) {
 class AutostartTest : public RunTest {};
 
 TEST_F(AutostartTest, RecordedReadAndRemoved) {
-    const std::string line =
-        "\"C:\\Program Files\\Velmora\\Velmora.exe\" \"--watch\" \"--player-title-match\" \"* - mpv\"";
+    const std::string line = "\"C:\\Program Files\\Velmora\\Velmora.exe\" \"--watch\" "
+                             "\"--player-title-match\" \"* - mpv\"";
     Result on = RunWith({"--watch", "--autostart", "on", "--player-title-match", "* - mpv"});
     EXPECT_EQ(on.status, 0) << on.err;
     EXPECT_EQ(on.out, "Velmora starts at logon: " + line + "\n");
@@ -68,7 +68,8 @@ TEST_F(AutostartTest, RecordedReadAndRemoved) {
 
 TEST_F(AutostartTest, TheWordsAsTypedFromTheUnicodeCommandLine) {
     // The ANSI argv has a question mark where the Unicode command line has the letter.
-    sim::desktop().commandLine = {"--autostart", "on", "--watch", "--player-title-match", "\xCE\xA9 *"};
+    sim::desktop().commandLine = {"--autostart", "on", "--watch", "--player-title-match",
+                                  "\xCE\xA9 *"};
     Result on = RunWith({"--autostart", "on", "--watch", "--player-title-match", "? *"});
     EXPECT_EQ(on.status, 0) << on.err;
     EXPECT_EQ(sim::desktop().runValues["Velmora"],
@@ -143,7 +144,8 @@ TEST_F(AutostartTest, WhatCannotWorkAtLogonIsRefusedWhenRecorded) {
         {{"--autostart", "on", "--hotkey", "ctrl"},
          "error: bad value for --hotkey: ctrl (no key after the modifiers)\n"},
         {{"--autostart", "on", "--hide-taskbar"},
-         "error: --autostart on needs --watch or --blackout (a run without either would end at once at logon)\n"},
+         "error: --autostart on needs --watch or --blackout (a run without either would end at "
+         "once at logon)\n"},
         {{"--autostart", "on", "--watch", "--log", "velmora_no_such_folder/v.log"},
          "error: the log file cannot be opened for writing: " + folder +
              "velmora_no_such_folder/v.log\n"},

@@ -36,8 +36,8 @@ int Blackout(const RunOptions& options, FILE* out, FILE* err, BlackoutContext* c
     session.monitors = &monitors;
     session.area = area;
     session.runOn = runOn;
-    session.endBlackoutWhen = context->endWhen;
-    session.endBlackoutUser = context->user;
+    session.blackout.endWhen = context->endWhen;
+    session.blackout.user = context->user;
     ListenForBroadcasts(&session);
     if (!*context->classRegistered && !Register_WndClass()) {
         PutText(err, "error: Register_WndClass() failed\n");
@@ -48,7 +48,7 @@ int Blackout(const RunOptions& options, FILE* out, FILE* err, BlackoutContext* c
     context->session = &session;
     LayBlackout(&session);
     WaitForTheBlackoutToEnd(&session);
-    context->logonEnded = session.logonEnded;
+    context->logonEnded = session.events.logonEnded;
     CloseSession(&session);
     context->session = nullptr;
     return 0;

@@ -39,7 +39,8 @@ protected:
 TEST_F(BlackoutTest, EveryScreenButTheLitOnesGoesBlackUntilCtrlC) {
     // Three monitors: the fixture's two, and a third below the first.
     const platform::Rect r2{0, 1024, 1280, 2048};
-    const std::string m0 = Text({0, 0, 1280, 1024}), m1 = Text({1280, 0, 3200, 1080}), m2 = Text(r2);
+    const std::string m0 = Text({0, 0, 1280, 1024}), m1 = Text({1280, 0, 3200, 1080}),
+                      m2 = Text(r2);
     const struct Case {
         std::vector<const char*> words;
         int monitors;

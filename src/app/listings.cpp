@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "values/geometry.h"
 #include "monitors/enumeration.h"
 #include "monitors/monitor_list.h"
 #include "platform/platform.h"
+#include "values/geometry.h"
 
 void ListWindows(FILE* out) {
     for (platform::Window window : platform::EnumWindows()) {

@@ -209,7 +209,8 @@ bool TakeValue(const char* argument, const char* value, int index, RunOptions* o
         }
     } else if (std::strcmp(argument, "--wait-for-player") == 0) {
         if (!ParseStrictNumber(value, 1, 3600, &options->waitForPlayerSeconds)) {
-            Print(err, "error: bad value for --wait-for-player: %s (whole seconds from 1 to 3600)\n",
+            Print(err,
+                  "error: bad value for --wait-for-player: %s (whole seconds from 1 to 3600)\n",
                   value);
             return false;
         }
@@ -295,7 +296,8 @@ bool ParseHotkey(const char* text, Hotkey* hotkey, FILE* err) {
         rest = rest.substr(plus + 1);
     }
     if (why.empty() && result.key == 0) why = "no key after the modifiers";
-    if (why.empty() && result.modifiers == 0) why = "no modifier: at least one of ctrl, alt, shift and win";
+    if (why.empty() && result.modifiers == 0)
+        why = "no modifier: at least one of ctrl, alt, shift and win";
     if (!why.empty()) {
         Print(err, "error: bad value for --hotkey: %s (%s)\n", text, why.c_str());
         return false;
@@ -391,7 +393,8 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
         }
         if (isMode) continue;
         bool takesValue = false;
-        for (const char* name : kValueOptions) takesValue = takesValue || std::strcmp(argument, name) == 0;
+        for (const char *name : kValueOptions)
+            takesValue = takesValue || std::strcmp(argument, name) == 0;
         if (!takesValue) {
             Print(err, "error: argument %s: unknown argument\n", argument);
             return ParseResult::StopError;
@@ -406,7 +409,8 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
         ++i;
     }
     if (titleGiven && !options->playerTitlePatterns.empty()) {
-        PutText(err, "error: --mplayer-wnd-name and --player-title-match cannot be used together\n");
+        PutText(err,
+                "error: --mplayer-wnd-name and --player-title-match cannot be used together\n");
         return ParseResult::StopError;
     }
     if (options->blackout) {

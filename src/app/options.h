@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "monitors/monitor_set.h"
 #include "session/guard_order.h"
 #include "session/settings.h"
 #include "values/geometry.h"
-#include "monitors/monitor_set.h"
 
 // What a run does: play (the default), or one of the actions that end at once.
 enum class RunMode {

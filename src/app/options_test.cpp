@@ -119,7 +119,8 @@ TEST(Parse, HelpWritesTheUsageAndStopsTheScan) {
     EXPECT_EQ(p.result, ParseResult::StopOk);
     EXPECT_EQ(p.out, std::string(kUsageText) + kMoreUsageText);
     EXPECT_EQ(p.err, "");
-    EXPECT_EQ(p.out.substr(0, p.out.find('\n') + 1), "use: Velmora [--help] [--hide-taskbar] [--mplayer-wnd-name <name>]\n");
+    EXPECT_EQ(p.out.substr(0, p.out.find('\n') + 1),
+              "use: Velmora [--help] [--hide-taskbar] [--mplayer-wnd-name <name>]\n");
     EXPECT_NE(p.out.find("\tspecified is \"primary\". note mon-name field must not contain "
                          "semicolons.\n"),
               std::string::npos);
@@ -143,10 +144,12 @@ TEST(Parse, ErrorsStopAtTheFirstOne) {
         {{"--align", "%s%n"}, "error: bad align: %s%n\n"},
         {{"--watch", "--wait-for-player", "5"},
          "error: --watch and --wait-for-player cannot be used together\n"},
-        {{"--list-windows", "--watch"}, "error: --watch and --list-windows cannot be used together\n"},
+        {{"--list-windows", "--watch"},
+         "error: --watch and --list-windows cannot be used together\n"},
         {{"--watch", "--list-monitors"},
          "error: --watch and --list-monitors cannot be used together\n"},
-        {{"--watch", "--show-taskbar"}, "error: --watch and --show-taskbar cannot be used together\n"},
+        {{"--watch", "--show-taskbar"},
+         "error: --watch and --show-taskbar cannot be used together\n"},
         {{"--log", "v.log"}, "error: --log needs --watch\n"},
         {{"--tray"}, "error: --tray needs --watch\n"},
         {{"--watch", "--log", ""}, "error: bad value for --log: the file name is empty\n"},
@@ -292,7 +295,8 @@ TEST(Parse, TheLaterOptionsReadTheirValuesStrictly) {
         {{"--taskbar-guard", "%s%n"}, "error: bad value for --taskbar-guard: %s%n\n"},
         {{"--cursor-autohide"}, "error: argument --cursor-autohide needs value\n"},
         {{"--cursor-autohide", "0"},
-         "error: bad value for --cursor-autohide: 0 (milliseconds from 1 to 60000, always or no)\n"},
+         "error: bad value for --cursor-autohide: 0 (milliseconds from 1 to 60000, always or "
+         "no)\n"},
         {{"--cursor-autohide", "60001"},
          "error: bad value for --cursor-autohide: 60001 (milliseconds from 1 to 60000, always or "
          "no)\n"},
@@ -364,7 +368,8 @@ TEST(Parse, HotkeysAreModifiersAndOneKey) {
     for (const Bad& c : bad) {
         Parsed p = ParseWords({"--hotkey", c.text});
         EXPECT_EQ(p.result, ParseResult::StopError) << c.text;
-        EXPECT_EQ(p.err, std::string("error: bad value for --hotkey: ") + c.text + " (" + c.why + ")\n");
+        EXPECT_EQ(p.err,
+                  std::string("error: bad value for --hotkey: ") + c.text + " (" + c.why + ")\n");
     }
 }
 
@@ -390,8 +395,9 @@ TEST(Parse, BlackoutRefusesWhatOnlyAPlayersRunUses) {
             Arguments arguments(all);
             RunOptions options;
             Capture out, err;
-            EXPECT_EQ(Parse(arguments.count(), arguments.vector(), &options, out.file(), err.file()),
-                      ParseResult::StopError);
+            EXPECT_EQ(
+                Parse(arguments.count(), arguments.vector(), &options, out.file(), err.file()),
+                ParseResult::StopError);
             EXPECT_EQ(err.Text(), std::string("error: --blackout and ") + words[0] +
                                       " cannot be used together\n");
         }

@@ -139,9 +139,10 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
     // the placement and the wait.
     ListenForBroadcasts(&session);
 
-    session.player = play->player;
-    if (session.player == nullptr) session.player = LookUpPlayer(options, argc, out, err, &play->title);
-    if (session.player == nullptr) {
+    session.player.window = play->player;
+    if (session.player.window == nullptr)
+        session.player.window = LookUpPlayer(options, argc, out, err, &play->title);
+    if (session.player.window == nullptr) {
         StopListening(&session);
         return -1;
     }
@@ -149,7 +150,7 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
         platform::WriteUtf8(out, "player: '" + play->title + "'\n");
     }
 
-    if (!WaitUntilAnswers(session.player)) {
+    if (!WaitUntilAnswers(session.player.window)) {
         PutText(err, "error: MPlayer does not answer\n");
         play->playerHung = true;
         StopListening(&session);
@@ -177,8 +178,8 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
     ApplyPadding(&session, placement.measure);
 
     WaitForPlayerToEnd(&session, placement);
-    play->logonEnded = session.logonEnded;
-    play->movieEnded = session.movieEnded;
+    play->logonEnded = session.events.logonEnded;
+    play->movieEnded = session.player.movieEnded;
     CloseSession(&session);
     return 0;
 }

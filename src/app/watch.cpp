@@ -102,8 +102,9 @@ void RetryIcon(Watcher* w) {
 
 // What the hotkey does to the run that has it: a press on its window.
 void PressHotkeyOf(const Session* session) {
-    if (session != nullptr && session->broadcastWindow != nullptr) {
-        platform::PostMessageA(session->broadcastWindow, platform::kWmHotkey, uintptr_t(kHotkeyId), 0);
+    if (session != nullptr && session->events.window != nullptr) {
+        platform::PostMessageA(session->events.window, platform::kWmHotkey, uintptr_t(kHotkeyId),
+                               0);
     }
 }
 
@@ -119,10 +120,12 @@ void DoCommand(Watcher* w, uint32_t command) {
         PressHotkeyOf(w->blackout->session);
         return;
     case kAsideCommand:
-        if (w->play->session != nullptr && !w->play->session->aside) PressHotkeyOf(w->play->session);
+        if (w->play->session != nullptr && !w->play->session->black.aside)
+            PressHotkeyOf(w->play->session);
         return;
     case kBlackAgainCommand:
-        if (w->play->session != nullptr && w->play->session->aside) PressHotkeyOf(w->play->session);
+        if (w->play->session != nullptr && w->play->session->black.aside)
+            PressHotkeyOf(w->play->session);
         return;
     case kPauseCommand:
         if (w->paused) return;
@@ -150,7 +153,7 @@ platform::Window GiveBackTo(const Watcher* w) {
     bool ours = front != nullptr && OfThisProcess(front);
     const Session* session = w->play->session;
     if (session != nullptr && (front == nullptr || ours || IsTaskbar(front))) {
-        return session->desk.behind ? session->desk.behindOf : session->player;
+        return session->desk.behind ? session->desk.behindOf : session->player.window;
     }
     return ours ? nullptr : front;
 }
@@ -195,8 +198,10 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
                 };
                 const Session* movie = w->play->session;
                 if (movie != nullptr) {
-                    items.push_back(movie->aside ? platform::MenuItem{kBlackAgainCommand, "Black again", true}
-                                                 : platform::MenuItem{kAsideCommand, "Step aside", true});
+                    items.push_back(
+                        movie->black.aside
+                            ? platform::MenuItem{kBlackAgainCommand, "Black again", true}
+                            : platform::MenuItem{kAsideCommand, "Step aside", true});
                 } else if (w->blackout->session != nullptr) {
                     items.push_back({kLightCommand, "Light the screens again", true});
                 } else {
@@ -244,8 +249,8 @@ void ForgetGoneWindows(std::vector<PlayerQuery::Passed>* served) {
     served->erase(std::remove_if(served->begin(), served->end(),
                                  [](const PlayerQuery::Passed& p) {
                                      uint32_t process = 0;
-                                     return platform::GetWindowThreadProcessId(p.window, &process) !=
-                                            p.thread;
+                                     return platform::GetWindowThreadProcessId(
+                                                p.window, &process) != p.thread;
                                  }),
                   served->end());
 }
@@ -262,9 +267,10 @@ void TakeBack(std::vector<PlayerQuery::Passed>* waiting, std::vector<PlayerQuery
             continue;
         }
         platform::Window window = it->window;
-        passed->erase(std::remove_if(passed->begin(), passed->end(),
-                                     [window](const PlayerQuery::Passed& p) { return p.window == window; }),
-                      passed->end());
+        passed->erase(
+            std::remove_if(passed->begin(), passed->end(),
+                           [window](const PlayerQuery::Passed &p) { return p.window == window; }),
+            passed->end());
         it = waiting->erase(it);
     }
 }
@@ -304,8 +310,8 @@ void HoldHotkey(Watcher* w, bool hold) {
         w->hotkeyRegistered = false;
         return;
     }
-    w->hotkeyRegistered = platform::RegisterHotKey(w->window, kHotkeyId,
-                                                   hotkey.modifiers | platform::kModNoRepeat, hotkey.key);
+    w->hotkeyRegistered = platform::RegisterHotKey(
+        w->window, kHotkeyId, hotkey.modifiers | platform::kModNoRepeat, hotkey.key);
 }
 
 // A blackout's end when a player comes (the movie's run lays its own black), unless paused.
@@ -389,7 +395,8 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         std::string path = WordAsTyped(options.logPath, options.logPathIndex,
                                        platform::CommandLineArgumentsUtf8(), argc);
         if (!platform::CanAppendTo(path)) {
-            platform::WriteUtf8(err, "error: the log file cannot be opened for writing: " + path + "\n");
+            platform::WriteUtf8(err,
+                                "error: the log file cannot be opened for writing: " + path + "\n");
             return -1;
         }
         platform::CopyOutputTo(path, err);

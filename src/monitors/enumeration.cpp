@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "values/geometry.h"
 #include "io/output.h"
 #include "monitors/multimon.h"
+#include "values/geometry.h"
 
 bool AddMonitorEntry(platform::Monitor monitor, platform::DeviceContext, platform::Rect*,
                      intptr_t user) {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "values/geometry.h"
 #include "io/output.h"
+#include "values/geometry.h"
 
 void SetMonitorName(MonitorEntry* entry, const char* text, size_t length) {
     if (length > kMonitorNameCapacity - 1) length = kMonitorNameCapacity - 1;

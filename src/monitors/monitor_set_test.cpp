@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "values/geometry.h"
 #include "test_util.h"
+#include "values/geometry.h"
 
 namespace {
 

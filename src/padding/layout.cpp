@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "values/geometry.h"
 #include "io/output.h"
+#include "values/geometry.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ void AppendMonitor(std::vector<PaddingEntry>* entries, const MonitorEntry& m,
     for (const Piece& piece : pieces) {
         if (piece.right <= piece.left || piece.bottom <= piece.top) continue;
         // Within the monitor's own rectangle, so its 32-bit values wrap as the monitor's do.
-        Append(entries, first ? "\twindow on %s\n" : nullptr, int32_t(uint32_t(uint64_t(piece.left))),
-               int32_t(uint32_t(uint64_t(piece.top))),
+        Append(entries, first ? "\twindow on %s\n" : nullptr,
+               int32_t(uint32_t(uint64_t(piece.left))), int32_t(uint32_t(uint64_t(piece.top))),
                int32_t(uint32_t(uint64_t(piece.right - piece.left))),
                int32_t(uint32_t(uint64_t(piece.bottom - piece.top))));
         if (first) entries->back().monitorName = m.name;
@@ -93,7 +93,8 @@ std::vector<PaddingEntry> ComputePaddingLayout(const TargetArea& area, const Pla
         } else if (aboveHeight > 0) {
             Append(&entries, "\twindow above\n", ax, ay, measure.clientWidth, aboveHeight);
         } else if (belowHeight > 0) {
-            Append(&entries, "\twindow below\n", ax, clientBottom, measure.clientWidth, belowHeight);
+            Append(&entries, "\twindow below\n", ax, clientBottom, measure.clientWidth,
+                   belowHeight);
         }
         const int32_t leftWidth = Sub32(clientLeft, ax);
         if (leftWidth > 0) Append(&entries, "\textra window at left\n", ax, ay, leftWidth, ah);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "values/geometry.h"
 #include "test_util.h"
+#include "values/geometry.h"
 
 namespace {
 

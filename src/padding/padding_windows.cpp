@@ -1,7 +1,7 @@
 #include "padding/padding_windows.h"
 
-#include "values/geometry.h"
 #include "io/output.h"
+#include "values/geometry.h"
 
 namespace {
 

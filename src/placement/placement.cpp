@@ -1,7 +1,7 @@
 #include "placement/placement.h"
 
-#include "values/geometry.h"
 #include "io/output.h"
+#include "values/geometry.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "values/geometry.h"
 #include "platform/sim/desktop.h"
 #include "test_util.h"
+#include "values/geometry.h"
 
 namespace {
 

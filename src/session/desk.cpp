@@ -26,8 +26,8 @@ bool CursorToBeHidden(const Session* s) {
 }
 
 void SetCursorHidden(Session* s, bool hidden) {
-    if (s->cursorHidden == hidden) return;
-    s->cursorHidden = hidden;
+    if (s->desk.cursorHidden == hidden) return;
+    s->desk.cursorHidden = hidden;
     platform::ShowCursor(!hidden);
 }
 
@@ -48,24 +48,24 @@ bool CursorMoved(Session* s, uint32_t now) {
 // thread; the player keeps its keyboard focus and its mouse input.
 void HideCursor(Session* s) {
     if (s->settings->cursorAutohideMs == kCursorNeverHidden) return;
-    if (!s->inputAttached && s->playerThread != 0) {
-        s->inputAttached =
-            platform::AttachThreadInput(platform::GetCurrentThreadId(), s->playerThread, true);
+    if (!s->desk.inputAttached && s->player.thread != 0) {
+        s->desk.inputAttached =
+            platform::AttachThreadInput(platform::GetCurrentThreadId(), s->player.thread, true);
     }
     SetCursorHidden(s, CursorToBeHidden(s));
 }
 
 void ShowCursorAgain(Session* s) {
     SetCursorHidden(s, false);
-    if (s->inputAttached) {
-        platform::AttachThreadInput(platform::GetCurrentThreadId(), s->playerThread, false);
-        s->inputAttached = false;
+    if (s->desk.inputAttached) {
+        platform::AttachThreadInput(platform::GetCurrentThreadId(), s->player.thread, false);
+        s->desk.inputAttached = false;
     }
 }
 
 void WatchTheMouse(Session* s, bool watch) {
-    if (s->desk.mouseWatched == watch || s->broadcastWindow == nullptr) return;
-    s->desk.mouseWatched = platform::WatchMouse(s->broadcastWindow, watch) && watch;
+    if (s->desk.mouseWatched == watch || s->events.window == nullptr) return;
+    s->desk.mouseWatched = platform::WatchMouse(s->events.window, watch) && watch;
 }
 
 void LookSoon(Session* s) {
@@ -109,7 +109,8 @@ uint32_t FollowTheMouse(Session* s) {
     uint32_t soon =
         s->desk.mouseResting ? kMouseRestMs - (now - s->desk.restSinceMs) : platform::kInfinite;
     int32_t autohide = s->settings->cursorAutohideMs;
-    if (autohide > 0 && s->desk.mouseMoved && !s->cursorHidden && s->away == PlayerAway::No) {
+    if (autohide > 0 && s->desk.mouseMoved && !s->desk.cursorHidden &&
+        s->player.away == PlayerAway::No) {
         uint32_t still = now - s->desk.lastMotionMs;
         uint32_t hideIn = still >= uint32_t(autohide) ? 0 : uint32_t(autohide) - still;
         if (hideIn < soon) soon = hideIn;
@@ -118,7 +119,7 @@ uint32_t FollowTheMouse(Session* s) {
 }
 
 bool IsBlackWindow(const Session* s, platform::Window window) {
-    for (platform::Window w : s->padding) {
+    for (platform::Window w : s->black.windows) {
         if (w != nullptr && w == window) return true;
     }
     return false;
@@ -129,12 +130,12 @@ bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* re
     Session* s = reinterpret_cast<Session*>(user);
     if (message == platform::kWmMouseActivate) {
         s->desk.paddingClicked = true;
-        s->woken = true;
+        s->events.woken = true;
     } else if (message == platform::kWmActivate && (wParam & 0xFFFF) != platform::kWaInactive) {
         // Wine passes the activation on to a window that asked never to have it when the
         // player is minimized or hidden: a sign that something changed.
         s->desk.paddingActivated = true;
-        s->woken = true;
+        s->events.woken = true;
     }
     return AnswerPaddingMessage(message, wParam, result);
 }
@@ -149,18 +150,18 @@ bool IsOurMenu(const Session* s, platform::Window window) {
     return window != nullptr && !IsOurs(s, window) && OfThisProcess(window);
 }
 
-bool PlayerAnswers(Session* s) { return WindowAnswers(s->player); }
+bool PlayerAnswers(Session* s) { return WindowAnswers(s->player.window); }
 
 bool IsOurs(const Session* s, platform::Window window) {
-    return window != nullptr && (window == s->broadcastWindow || IsBlackWindow(s, window));
+    return window != nullptr && (window == s->events.window || IsBlackWindow(s, window));
 }
 
 // With the input shared, activating the player waits for its thread: only when it is not the
 // foreground window already, and only while its thread answers.
 void ActivatePlayer(Session* s) {
     platform::Window front = platform::GetForegroundWindow();
-    if (front == s->player || (front != nullptr && !IsOurs(s, front))) return;
-    if (PlayerAnswers(s)) platform::SetForegroundWindow(s->player);
+    if (front == s->player.window || (front != nullptr && !IsOurs(s, front))) return;
+    if (PlayerAnswers(s)) platform::SetForegroundWindow(s->player.window);
 }
 
 void FollowForeground(Session* s) {
@@ -175,26 +176,26 @@ void FollowForeground(Session* s) {
     if (clicked || IsOurs(s, front)) {
         // A click on the black, or a black window that the system made active: the player is
         // to be in front.
-        if (front != s->player) {
+        if (front != s->player.window) {
             // Not to a player that hid itself (it may be closing), nor to one that hangs.
-            if (!platform::IsWindowVisible(s->player) || !PlayerAnswers(s)) return;
-            platform::SetForegroundWindow(s->player);
+            if (!platform::IsWindowVisible(s->player.window) || !PlayerAnswers(s)) return;
+            platform::SetForegroundWindow(s->player.window);
             front = platform::GetForegroundWindow();
             s->desk.knownForeground = front;
         }
-        if (front == nullptr || IsOurs(s, front)) front = s->player;
+        if (front == nullptr || IsOurs(s, front)) front = s->player.window;
     }
-    if (front == s->player) {
+    if (front == s->player.window) {
         if (!s->desk.behind) return;
         s->desk.behind = false;
         s->desk.behindOf = nullptr;
-        RaisePaddingWindows(s->padding);
+        RaisePaddingWindows(s->black.windows);
         PutText(s->out, "MPlayer is in front again\n");
         return;
     }
     if (!s->desk.behind) PutText(s->out, "another program is in front: black windows behind it\n");
     s->desk.behind = true;
     s->desk.behindOf = front;
-    StepPaddingBehind(s->padding, front);
+    StepPaddingBehind(s->black.windows, front);
 }
 

@@ -1,7 +1,7 @@
 #include "session/frame.h"
 
-#include "values/geometry.h"
 #include "placement/placement.h"
+#include "values/geometry.h"
 
 uint32_t BorderlessStyle(uint32_t style) {
     return style & ~(platform::kWsCaption | platform::kWsThickFrame);

@@ -14,6 +14,14 @@ struct SavedFrame {
     platform::Rect rect; // and the outer rectangle
 };
 
+// A run's change of the player's frame: taken off (--borderless) and not yet given back, what
+// it was, and whether the player was maximized (it is maximized again at the end).
+struct FrameChanged {
+    bool taken = false;
+    SavedFrame saved;
+    bool wasMaximized = false;
+};
+
 // The style without caption and sizing frame that Velmora gives the player, and the extended
 // style without the edges that would frame it still.
 uint32_t BorderlessStyle(uint32_t style);

@@ -1,7 +1,120 @@
 #include "session/guard.h"
 
+#include <string>
+#include <vector>
+
+#include "io/messages.h"
+#include "io/output.h"
+#include "session/desk.h"
 #include "session/frame.h"
+#include "session/session.h"
 #include "session/taskbars.h"
+
+// How long Velmora waits for an ended guard to be gone.
+constexpr uint32_t kGuardEndMs = 1000;
+
+// Ends the guard; at the end of the run waits (briefly) until it is gone, so that nothing of
+// Velmora outlives it.
+void EndGuard(Session* s, bool waitForItsEnd) {
+    if (s->guard.process == nullptr) return;
+    if (platform::TerminateProcess(s->guard.process, 0) && waitForItsEnd) {
+        platform::WaitForSingleObject(s->guard.process, kGuardEndMs);
+    }
+    platform::CloseHandle(s->guard.process);
+    s->guard.process = nullptr;
+}
+
+namespace {
+
+// How long a new guard may take to say that it watches.
+constexpr uint32_t kGuardReadyMs = 5000;
+
+// How a new guard came up: it watches, it ended (an old one, one a virus scanner stopped, one
+// that cannot open Velmora), or it did not say in time.
+enum class GuardStart { Watches, Ended, Late };
+
+// Waits for the guard's word or its end, serving the thread's messages meanwhile.
+GuardStart WaitForTheGuard(platform::Handle ready, platform::Handle guard) {
+    platform::Handle handles[2] = {ready, guard};
+    const uint32_t start = platform::GetTickCount();
+    for (;;) {
+        uint32_t elapsed = platform::GetTickCount() - start;
+        if (elapsed >= kGuardReadyMs) return GuardStart::Late;
+        uint32_t result = platform::MsgWaitForMultipleObjects(2, handles, kGuardReadyMs - elapsed,
+                                                              platform::kQsAllInput);
+        if (result == platform::kWaitObject0) return GuardStart::Watches;
+        if (result == platform::kWaitObject0 + 1) return GuardStart::Ended;
+        if (result == platform::kWaitFailed) return GuardStart::Late;
+        PumpMessages();
+    }
+}
+
+}  // namespace
+
+void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
+    GuardOrder order;
+    order.process = platform::GetCurrentProcessId();
+    platform::GetProcessCreationTime(platform::GetCurrentProcess(), &order.processCreated);
+    for (platform::Window taskbar : taskbars) {
+        if (taskbar != nullptr) order.taskbars.push_back(reinterpret_cast<uintptr_t>(taskbar));
+    }
+    order.restoresPlayer = s->frame.taken;
+    if (s->frame.taken) order.frame = s->frame.saved;
+    // Starting a process can take long, and the player's input waits for a thread that shares
+    // it: a guard for a taskbar that came mid-movie starts with the input apart (the wait's
+    // next pass shares it again).
+    ShowCursorAgain(s);
+    platform::GuardParent parent = platform::GuardParent::Shell;
+    platform::Handle started = platform::StartGuardProgram(
+        std::string(kGuardOption) + " " + FormatGuardOrder(order), &parent);
+    if (started == nullptr) {
+        if (!s->guard.startWarned) {
+            s->guard.startWarned = true;
+            PutText(s->err, "warning: the taskbar guard could not be started: if Velmora is ended "
+                            "by force, run Velmora.exe --show-taskbar\n");
+        }
+        return;
+    }
+    if (parent == platform::GuardParent::Refused && !s->guard.parentWarned) {
+        s->guard.parentWarned = true;
+        PutText(s->err, "warning: the guard could not be started outside Velmora's process tree: "
+                        "ending that tree ends the guard too\n");
+    }
+    // Nothing is hidden before the guard watches: a kill at once after the hide is then
+    // covered too. Messages are served meanwhile; the event is made or opened, whichever of
+    // the two comes first to it.
+    platform::Handle ready = platform::CreateNamedEvent(
+        GuardReadyEventName(order.process, platform::ProcessIdOf(started)));
+    GuardStart how = ready != nullptr ? WaitForTheGuard(ready, started) : GuardStart::Late;
+    if (ready != nullptr) platform::CloseHandle(ready);
+    if (how != GuardStart::Watches && !s->guard.readyWarned) {
+        s->guard.readyWarned = true;
+        PutText(s->err, how == GuardStart::Ended
+                            ? "warning: the taskbar guard ended as it started: if Velmora is ended "
+                              "by force, run Velmora.exe --show-taskbar\n"
+                            : "warning: the taskbar guard did not start in time: if Velmora is "
+                              "ended by force, run Velmora.exe --show-taskbar\n");
+    }
+    // The new guard knows all that the old one knew: only once it watches does the old one go.
+    // One that ended is gone; one that is late is kept only where there is no old one.
+    if (how == GuardStart::Watches || (how == GuardStart::Late && s->guard.process == nullptr)) {
+        EndGuard(s, false);
+        s->guard.process = started;
+        return;
+    }
+    if (how == GuardStart::Late) platform::TerminateProcess(started, 0);
+    platform::CloseHandle(started);
+}
+
+// Ends the guard unless it still has the player's frame to give back.
+void EndGuardUnlessNeeded(Session* s) {
+    if (s->frame.taken && platform::IsWindow(s->player.window)) {
+        platform::CloseHandle(s->guard.process);  // it goes on by itself
+        s->guard.process = nullptr;
+        return;
+    }
+    EndGuard(s);
+}
 
 int RunGuard(const GuardOrder& order) {
     platform::Handle velmora = platform::OpenProcess(

@@ -10,9 +10,31 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 #include "session/guard_order.h"
+
+struct Session;
+
+// A run's guard: its process while it watches, and the warnings said once each (it could not
+// start, it started within Velmora's process tree, it did not say in time that it watches).
+struct GuardState {
+    platform::Handle process = nullptr;
+    bool startWarned = false;
+    bool parentWarned = false;
+    bool readyWarned = false;
+};
+
+// A new guard for what the run has changed (the taskbars given, the player's frame), started
+// with the input apart and waited for (messages served) until it watches; only then does the
+// old one go. A guard that cannot start, or is late, is one warning each.
+void StartGuard(Session* session, const std::vector<platform::Window>& taskbars);
+// Ends the guard; at the end of the run waits (briefly) until it is gone, so that nothing of
+// Velmora outlives it.
+void EndGuard(Session* session, bool waitForItsEnd = true);
+// Ends the guard unless it still has the player's frame to give back (a player that hangs).
+void EndGuardUnlessNeeded(Session* session);
 
 // The guard's run: waits for Velmora's process, then puts back what the order says. Status 0.
 int RunGuard(const GuardOrder& order);

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "values/geometry.h"
 #include "io/output.h"
 #include "monitors/enumeration.h"
 #include "padding/layout.h"
 #include "session/desk.h"
 #include "session/guard.h"
 #include "session/interruption.h"
+#include "values/geometry.h"
 
 namespace {
 
@@ -33,100 +33,8 @@ constexpr uint32_t kTitleGoneMs = 2000;
 constexpr uint32_t kLightLookMs = 1000;
 constexpr uint32_t kAwayLookMs = 250;
 
-// How long Velmora waits for an ended guard to be gone.
-constexpr uint32_t kGuardEndMs = 1000;
-
-// Ends the guard; at the end of the run waits (briefly) until it is gone, so that nothing of
-// Velmora outlives it.
-void EndGuard(Session* s, bool waitForItsEnd = true) {
-    if (s->guard == nullptr) return;
-    if (platform::TerminateProcess(s->guard, 0) && waitForItsEnd) {
-        platform::WaitForSingleObject(s->guard, kGuardEndMs);
-    }
-    platform::CloseHandle(s->guard);
-    s->guard = nullptr;
-}
-
 // The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
 constexpr uint32_t kLogoffShownWaitMs = 2000;
-
-// How long a new guard may take to say that it watches.
-constexpr uint32_t kGuardReadyMs = 5000;
-
-// How a new guard came up: it watches, it ended (an old one, one a virus scanner stopped, one
-// that cannot open Velmora), or it did not say in time.
-enum class GuardStart { Watches, Ended, Late };
-
-// Waits for the guard's word or its end, serving the thread's messages meanwhile.
-GuardStart WaitForTheGuard(platform::Handle ready, platform::Handle guard) {
-    platform::Handle handles[2] = {ready, guard};
-    const uint32_t start = platform::GetTickCount();
-    for (;;) {
-        uint32_t elapsed = platform::GetTickCount() - start;
-        if (elapsed >= kGuardReadyMs) return GuardStart::Late;
-        uint32_t result = platform::MsgWaitForMultipleObjects(2, handles, kGuardReadyMs - elapsed,
-                                                              platform::kQsAllInput);
-        if (result == platform::kWaitObject0) return GuardStart::Watches;
-        if (result == platform::kWaitObject0 + 1) return GuardStart::Ended;
-        if (result == platform::kWaitFailed) return GuardStart::Late;
-        PumpMessages();
-    }
-}
-
-void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
-    GuardOrder order;
-    order.process = platform::GetCurrentProcessId();
-    platform::GetProcessCreationTime(platform::GetCurrentProcess(), &order.processCreated);
-    for (platform::Window taskbar : taskbars) {
-        if (taskbar != nullptr) order.taskbars.push_back(reinterpret_cast<uintptr_t>(taskbar));
-    }
-    order.restoresPlayer = s->frameTaken;
-    if (s->frameTaken) order.frame = s->frame;
-    // Starting a process can take long, and the player's input waits for a thread that shares
-    // it: a guard for a taskbar that came mid-movie starts with the input apart (the wait's
-    // next pass shares it again).
-    ShowCursorAgain(s);
-    platform::GuardParent parent = platform::GuardParent::Shell;
-    platform::Handle started = platform::StartGuardProgram(
-        std::string(kGuardOption) + " " + FormatGuardOrder(order), &parent);
-    if (started == nullptr) {
-        if (!s->guardWarned) {
-            s->guardWarned = true;
-            PutText(s->err, "warning: the taskbar guard could not be started: if Velmora is ended "
-                            "by force, run Velmora.exe --show-taskbar\n");
-        }
-        return;
-    }
-    if (parent == platform::GuardParent::Refused && !s->parentWarned) {
-        s->parentWarned = true;
-        PutText(s->err, "warning: the guard could not be started outside Velmora's process tree: "
-                        "ending that tree ends the guard too\n");
-    }
-    // Nothing is hidden before the guard watches: a kill at once after the hide is then
-    // covered too. Messages are served meanwhile; the event is made or opened, whichever of
-    // the two comes first to it.
-    platform::Handle ready = platform::CreateNamedEvent(
-        GuardReadyEventName(order.process, platform::ProcessIdOf(started)));
-    GuardStart how = ready != nullptr ? WaitForTheGuard(ready, started) : GuardStart::Late;
-    if (ready != nullptr) platform::CloseHandle(ready);
-    if (how != GuardStart::Watches && !s->readyWarned) {
-        s->readyWarned = true;
-        PutText(s->err, how == GuardStart::Ended
-                            ? "warning: the taskbar guard ended as it started: if Velmora is ended "
-                              "by force, run Velmora.exe --show-taskbar\n"
-                            : "warning: the taskbar guard did not start in time: if Velmora is "
-                              "ended by force, run Velmora.exe --show-taskbar\n");
-    }
-    // The new guard knows all that the old one knew: only once it watches does the old one go.
-    // One that ended is gone; one that is late is kept only where there is no old one.
-    if (how == GuardStart::Watches || (how == GuardStart::Late && s->guard == nullptr)) {
-        EndGuard(s, false);
-        s->guard = started;
-        return;
-    }
-    if (how == GuardStart::Late) platform::TerminateProcess(started, 0);
-    platform::CloseHandle(started);
-}
 
 void OnWinEvent(platform::Hook, uint32_t event, platform::Window window, int32_t object,
                 int32_t child, intptr_t user);
@@ -134,11 +42,11 @@ void OnWinEvent(platform::Hook, uint32_t event, platform::Window window, int32_t
 // The show events of the shell that owns the main taskbar: a restarted shell is another
 // process, hooked anew.
 void WatchShell(Session* s) {
-    if (s->showHook != nullptr) platform::UnhookWinEvent(s->showHook);
-    s->showHook = nullptr;
+    if (s->events.showHook != nullptr) platform::UnhookWinEvent(s->events.showHook);
+    s->events.showHook = nullptr;
     uint32_t shell = 0;
-    if (platform::GetWindowThreadProcessId(s->taskbar, &shell) != 0) {
-        s->showHook = platform::SetWinEventHook(
+    if (platform::GetWindowThreadProcessId(s->taskbars.main, &shell) != 0) {
+        s->events.showHook = platform::SetWinEventHook(
             platform::kEventObjectShow, platform::kEventObjectShow, &OnWinEvent,
             reinterpret_cast<intptr_t>(s), shell, 0, platform::kWinEventOutOfContext);
     }
@@ -149,35 +57,36 @@ void WatchShell(Session* s) {
 // new one.
 void HideTaskbarsGuarded(Session* s) {
     platform::Window main = platform::FindWindowA(kMainTaskbarClass, nullptr);
-    bool newMain = main != nullptr && main != s->taskbar;
+    bool newMain = main != nullptr && main != s->taskbars.main;
     if (newMain) {
-        s->taskbar = main;
+        s->taskbars.main = main;
         WatchShell(s);
     }
     std::vector<platform::Window> secondaries = SecondaryTaskbars();
-    std::vector<platform::Window> fresh = NewVisibleSecondaries(s->hidden, secondaries);
-    if (!s->taskbarsHidden || !fresh.empty() || newMain) {
-        std::vector<platform::Window> all{s->taskbar};
-        all.insert(all.end(), s->hidden.secondaries.begin(), s->hidden.secondaries.end());
+    std::vector<platform::Window> fresh = NewVisibleSecondaries(s->taskbars.list, secondaries);
+    if (!s->taskbars.hidden || !fresh.empty() || newMain) {
+        std::vector<platform::Window> all{s->taskbars.main};
+        all.insert(all.end(), s->taskbars.list.secondaries.begin(),
+                   s->taskbars.list.secondaries.end());
         all.insert(all.end(), fresh.begin(), fresh.end());
         StartGuard(s, all);
-        s->taskbarsHidden = true;
+        s->taskbars.hidden = true;
     }
-    HideTaskbars(s->taskbar, secondaries, &s->hidden);
+    HideTaskbars(s->taskbars.main, secondaries, &s->taskbars.list);
 }
 
 // The frame, only while the player answers: a style change and a move wait for its thread.
 // One that does not answer keeps it (frameTaken stays) for the guard to give back.
 void PutPlayerFrameBack(Session* s) {
-    if (!s->frameTaken || !WindowAnswers(s->player)) return;
-    s->frameTaken = false;
-    PutFrameBack(s->frame);
+    if (!s->frame.taken || !WindowAnswers(s->player.window)) return;
+    s->frame.taken = false;
+    PutFrameBack(s->frame.saved);
 }
 
 // The taskbars that Velmora shows again at the end.
 std::vector<platform::Window> ShownTaskbars(const Session* s) {
-    std::vector<platform::Window> all = s->hidden.secondaries;
-    all.push_back(s->taskbar);
+    std::vector<platform::Window> all = s->taskbars.list.secondaries;
+    all.push_back(s->taskbars.main);
     return all;
 }
 
@@ -188,33 +97,25 @@ std::vector<platform::Window> ShownTaskbars(const Session* s) {
 void PutDesktopBack(Session* s) {
     if (s->restored) return;
     s->restored = true;
-    if (s->settings->hideTaskbar) ShowTaskbarsAgain(s->taskbar, s->hidden);
+    if (s->settings->hideTaskbar) ShowTaskbarsAgain(s->taskbars.main, s->taskbars.list);
     ShowCursorAgain(s);
-    DestroyPaddingWindows(s->padding);
-    s->padding.clear();
-    if (!platform::IsWindow(s->player)) return;
+    DestroyPaddingWindows(s->black.windows);
+    s->black.windows.clear();
+    if (!platform::IsWindow(s->player.window)) return;
     PutPlayerFrameBack(s);
-    if (s->frameTaken) {
-        PutText(s->err, s->guard != nullptr
-                            ? "warning: MPlayer does not answer: its caption and frame come back "
-                              "once it does\n"
-                            : "warning: MPlayer does not answer: its caption and frame could not be "
-                              "given back\n");
+    if (s->frame.taken) {
+        PutText(s->err,
+                s->guard.process != nullptr
+                    ? "warning: MPlayer does not answer: its caption and frame come back "
+                      "once it does\n"
+                    : "warning: MPlayer does not answer: its caption and frame could not be "
+                      "given back\n");
         return;
     }
-    if (s->wasMaximized && !platform::IsIconic(s->player) && WindowAnswers(s->player)) {
-        platform::ShowWindow(s->player, platform::kSwShowMaximized);
+    if (s->frame.wasMaximized && !platform::IsIconic(s->player.window) &&
+        WindowAnswers(s->player.window)) {
+        platform::ShowWindow(s->player.window, platform::kSwShowMaximized);
     }
-}
-
-// Ends the guard unless it still has the player's frame to give back.
-void EndGuardUnlessNeeded(Session* s) {
-    if (s->frameTaken && platform::IsWindow(s->player)) {
-        platform::CloseHandle(s->guard);  // it goes on by itself
-        s->guard = nullptr;
-        return;
-    }
-    EndGuard(s);
 }
 
 void OnWinEvent(platform::Hook hook, uint32_t event, platform::Window window, int32_t object,
@@ -224,23 +125,23 @@ void OnWinEvent(platform::Hook hook, uint32_t event, platform::Window window, in
     // take the foreground in a moment.
     Session* s = reinterpret_cast<Session*>(user);
     if (object != platform::kObjIdWindow || child != platform::kChildIdSelf) return;
-    if (hook == s->createHook) {
+    if (hook == s->events.createHook) {
         LookSoon(s);
-        s->woken = true;
+        s->events.woken = true;
         return;
     }
     if (event == platform::kEventObjectLocationChange) {
-        if (window != s->player && hook != s->ownHook) return;
-        if (window == s->player) s->locationEventSeen = true;
+        if (window != s->player.window && hook != s->events.ownHook) return;
+        if (window == s->player.window) s->events.locationSeen = true;
     }
-    if (hook == s->ownHook && !IsBlackWindow(s, window)) return;
-    if (window == s->player) s->playerEventsHeard = true;
-    s->woken = true;
+    if (hook == s->events.ownHook && !IsBlackWindow(s, window)) return;
+    if (window == s->player.window) s->events.playerHeard = true;
+    s->events.woken = true;
 }
 
 bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result, intptr_t user) {
     Session* s = reinterpret_cast<Session*>(user);
-    s->woken = true;
+    s->events.woken = true;
     switch (message) {
     case platform::kWmInput:
         s->desk.mouseInput = true;
@@ -255,15 +156,15 @@ bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
             PutDesktopBack(s);
             if (s->settings->hideTaskbar) WaitUntilShown(ShownTaskbars(s), kLogoffShownWaitMs);
             EndGuardUnlessNeeded(s);
-            s->logonEnded = true;
+            s->events.logonEnded = true;
         }
         *result = 0;
         return true;
     case platform::kWmDisplayChange:
-        s->displaysChanged = true;
+        s->events.displaysChanged = true;
         return false;
     case platform::kWmHotkey:
-        if (wParam == uintptr_t(kHotkeyId)) ++s->hotkeyPresses;
+        if (wParam == uintptr_t(kHotkeyId)) ++s->hotkey.presses;
         *result = 0;
         return true;
     default:
@@ -275,37 +176,38 @@ bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
 
 // Hooks filter by process only: Wine refuses a thread of another process as a filter.
 void StartWatching(Session* s) {
-    s->playerProcessHandle = platform::OpenProcess(platform::kSynchronize, s->playerProcess);
-    if (s->playerProcess != 0) {
-        s->destroyHook = platform::SetWinEventHook(
+    s->events.playerProcess = platform::OpenProcess(platform::kSynchronize, s->player.process);
+    if (s->player.process != 0) {
+        s->events.destroyHook = platform::SetWinEventHook(
             platform::kEventObjectDestroy, platform::kEventObjectHide, &OnWinEvent,
-            reinterpret_cast<intptr_t>(s), s->playerProcess, 0, platform::kWinEventOutOfContext);
-        s->minimizeHook = platform::SetWinEventHook(
+            reinterpret_cast<intptr_t>(s), s->player.process, 0, platform::kWinEventOutOfContext);
+        s->events.minimizeHook = platform::SetWinEventHook(
             platform::kEventSystemMinimizeStart, platform::kEventSystemMinimizeEnd, &OnWinEvent,
-            reinterpret_cast<intptr_t>(s), s->playerProcess, 0, platform::kWinEventOutOfContext);
+            reinterpret_cast<intptr_t>(s), s->player.process, 0, platform::kWinEventOutOfContext);
     }
     if (s->settings->hideTaskbar) WatchShell(s);
     // The foreground is every process's; a window made anywhere may take it in a moment.
     intptr_t user = reinterpret_cast<intptr_t>(s);
-    s->foregroundHook = platform::SetWinEventHook(
+    s->events.foregroundHook = platform::SetWinEventHook(
         platform::kEventSystemForeground, platform::kEventSystemForeground, &OnWinEvent, user, 0,
         0, platform::kWinEventOutOfContext);
-    s->createHook = platform::SetWinEventHook(
+    s->events.createHook = platform::SetWinEventHook(
         platform::kEventObjectCreate, platform::kEventObjectCreate, &OnWinEvent, user, 0, 0,
         platform::kWinEventOutOfContext | platform::kWinEventSkipOwnProcess);
     // Our own black windows, should another program hide, move or destroy one.
-    s->ownHook = platform::SetWinEventHook(
+    s->events.ownHook = platform::SetWinEventHook(
         platform::kEventObjectDestroy, platform::kEventObjectLocationChange, &OnWinEvent, user,
         platform::GetCurrentProcessId(), 0, platform::kWinEventOutOfContext);
 }
 
 uint32_t PollInterval(const Session* s) {
-    bool told = StopEvent() != nullptr && s->playerProcessHandle != nullptr &&
-                s->destroyHook != nullptr && (!s->settings->hideTaskbar || s->showHook != nullptr);
+    bool told = StopEvent() != nullptr && s->events.playerProcess != nullptr &&
+                s->events.destroyHook != nullptr &&
+                (!s->settings->hideTaskbar || s->events.showHook != nullptr);
     // --follow without reported moves (none came for Velmora's own moves of the player) polls.
-    if (!told || (s->settings->follow && !s->locationEventSeen)) return kPollIntervalMs;
+    if (!told || (s->settings->follow && !s->events.locationSeen)) return kPollIntervalMs;
     // Away, where no event told of it (Wine), only a look sees the player come back.
-    if (s->away != PlayerAway::No && !s->playerEventsHeard) return kAwayLookMs;
+    if (s->player.away != PlayerAway::No && !s->events.playerHeard) return kAwayLookMs;
     return kSafetyPollMs;
 }
 
@@ -315,7 +217,7 @@ void WaitForSomething(Session* s, uint32_t timeout) {
     platform::Handle handles[2];
     uint32_t count = 0;
     if (StopEvent() != nullptr) handles[count++] = StopEvent();
-    if (s->playerProcessHandle != nullptr) handles[count++] = s->playerProcessHandle;
+    if (s->events.playerProcess != nullptr) handles[count++] = s->events.playerProcess;
     const uint32_t start = platform::GetTickCount();
     for (;;) {
         uint32_t elapsed = platform::GetTickCount() - start;
@@ -328,7 +230,7 @@ void WaitForSomething(Session* s, uint32_t timeout) {
         }
         if (result != platform::kWaitObject0 + count) return;
         PumpMessages();
-        if (s->woken || StopRequested() || s->logonEnded) return;
+        if (s->events.woken || StopRequested() || s->events.logonEnded) return;
     }
 }
 
@@ -338,18 +240,18 @@ void WaitForSomething(Session* s, uint32_t timeout) {
 uint32_t FollowTitle(Session* s) {
     const SessionSettings& o = *s->settings;
     if (o.stillThePlayer == nullptr) return platform::kInfinite;
-    if (o.stillThePlayer(s->player, o.stillThePlayerUser)) {
-        s->titleUnmatched = false;
+    if (o.stillThePlayer(s->player.window, o.stillThePlayerUser)) {
+        s->player.titleUnmatched = false;
         return platform::kInfinite;
     }
     uint32_t now = platform::GetTickCount();
-    if (!s->titleUnmatched) {
-        s->titleUnmatched = true;
-        s->titleUnmatchedSinceMs = now;
+    if (!s->player.titleUnmatched) {
+        s->player.titleUnmatched = true;
+        s->player.titleUnmatchedSinceMs = now;
     }
-    uint32_t unmatched = now - s->titleUnmatchedSinceMs;
+    uint32_t unmatched = now - s->player.titleUnmatchedSinceMs;
     if (unmatched < kTitleGoneMs) return kTitleGoneMs - unmatched;
-    s->movieEnded = true;
+    s->player.movieEnded = true;
     return platform::kInfinite;
 }
 
@@ -359,16 +261,17 @@ uint32_t NextPassIn(Session* s, bool full, uint32_t fullSoon, uint32_t lightSoon
     const uint32_t now = platform::GetTickCount();
     if (full) {
         uint32_t poll = PollInterval(s);
-        s->nextFullLookMs = now + (poll < fullSoon ? poll : fullSoon);
-    } else if (fullSoon != platform::kInfinite && int32_t(now + fullSoon - s->nextFullLookMs) < 0) {
-        s->nextFullLookMs = now + fullSoon;
+        s->events.nextFullLookMs = now + (poll < fullSoon ? poll : fullSoon);
+    } else if (fullSoon != platform::kInfinite &&
+               int32_t(now + fullSoon - s->events.nextFullLookMs) < 0) {
+        s->events.nextFullLookMs = now + fullSoon;
     }
     uint32_t looks = LookSoonIn(s);
     if (looks < lightSoon) lightSoon = looks;
-    if (!s->playerEventsHeard && s->away == PlayerAway::No && kLightLookMs < lightSoon) {
+    if (!s->events.playerHeard && s->player.away == PlayerAway::No && kLightLookMs < lightSoon) {
         lightSoon = kLightLookMs;
     }
-    int32_t untilFull = int32_t(s->nextFullLookMs - now);
+    int32_t untilFull = int32_t(s->events.nextFullLookMs - now);
     uint32_t timeout = untilFull > 0 ? uint32_t(untilFull) : 0;
     return lightSoon < timeout ? lightSoon : timeout;
 }
@@ -391,24 +294,25 @@ void LayPadding(Session* s, const PlayerMeasure& measure, bool raise) {
     PutText(s->out, "adding black padding windows ...\n");
     ApplyPadding(s, measure);
     if (s->desk.behind) {
-        StepPaddingBehind(s->padding, s->desk.behindOf);
+        StepPaddingBehind(s->black.windows, s->desk.behindOf);
     } else if (raise) {
-        RaisePaddingWindows(s->padding);
+        RaisePaddingWindows(s->black.windows);
         ActivatePlayer(s);
     }
 }
 
 // A black window that another program hid, moved or destroyed comes back.
 void RepairPadding(Session* s) {
-    if (RepairPaddingWindows(s->layout, &s->padding, s->err, &s->paddingTarget) && s->desk.behind) {
-        StepPaddingBehind(s->padding, s->desk.behindOf);
+    if (RepairPaddingWindows(s->black.layout, &s->black.windows, s->err, &s->black.target) &&
+        s->desk.behind) {
+        StepPaddingBehind(s->black.windows, s->desk.behindOf);
     }
 }
 
 void PlaceAgain(Session* s) {
     // Neither activated nor raised: another program may be in front.
-    PlacementResult placement = PlacePlayer(s->player, s->area, s->box, s->settings->align, s->out,
-                                            kFollowPauseMs, &FollowPause, &s->movie,
+    PlacementResult placement = PlacePlayer(s->player.window, s->area, s->box, s->settings->align,
+                                            s->out, kFollowPauseMs, &FollowPause, &s->player.movie,
                                             platform::kSwpNoActivate | platform::kSwpNoZOrder);
     WarnIfNotMoved(s, placement);
     LayPadding(s, placement.measure, placement.raisePadding);
@@ -420,34 +324,37 @@ void PlaceAgain(Session* s) {
 // where the player now is). A line says each change.
 // Gives how soon it wants to look again (kInfinite: no sooner than the poll).
 uint32_t FollowPlayerState(Session* s) {
-    PlayerAway now = platform::IsIconic(s->player)           ? PlayerAway::Minimized
-                     : !platform::IsWindowVisible(s->player) ? PlayerAway::Hidden
+    PlayerAway now = platform::IsIconic(s->player.window)           ? PlayerAway::Minimized
+                     : !platform::IsWindowVisible(s->player.window) ? PlayerAway::Hidden
                                                              : PlayerAway::No;
-    if (now != PlayerAway::Hidden) s->hiddenSeen = false;
-    if (now == s->away || !platform::IsWindow(s->player)) return platform::kInfinite;
-    if (now == PlayerAway::Hidden && s->away == PlayerAway::No) {
+    if (now != PlayerAway::Hidden) s->player.hiddenSeen = false;
+    if (now == s->player.away || !platform::IsWindow(s->player.window)) return platform::kInfinite;
+    if (now == PlayerAway::Hidden && s->player.away == PlayerAway::No) {
         // A window that is being destroyed is hidden first, under Wine for up to 2 s: hidden
         // counts once it has stayed so, and a player that closes says nothing of it.
         uint32_t at = platform::GetTickCount();
-        if (!s->hiddenSeen) {
-            s->hiddenSeen = true;
-            s->hiddenSinceMs = at;
+        if (!s->player.hiddenSeen) {
+            s->player.hiddenSeen = true;
+            s->player.hiddenSinceMs = at;
         }
-        if (at - s->hiddenSinceMs < kHiddenSettleMs) return kHiddenSettleMs - (at - s->hiddenSinceMs);
+        if (at - s->player.hiddenSinceMs < kHiddenSettleMs)
+            return kHiddenSettleMs - (at - s->player.hiddenSinceMs);
     }
-    if (now == PlayerAway::No && !PlayerAnswers(s)) return platform::kInfinite;  // back once it answers
-    PlayerAway was = s->away;
-    s->away = now;
+    if (now == PlayerAway::No && !PlayerAnswers(s))
+        return platform::kInfinite; // back once it answers
+    PlayerAway was = s->player.away;
+    s->player.away = now;
     if (now == PlayerAway::No) {
         // The cursor hides again after the taskbars, in the wait's next pass.
         PutText(s->out, "MPlayer is back\n");
-        if (s->aside) {
+        if (s->black.aside) {
             // The black stays aside until the hotkey brings it back.
         } else if (s->settings->follow) {
             s->follow.placementsInARow = 0;
             PlaceAgain(s);
         } else {
-            ApplyPaddingLayout(s->layout, &s->padding, nullptr, s->err, &s->paddingTarget);
+            ApplyPaddingLayout(s->black.layout, &s->black.windows, nullptr, s->err,
+                               &s->black.target);
         }
         ActivatePlayer(s);  // the input is apart while it was away
         s->desk.knownForeground = nullptr;  // looked at again: another program may be in front
@@ -458,15 +365,15 @@ uint32_t FollowPlayerState(Session* s) {
     if (was != PlayerAway::No) return platform::kInfinite;
     // Destroyed, not hidden: a window that covers a whole screen is hidden by Wine only after
     // 2 s (it waits for a window manager), destroyed at once. They are made again on return.
-    DestroyPaddingWindows(s->padding);
-    s->padding.clear();
+    DestroyPaddingWindows(s->black.windows);
+    s->black.windows.clear();
     s->desk.behind = false;
     s->desk.behindOf = nullptr;
     s->desk.paddingClicked = s->desk.paddingActivated = false;
-    if (s->settings->hideTaskbar && s->taskbarsHidden) {
-        ShowTaskbarsAgain(s->taskbar, s->hidden);
-        s->hidden = HiddenTaskbars{};
-        s->taskbarsHidden = false;
+    if (s->settings->hideTaskbar && s->taskbars.hidden) {
+        ShowTaskbarsAgain(s->taskbars.main, s->taskbars.list);
+        s->taskbars.list = HiddenTaskbars{};
+        s->taskbars.hidden = false;
     }
     ShowCursorAgain(s);
     return platform::kInfinite;
@@ -476,31 +383,32 @@ uint32_t FollowPlayerState(Session* s) {
 // the player is minimized), and back at the next press. Presses since the last look that
 // cancel out change nothing.
 void FollowHotkey(Session* s) {
-    int presses = s->hotkeyPresses;
-    s->hotkeyPresses = 0;
+    int presses = s->hotkey.presses;
+    s->hotkey.presses = 0;
     if (presses % 2 == 0) return;
-    s->aside = !s->aside;
-    if (s->aside) {
+    s->black.aside = !s->black.aside;
+    if (s->black.aside) {
         // The guard keeps its order: the same taskbars are hidden again on the way back, with
         // no new guard to wait for.
         PutText(s->out, "black windows put aside by the hotkey\n");
-        if (s->settings->hideTaskbar && s->taskbarsHidden) ShowTaskbarsAgain(s->taskbar, s->hidden);
+        if (s->settings->hideTaskbar && s->taskbars.hidden)
+            ShowTaskbarsAgain(s->taskbars.main, s->taskbars.list);
         ShowCursorAgain(s);
         // Last: under Wine the destroy of a black window that covers a whole monitor can hold
         // the thread for 2 s.
-        DestroyPaddingWindows(s->padding);
-        s->padding.clear();
+        DestroyPaddingWindows(s->black.windows);
+        s->black.windows.clear();
         s->desk.behind = false;
         s->desk.behindOf = nullptr;
         return;
     }
     PutText(s->out, "black windows back\n");
-    if (s->away != PlayerAway::No) return;  // laid when the player is back
+    if (s->player.away != PlayerAway::No) return;  // laid when the player is back
     if (s->settings->follow) {
         s->follow.placementsInARow = 0;
         PlaceAgain(s);
     } else {
-        ApplyPaddingLayout(s->layout, &s->padding, nullptr, s->err, &s->paddingTarget);
+        ApplyPaddingLayout(s->black.layout, &s->black.windows, nullptr, s->err, &s->black.target);
     }
     s->desk.knownForeground = nullptr;  // looked at again: another program may be in front
 }
@@ -513,9 +421,9 @@ uint32_t Follow(Session* s) {
         s->follow.placementsInARow = 0;
         PlaceAgain(s);
     }
-    PlayerMeasure now = MeasurePlayer(s->player);
+    PlayerMeasure now = MeasurePlayer(s->player.window);
     uint32_t flags = 0;
-    bool dragged = platform::GetGuiThreadFlags(s->playerThread, &flags) &&
+    bool dragged = platform::GetGuiThreadFlags(s->player.thread, &flags) &&
                    (flags & platform::kGuiInMoveSize) != 0;
     switch (DecideFollow(&s->follow, now, platform::GetTickCount(), dragged)) {
     case FollowAction::None: break;
@@ -524,7 +432,7 @@ uint32_t Follow(Session* s) {
         // A client of another size is the player's own change (a new file): its new shape.
         if (now.clientWidth != s->follow.known.clientWidth ||
             now.clientHeight != s->follow.known.clientHeight) {
-            s->movie = FittedSize{now.clientWidth, now.clientHeight};
+            s->player.movie = FittedSize{now.clientWidth, now.clientHeight};
         }
         PlaceAgain(s);
         break;
@@ -548,8 +456,9 @@ std::string ServedMarkName(platform::Window player) {
 
 bool ClaimPlayer(Session* s) {
     uint32_t holder = 0;
-    s->servedMark = platform::ClaimName(ServedMarkName(s->player), &holder);
-    if (s->servedMark != nullptr || holder == 0) return true;  // a mark that cannot be made: unmarked
+    s->player.servedMark = platform::ClaimName(ServedMarkName(s->player.window), &holder);
+    if (s->player.servedMark != nullptr || holder == 0)
+        return true; // a mark that cannot be made: unmarked
     Print(s->err, "error: MPlayer is served by another Velmora (process %u)\n", holder);
     return false;
 }
@@ -557,31 +466,32 @@ bool ClaimPlayer(Session* s) {
 namespace {
 
 void ReleasePlayer(Session* s) {
-    if (s->servedMark != nullptr) platform::CloseHandle(s->servedMark);
-    s->servedMark = nullptr;
+    if (s->player.servedMark != nullptr) platform::CloseHandle(s->player.servedMark);
+    s->player.servedMark = nullptr;
 }
 
 }  // namespace
 
 void ListenForBroadcasts(Session* s) {
-    s->broadcastWindow =
+    s->events.window =
         platform::CreateBroadcastWindow(&OnBroadcast, reinterpret_cast<intptr_t>(s));
     const Hotkey& hotkey = s->settings->hotkey;
-    if (hotkey.key == 0 || s->broadcastWindow == nullptr) return;
-    s->hotkeyRegistered = platform::RegisterHotKey(s->broadcastWindow, kHotkeyId,
+    if (hotkey.key == 0 || s->events.window == nullptr) return;
+    s->hotkey.registered = platform::RegisterHotKey(s->events.window, kHotkeyId,
                                                    hotkey.modifiers | platform::kModNoRepeat,
                                                    hotkey.key);
-    if (!s->hotkeyRegistered) {
-        platform::WriteUtf8(s->err, "warning: the hotkey " + hotkey.name +
-                                        " is held by another program: Velmora goes on without it\n");
+    if (!s->hotkey.registered) {
+        platform::WriteUtf8(s->err,
+                            "warning: the hotkey " + hotkey.name +
+                                " is held by another program: Velmora goes on without it\n");
     }
 }
 
 void StopListening(Session* s) {
-    if (s->hotkeyRegistered) platform::UnregisterHotKey(s->broadcastWindow, kHotkeyId);
-    s->hotkeyRegistered = false;
-    if (s->broadcastWindow != nullptr) platform::DestroyWindow(s->broadcastWindow);
-    s->broadcastWindow = nullptr;
+    if (s->hotkey.registered) platform::UnregisterHotKey(s->events.window, kHotkeyId);
+    s->hotkey.registered = false;
+    if (s->events.window != nullptr) platform::DestroyWindow(s->events.window);
+    s->events.window = nullptr;
 }
 
 // The screens again when a display change was heard since the last look: the report written
@@ -589,8 +499,8 @@ void StopListening(Session* s) {
 // (they do not change), or when the system gives none (the layout stays).
 bool TakeInScreenChanges(Session* s) {
     PumpMessages();
-    if (!s->displaysChanged) return false;
-    s->displaysChanged = false;
+    if (!s->events.displaysChanged) return false;
+    s->events.displaysChanged = false;
     if (s->settings->screensFromFile) return false;
     MonitorSet fresh = BuildSystemMonitorSet();
     if (fresh.monitors.empty()) return false;
@@ -609,12 +519,12 @@ bool TakeInScreenChanges(Session* s) {
 
 PlacementResult PlaceFollowingTheScreens(Session* s) {
     PlacementResult placement =
-        PlacePlayer(s->player, s->area, s->box, s->settings->align, s->out);
+        PlacePlayer(s->player.window, s->area, s->box, s->settings->align, s->out);
     // Switched during the placement's pauses: with --follow, placed again on the screens as
     // they are now.
     const FittedSize movie = placement.movie;  // not the shape the tracking limits left
     while (s->settings->follow && TakeInScreenChanges(s)) {
-        placement = PlacePlayer(s->player, s->area, s->box, s->settings->align, s->out,
+        placement = PlacePlayer(s->player.window, s->area, s->box, s->settings->align, s->out,
                                 kPassPauseMs, &platform::Sleep, &movie);
     }
     return placement;
@@ -623,56 +533,56 @@ PlacementResult PlaceFollowingTheScreens(Session* s) {
 void RestorePlayer(Session* s) {
     // Minimized from maximized, a restore gives the maximized window back: twice at most.
     for (int i = 0; i < 2; ++i) {
-        bool zoomed = platform::IsZoomed(s->player);
-        s->wasMaximized = s->wasMaximized || zoomed;
-        if (!zoomed && !platform::IsIconic(s->player)) return;
-        if (!WindowAnswers(s->player)) return;  // placed as it is, or not at all
-        platform::ShowWindow(s->player, platform::kSwRestore);
+        bool zoomed = platform::IsZoomed(s->player.window);
+        s->frame.wasMaximized = s->frame.wasMaximized || zoomed;
+        if (!zoomed && !platform::IsIconic(s->player.window)) return;
+        if (!WindowAnswers(s->player.window)) return;  // placed as it is, or not at all
+        platform::ShowWindow(s->player.window, platform::kSwRestore);
     }
 }
 
 void WatchPlayerMoves(Session* s) {
-    s->playerThread = platform::GetWindowThreadProcessId(s->player, &s->playerProcess);
+    s->player.thread = platform::GetWindowThreadProcessId(s->player.window, &s->player.process);
     // Also without --follow: the placement's own moves tell whether the player's events come.
     // Its new titles too: found by a pattern, a player that names itself otherwise is done.
-    if (s->playerProcess != 0) {
-        s->locationHook = platform::SetWinEventHook(
+    if (s->player.process != 0) {
+        s->events.locationHook = platform::SetWinEventHook(
             platform::kEventObjectLocationChange, platform::kEventObjectNameChange,
-            &OnWinEvent, reinterpret_cast<intptr_t>(s), s->playerProcess, 0,
+            &OnWinEvent, reinterpret_cast<intptr_t>(s), s->player.process, 0,
             platform::kWinEventOutOfContext);
     }
 }
 
 void MakePlayerBorderless(Session* s) {
-    if (!ReadFrame(s->player, &s->frame)) return;  // none to take off
-    s->frameTaken = true;
+    if (!ReadFrame(s->player.window, &s->frame.saved)) return;  // none to take off
+    s->frame.taken = true;
     StartGuard(s, {});
-    s->frameTaken = TakeFrameOff(s->frame);
+    s->frame.taken = TakeFrameOff(s->frame.saved);
 }
 
 void ApplyPadding(Session* s, const PlayerMeasure& measure) {
     const SessionSettings& o = *s->settings;
     std::vector<PaddingEntry> entries = ComputePaddingLayout(
         s->area, s->box, measure, o.align, s->monitors->monitors, o.keepRunning, s->runOn);
-    s->paddingTarget = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
-    ApplyPaddingLayout(entries, &s->padding, s->out, s->err, &s->paddingTarget);
+    s->black.target = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
+    ApplyPaddingLayout(entries, &s->black.windows, s->out, s->err, &s->black.target);
     // The rectangles alone: the names point into monitors that a display change replaces.
     for (PaddingEntry& entry : entries) entry.line = entry.monitorName = nullptr;
-    s->layout = entries;
+    s->black.layout = entries;
 }
 
 void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
     EndGuardUnlessNeeded(s);
     ReleasePlayer(s);
-    if (s->locationHook != nullptr) platform::UnhookWinEvent(s->locationHook);
-    s->locationHook = nullptr;
+    if (s->events.locationHook != nullptr) platform::UnhookWinEvent(s->events.locationHook);
+    s->events.locationHook = nullptr;
     StopListening(s);
 }
 
 void WarnIfNotMoved(Session* s, const PlacementResult& placement) {
-    if (!placement.moveRefused || s->moveWarned) return;
-    s->moveWarned = true;
+    if (!placement.moveRefused || s->player.moveWarned) return;
+    s->player.moveWarned = true;
     PutText(s->err, "warning: the system does not let Velmora move MPlayer's window: if MPlayer "
                     "runs as administrator, run Velmora as administrator too\n");
 }
@@ -683,38 +593,40 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
                         "that way, it leaves the taskbar and the cursor as they are\n");
     }
     FollowDone(&s->follow, placement.measure, platform::GetTickCount());
-    s->movie = placement.movie;
+    s->player.movie = placement.movie;
 
     PutText(s->out, "done. waiting for MPlayer to finish\n");
     PumpMessages();
     // Raised and activated before the input is shared: activating a window of a thread that
     // shares the input waits for that thread.
-    if (placement.raisePadding) RaisePaddingWindows(s->padding);
+    if (placement.raisePadding) RaisePaddingWindows(s->black.windows);
     // Not while the icon's menu is open: that would close it.
     if (!IsOurMenu(s, platform::GetForegroundWindow()) && PlayerAnswers(s)) {
-        platform::SetForegroundWindow(s->player);
+        platform::SetForegroundWindow(s->player.window);
     }
     s->desk.knownForeground = platform::GetForegroundWindow();
-    s->taskbar = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    s->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
     platform::GetCursorPos(&s->desk.lastCursor);
     StartWatching(s);
 
     // A full pass on an event and at the poll; in between, light ones for the mouse and the
     // looks asked for: the player's state and the foreground only.
-    s->woken = true;
-    while (!StopRequested() && !s->logonEnded && !s->movieEnded && platform::IsWindow(s->player)) {
-        bool full = s->woken || int32_t(platform::GetTickCount() - s->nextFullLookMs) >= 0;
-        s->woken = false;
+    s->events.woken = true;
+    while (!StopRequested() && !s->events.logonEnded && !s->player.movieEnded &&
+           platform::IsWindow(s->player.window)) {
+        bool full =
+            s->events.woken || int32_t(platform::GetTickCount() - s->events.nextFullLookMs) >= 0;
+        s->events.woken = false;
         uint32_t titleSoon = FollowTitle(s);
-        if (s->movieEnded) break;
-        const PlayerAway was = s->away;
-        const bool wasAside = s->aside;
+        if (s->player.movieEnded) break;
+        const PlayerAway was = s->player.away;
+        const bool wasAside = s->black.aside;
         FollowHotkey(s);
         uint32_t fullSoon = FollowPlayerState(s);
         if (titleSoon < fullSoon) fullSoon = titleSoon;
         // The taskbars go with it, and the poll changes.
-        full = full || s->away != was || s->aside != wasAside;
-        const bool black = s->away == PlayerAway::No && !s->aside;
+        full = full || s->player.away != was || s->black.aside != wasAside;
+        const bool black = s->player.away == PlayerAway::No && !s->black.aside;
         if (black) {
             FollowForeground(s);
             if (full) RepairPadding(s);
@@ -724,7 +636,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
         // After the taskbars: their guard starts before the input is shared.
         if (black) HideCursor(s);
         PumpMessages();
-        if (StopRequested() || s->logonEnded) break;
+        if (StopRequested() || s->events.logonEnded) break;
         if (full && s->settings->follow && black) {
             uint32_t soon = Follow(s);
             if (soon < fullSoon) fullSoon = soon;
@@ -741,10 +653,11 @@ void LayBlackout(Session* s) {
     const SessionSettings& o = *s->settings;
     std::vector<PaddingEntry> entries =
         ComputeBlackoutLayout(s->area, s->monitors->monitors, o.keepRunning, s->runOn);
-    s->paddingTarget = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
-    PutText(s->out, DescribeBlackout(s->monitors->monitors.size(), o.keepRunning, s->runOn).c_str());
-    ApplyPaddingLayout(entries, &s->padding, nullptr, s->err, &s->paddingTarget);
-    s->layout = entries;
+    s->black.target = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
+    PutText(s->out,
+            DescribeBlackout(s->monitors->monitors.size(), o.keepRunning, s->runOn).c_str());
+    ApplyPaddingLayout(entries, &s->black.windows, nullptr, s->err, &s->black.target);
+    s->black.layout = entries;
 }
 
 namespace {
@@ -752,9 +665,10 @@ namespace {
 // A blackout's look, where something may have changed unseen: the poll where the system
 // tells of nothing, else the full look; a --watch's blackout also looks for a player.
 uint32_t BlackoutPollInterval(const Session* s) {
-    bool told = StopEvent() != nullptr && (!s->settings->hideTaskbar || s->showHook != nullptr);
+    bool told =
+        StopEvent() != nullptr && (!s->settings->hideTaskbar || s->events.showHook != nullptr);
     uint32_t poll = told ? kSafetyPollMs : kPollIntervalMs;
-    return s->endBlackoutWhen != nullptr && kLightLookMs < poll ? kLightLookMs : poll;
+    return s->blackout.endWhen != nullptr && kLightLookMs < poll ? kLightLookMs : poll;
 }
 
 }  // namespace
@@ -764,22 +678,22 @@ void WaitForTheBlackoutToEnd(Session* s) {
         PutText(s->err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "
                         "that way, it leaves the taskbar as it is\n");
     }
-    s->blackout = true;
-    RaisePaddingWindows(s->padding);
-    s->taskbar = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    s->blackout.on = true;
+    RaisePaddingWindows(s->black.windows);
+    s->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
     intptr_t user = reinterpret_cast<intptr_t>(s);
     if (s->settings->hideTaskbar) WatchShell(s);
     // Our own black windows, should another program hide, move or destroy one.
-    s->ownHook = platform::SetWinEventHook(
+    s->events.ownHook = platform::SetWinEventHook(
         platform::kEventObjectDestroy, platform::kEventObjectLocationChange, &OnWinEvent, user,
         platform::GetCurrentProcessId(), 0, platform::kWinEventOutOfContext);
-    s->woken = true;
+    s->events.woken = true;
     uint32_t nextLookMs = platform::GetTickCount();
-    while (!StopRequested() && !s->logonEnded) {
-        bool full = s->woken || int32_t(platform::GetTickCount() - nextLookMs) >= 0;
-        s->woken = false;
-        if (s->hotkeyPresses > 0) break;
-        if (s->endBlackoutWhen != nullptr && full && s->endBlackoutWhen(s->endBlackoutUser)) break;
+    while (!StopRequested() && !s->events.logonEnded) {
+        bool full = s->events.woken || int32_t(platform::GetTickCount() - nextLookMs) >= 0;
+        s->events.woken = false;
+        if (s->hotkey.presses > 0) break;
+        if (s->blackout.endWhen != nullptr && full && s->blackout.endWhen(s->blackout.user)) break;
         if (TakeInScreenChanges(s)) LayBlackout(s);
         if (full) RepairPadding(s);
         if (full && s->settings->hideTaskbar) HideTaskbarsGuarded(s);
@@ -794,15 +708,16 @@ void WaitForTheBlackoutToEnd(Session* s) {
 }
 
 void CloseSession(Session* s) {
-    DestroyPaddingWindows(s->padding);
+    DestroyPaddingWindows(s->black.windows);
     PumpMessages();
-    for (platform::Hook hook : {s->destroyHook, s->minimizeHook, s->showHook, s->locationHook,
-                                s->foregroundHook, s->createHook, s->ownHook}) {
+    for (platform::Hook hook :
+         {s->events.destroyHook, s->events.minimizeHook, s->events.showHook, s->events.locationHook,
+          s->events.foregroundHook, s->events.createHook, s->events.ownHook}) {
         if (hook != nullptr) platform::UnhookWinEvent(hook);
     }
     WatchTheMouse(s, false);
     ReleasePlayer(s);
-    if (s->playerProcessHandle != nullptr) platform::CloseHandle(s->playerProcessHandle);
+    if (s->events.playerProcess != nullptr) platform::CloseHandle(s->events.playerProcess);
     StopListening(s);
     // A close of the console ends the process once its handler returns, which is when this
     // wait ends: the lines said so far go out first, within the system's time for a close.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "monitors/monitor_set.h"
 #include "padding/padding_windows.h"
@@ -15,6 +16,7 @@
 #include "session/desk.h"
 #include "session/follow.h"
 #include "session/frame.h"
+#include "session/guard.h"
 #include "session/settings.h"
 #include "session/taskbars.h"
 
@@ -25,47 +27,38 @@ enum class PlayerAway {
     Hidden,
 };
 
-struct Session {
-    const SessionSettings* settings = nullptr;
-    FILE* out = nullptr;
-    FILE* err = nullptr;
-    MonitorSet* monitors = nullptr;
-    TargetArea area;
-    PlayerBox box;
-    int32_t runOn = 0;  // the monitor the movie is on now, or kRunOnAll
-    PaddingList padding;
-    // What the black windows are to be (rectangles only), to lay them again after the player
-    // was away and to put back one that another program touched.
-    std::vector<PaddingEntry> layout;
-    // The black windows' messages come here: a click on them, one activated by the system.
-    platform::MessageTarget paddingTarget;
-
-    platform::Window player = nullptr;
-    uint32_t playerThread = 0;
-    uint32_t playerProcess = 0;
-    platform::Handle servedMark = nullptr;  // the player marked as ours
-
-    // What is changed, to be put back once.
-    platform::Window taskbar = nullptr;
-    bool taskbarsHidden = false;
-    HiddenTaskbars hidden;
-    bool cursorHidden = false;
-    bool inputAttached = false;
-    bool frameTaken = false;
-    SavedFrame frame;
-    bool restored = false;
-    bool wasMaximized = false;  // maximized again at the end
+// The player as the run knows it: its window, thread and process, the mark that says this
+// Velmora serves it, where it is when not on the screen, and how its movie ends.
+struct PlayerState {
+    platform::Window window = nullptr;
+    uint32_t thread = 0;
+    uint32_t process = 0;
+    platform::Handle servedMark = nullptr;
     PlayerAway away = PlayerAway::No;  // the padding, taskbars and cursor stepped aside
     bool hiddenSeen = false;           // the player's window was seen hidden,
     uint32_t hiddenSinceMs = 0;        // since then
-    platform::Handle guard = nullptr;
-    bool guardWarned = false;
-    bool parentWarned = false;
-    bool readyWarned = false;
-    bool moveWarned = false;
+    bool moveWarned = false;           // the system refused to move it: said once
+    bool movieEnded = false;  // its title has stopped matching: the player is done with it
+    bool titleUnmatched = false;  // since:
+    uint32_t titleUnmatchedSinceMs = 0;
+    // The movie's shape as first measured, kept until the player changes its size by itself (a
+    // new file): fitted again from its last client, the movie would drift by a rounding each time.
+    FittedSize movie;
+};
 
-    // What the events told.
-    platform::Handle playerProcessHandle = nullptr;
+// The black windows, what they are to be (rectangles only: to lay them again after the player
+// was away and to put back one that another program touched), where their messages go (a
+// click on them, one activated by the system), and whether the hotkey put them aside.
+struct BlackState {
+    PaddingList windows;
+    std::vector<PaddingEntry> layout;
+    platform::MessageTarget target;
+    bool aside = false;
+};
+
+// What the events told, and the hooks and the hidden window that hear them.
+struct SessionEvents {
+    platform::Handle playerProcess = nullptr;
     platform::Hook destroyHook = nullptr;  // also the player's windows shown and hidden
     platform::Hook minimizeHook = nullptr;
     platform::Hook showHook = nullptr;
@@ -73,34 +66,54 @@ struct Session {
     platform::Hook foregroundHook = nullptr;  // every process's
     platform::Hook createHook = nullptr;      // windows made by every other process
     platform::Hook ownHook = nullptr;         // our own windows hidden, moved or destroyed
-    platform::Window broadcastWindow = nullptr;
-    bool locationEventSeen = false;
-    bool playerEventsHeard = false;  // events of the player's window come here (not under Wine)
+    platform::Window window = nullptr;        // hears what is broadcast, and the hotkey
+    bool locationSeen = false;
+    bool playerHeard = false;  // events of the player's window come here (not under Wine)
     bool displaysChanged = false;
     bool logonEnded = false;  // the user logs off, or the system shuts down
-    bool movieEnded = false;  // its title has stopped matching: the player is done with it
-    bool titleUnmatched = false;  // since:
-    uint32_t titleUnmatchedSinceMs = 0;
     bool woken = false;       // something worth a look came: the wait ends
     uint32_t nextFullLookMs = 0;  // the taskbars and the black windows are looked at then
-    // What the person at the desk does: the foreground, the mouse.
+};
+
+// The hotkey, registered on the events' window, and its presses since the last look.
+struct HotkeyState {
+    bool registered = false;
+    int presses = 0;
+};
+
+// A blackout: the black without a player. One that --watch laid ends too once endWhen says so
+// (a player came); it is asked at least every second.
+struct BlackoutState {
+    bool on = false;
+    bool (*endWhen)(intptr_t user) = nullptr;
+    intptr_t user = 0;
+};
+
+// A run while the movie plays (or a blackout), by concern; session.cpp keeps the wait and the
+// order of things, and each group's file the rest.
+struct Session {
+    const SessionSettings* settings = nullptr;
+    FILE* out = nullptr;
+    FILE* err = nullptr;
+    // The screens and the target area on them.
+    MonitorSet* monitors = nullptr;
+    TargetArea area;
+    PlayerBox box;
+    int32_t runOn = 0;  // the monitor the movie is on now, or kRunOnAll
+
+    PlayerState player;
+    BlackState black;
+    // What is changed, to be put back once.
+    TaskbarsChanged taskbars;
+    FrameChanged frame;
+    bool restored = false;
+    GuardState guard;
+    SessionEvents events;
+    // What the person at the desk does: the foreground, the mouse, the cursor.
     Desk desk;
-
-    // The hotkey (registered on the broadcast window) and what it does: the black put aside
-    // during a movie; a blackout, the black without a player, ended.
-    bool hotkeyRegistered = false;
-    int hotkeyPresses = 0;  // since the last look
-    bool aside = false;
-    bool blackout = false;
-    // A blackout that --watch laid ends too once this says so (a player came); it is asked at
-    // least every second.
-    bool (*endBlackoutWhen)(intptr_t user) = nullptr;
-    intptr_t endBlackoutUser = 0;
-
+    HotkeyState hotkey;
+    BlackoutState blackout;
     FollowState follow;
-    // The movie's shape as first measured, kept until the player changes its size by itself (a
-    // new file): fitted again from its last client, the movie would drift by a rounding each time.
-    FittedSize movie;
 };
 
 // The name of the mark that tells that a Velmora serves the player's window: it holds that

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "values/geometry.h"
 #include "platform/platform.h"
+#include "values/geometry.h"
 
 // The cursor over the movie and the black: hidden once the mouse has been still this many
 // milliseconds (1 to 60000), or always, or never.

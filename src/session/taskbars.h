@@ -16,6 +16,14 @@ struct HiddenTaskbars {
     std::vector<platform::Window> secondaries;
 };
 
+// A run's taskbars: the main one as last looked up (a shell that restarts has a new one),
+// whether Velmora hides them now (under its guard), and the secondary ones it hid.
+struct TaskbarsChanged {
+    platform::Window main = nullptr;
+    bool hidden = false;
+    HiddenTaskbars list;
+};
+
 // Whether the window is a taskbar, the main one or a secondary one, now.
 bool IsTaskbar(platform::Window window);
 

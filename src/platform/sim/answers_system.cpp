@@ -3,8 +3,8 @@
 
 #include <cstring>
 #include <iterator>
-#include "values/text.h"
 #include "platform/sim/model.h"
+#include "values/text.h"
 
 namespace platform {
 

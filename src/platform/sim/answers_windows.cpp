@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "values/text.h"
 #include "platform/sim/model.h"
+#include "values/text.h"
 
 namespace platform {
 
@@ -159,9 +159,9 @@ bool GetClientRect(Window handle, Rect* rect) {
     if (!Answering("GetClientRect(" + Hex(sim::IdOf(handle)) + ")")) return false;
     sim::SimWindow* window = Live(handle);
     if (window == nullptr) return false;
-    *rect = window->minimized
-                ? Rect{}
-                : Rect{0, 0, std::max(0, window->clientWidth()), std::max(0, window->clientHeight())};
+    *rect = window->minimized ? Rect{}
+                              : Rect{0, 0, std::max(0, window->clientWidth()),
+                                     std::max(0, window->clientHeight())};
     return true;
 }
 
@@ -311,7 +311,8 @@ intptr_t SendMessageA(Window handle, uint32_t message, uintptr_t wParam, intptr_
     sim::WaitForAnswer(*window);
     if (Dead() || !window->exists) return 0;
     g_desktop.sent.push_back(sim::SentMessage{window->id, message, wParam, lParam, nullptr});
-    if (window->process == sim::kOwnProcess) return sim::AnswerMessage(*window, message, wParam, lParam);
+    if (window->process == sim::kOwnProcess)
+        return sim::AnswerMessage(*window, message, wParam, lParam);
     // Another program's window: its default window procedure closes it on WM_CLOSE; the rest
     // needs no model.
     if (message == kWmClose) sim::Destroy(*window);
@@ -361,7 +362,8 @@ Window CreateWindowExA(uint32_t exStyle, const char* className, const char* titl
     window.process = sim::kOwnProcess;
     window.thread = sim::kOwnThread;
     size_t index = size_t(std::find(names.begin(), names.end(), className) - names.begin());
-    if (reinterpret_cast<uintptr_t>(g_desktop.registered[index].lpfnWndProc) == sim::kTargetWindowProc) {
+    if (reinterpret_cast<uintptr_t>(g_desktop.registered[index].lpfnWndProc) ==
+        sim::kTargetWindowProc) {
         window.target = static_cast<const MessageTarget*>(param);
     }
     sim::FrameForStyle(&window);
@@ -512,7 +514,8 @@ Hook SetWinEventHook(uint32_t eventMin, uint32_t eventMax, WinEventCallback call
 bool UnhookWinEvent(Hook hook) {
     Record("UnhookWinEvent");
     uintptr_t index = reinterpret_cast<uintptr_t>(hook);
-    if (Dead() || index == 0 || index > g_desktop.hooks.size() || g_desktop.hooks[index - 1].removed) {
+    if (Dead() || index == 0 || index > g_desktop.hooks.size() ||
+        g_desktop.hooks[index - 1].removed) {
         return false;
     }
     g_desktop.hooks[index - 1].removed = true;

@@ -170,7 +170,8 @@ TEST_F(SimDesktopTest, WindowEventsComeWithTheNextPeek) {
 }
 
 std::vector<uint32_t> g_foregroundEvents;
-void RecordForeground(platform::Hook, uint32_t event, platform::Window, int32_t, int32_t, intptr_t) {
+void RecordForeground(platform::Hook, uint32_t event, platform::Window, int32_t, int32_t,
+                      intptr_t) {
     g_foregroundEvents.push_back(event);
 }
 
@@ -188,10 +189,12 @@ TEST_F(SimDesktopTest, TheForegroundAsWindowsAndWineMoveIt) {
                                             platform::kEventObjectCreate, &RecordForeground, 0, 0,
                                             0, platform::kWinEventOutOfContext),
                   nullptr);
-        uintptr_t lower = sim::AddWindow("App", "lower", {0, 0, 500, 500}, platform::kWsOverlappedWindow, true);
+        uintptr_t lower =
+            sim::AddWindow("App", "lower", {0, 0, 500, 500}, platform::kWsOverlappedWindow, true);
         uintptr_t shy = sim::AddWindow("App", "shy", {0, 0, 500, 500}, platform::kWsPopup, true);
         sim::WindowOf(shy).exStyle = platform::kWsExNoActivate;
-        uintptr_t upper = sim::AddWindow("App", "upper", {600, 0, 900, 500}, platform::kWsOverlappedWindow, true);
+        uintptr_t upper =
+            sim::AddWindow("App", "upper", {600, 0, 900, 500}, platform::kWsOverlappedWindow, true);
         sim::Click(100, 100);  // on shy, the top window there
         EXPECT_EQ(sim::desktop().foreground, 0u) << wine;
         sim::Click(700, 100);
@@ -218,7 +221,8 @@ TEST_F(SimDesktopTest, APlaceAfterAnotherWindowIsInItsBand) {
     uintptr_t top = sim::AddTaskbar(true);
     uintptr_t other = sim::AddSecondaryTaskbar(true);
     uintptr_t mine = sim::IdOf(Own({0, 0, 10, 10}, platform::kWsPopup));
-    constexpr uint32_t kZOnly = platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate;
+    constexpr uint32_t kZOnly =
+        platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate;
     platform::SetWindowPos(sim::HandleOf(mine), platform::TopmostInsertAfter(), 0, 0, 0, 0, kZOnly);
     platform::SetWindowPos(sim::HandleOf(mine), sim::HandleOf(normal), 0, 0, 0, 0, kZOnly);
     EXPECT_FALSE(sim::WindowOf(mine).topmost());
@@ -227,7 +231,8 @@ TEST_F(SimDesktopTest, APlaceAfterAnotherWindowIsInItsBand) {
     EXPECT_TRUE(sim::WindowOf(mine).topmost());
     EXPECT_EQ(sim::ZIndex(mine), sim::ZIndex(other) + 1);
     EXPECT_LT(sim::ZIndex(mine), sim::ZIndex(top));
-    platform::SetWindowPos(sim::HandleOf(mine), platform::NotTopmostInsertAfter(), 0, 0, 0, 0, kZOnly);
+    platform::SetWindowPos(sim::HandleOf(mine), platform::NotTopmostInsertAfter(), 0, 0, 0, 0,
+                           kZOnly);
     EXPECT_FALSE(sim::WindowOf(mine).topmost());
     EXPECT_EQ(sim::ZIndex(mine), sim::ZIndex(top) + 1);
     EXPECT_LT(sim::ZIndex(mine), sim::ZIndex(normal));

@@ -34,7 +34,8 @@ void EndMenu(SimMenu& menu, uint32_t choice) {
     uintptr_t front = ForegroundWindow();
     bool kept = front == menu.owner || front == 0;
     bool offered = false;
-    for (const platform::MenuItem& item : menu.items) offered |= item.command == choice && item.enabled;
+    for (const platform::MenuItem &item : menu.items)
+        offered |= item.command == choice && item.enabled;
     if (!kept || !offered) choice = 0;  // dismissed, or a grey entry, which cannot be picked
     if (kept && menu.giveBackTo != 0 && g_desktop.windows[menu.giveBackTo - 1].exists) {
         BringToTop(g_desktop.windows[menu.giveBackTo - 1]);
@@ -63,7 +64,8 @@ uintptr_t WindowAt(int32_t x, int32_t y) {
     for (uintptr_t id : g_desktop.zOrder) {
         const SimWindow& w = g_desktop.windows[id - 1];
         if (!w.exists || !w.visible || w.minimized) continue;
-        if (x >= w.outer.left && x < w.outer.right && y >= w.outer.top && y < w.outer.bottom) return id;
+        if (x >= w.outer.left && x < w.outer.right && y >= w.outer.top && y < w.outer.bottom)
+            return id;
     }
     return 0;
 }
@@ -83,7 +85,8 @@ void Click(int32_t x, int32_t y) {
     auto activate = [id](intptr_t answer) {
         SimWindow& w = g_desktop.windows[id - 1];
         bool noActivate = (w.exStyle & platform::kWsExNoActivate) != 0;
-        if ((answer == platform::kMaActivate || answer == 2 /* MA_ACTIVATEANDEAT */) && !noActivate && w.exists) {
+        if ((answer == platform::kMaActivate || answer == 2 /* MA_ACTIVATEANDEAT */) &&
+            !noActivate && w.exists) {
             BringToTop(w);
             SetForeground(id);
         }
@@ -173,7 +176,8 @@ PopupMenu OpenMenu(Window notify, uint32_t doneMessage, const std::vector<MenuIt
     uint32_t choice = d.menuChoice;
     d.menuChoice = 0;
     if (d.menuPickAfterMs >= 0) {
-        sim::At(d.clockMs + d.menuPickAfterMs, [index, choice] { sim::EndMenu(sim::g_desktop.menus[index], choice); });
+        sim::At(d.clockMs + d.menuPickAfterMs,
+                [index, choice] { sim::EndMenu(sim::g_desktop.menus[index], choice); });
     }
     return reinterpret_cast<PopupMenu>(index + 1);
 }
@@ -186,8 +190,9 @@ void CloseMenu(PopupMenu menu) {
 // As Windows and Wine do: refused for keys that another window or thread holds; the same
 // window and id take the new keys.
 bool RegisterHotKey(Window window, int32_t id, uint32_t modifiers, uint32_t key) {
-    if (!sim::Answering("RegisterHotKey(" + sim::Hex(sim::IdOf(window)) + ", " + std::to_string(id) +
-                        ", " + sim::Hex(modifiers) + ", " + sim::Hex(key) + ")")) {
+    if (!sim::Answering("RegisterHotKey(" + sim::Hex(sim::IdOf(window)) + ", " +
+                        std::to_string(id) + ", " + sim::Hex(modifiers) + ", " + sim::Hex(key) +
+                        ")")) {
         return false;
     }
     sim::SimWindow* owner = sim::Live(window, false);
@@ -207,8 +212,8 @@ bool RegisterHotKey(Window window, int32_t id, uint32_t modifiers, uint32_t key)
 }
 
 bool UnregisterHotKey(Window window, int32_t id) {
-    if (!sim::Answering("UnregisterHotKey(" + sim::Hex(sim::IdOf(window)) + ", " + std::to_string(id) +
-                        ")")) {
+    if (!sim::Answering("UnregisterHotKey(" + sim::Hex(sim::IdOf(window)) + ", " +
+                        std::to_string(id) + ")")) {
         return false;
     }
     auto& hotkeys = sim::g_desktop.hotkeys;
