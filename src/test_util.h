@@ -50,3 +50,19 @@ public:
     AllocationLimit(const AllocationLimit&) = delete;
     AllocationLimit& operator=(const AllocationLimit&) = delete;
 };
+
+// The index of the first call at or after from that is exactly call, or npos.
+inline size_t Position(const std::vector<std::string>& calls, const std::string& call,
+                       size_t from = 0) {
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i] == call) return i;
+    }
+    return std::string::npos;
+}
+
+// How often a text occurs in another.
+inline int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}

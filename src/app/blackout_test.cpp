@@ -182,58 +182,6 @@ TEST_F(BlackoutTest, ABlackWindowAnotherProgramClosesComesBack) {
                      "made again\n");
 }
 
-TEST_F(BlackoutTest, TheHotkeyStepsTheBlackAsideDuringAMovieAndBack) {
-    // Placed by 2 s; pressed at 3 s and 5 s, and twice at once at 7 s (no change); the player
-    // ends at 9 s. Minimized while aside at 4 s and restored at 4.5 s, it does not bring the
-    // black back.
-    for (bool minimizedWhileAside : {false, true}) {
-        SetUp();
-        uintptr_t player = Player(640, 480, 9000);
-        struct State {
-            size_t black = 0;
-            bool taskbarShown = false, cursorShown = false;
-        } before, aside, back, twice;
-        auto look = [&](State* state) {
-            state->black = Black().size();
-            state->taskbarShown = sim::WindowOf(taskbar).visible;
-            state->cursorShown = sim::CursorShownOver(player);
-        };
-        sim::At(2900, [&] { look(&before); });
-        sim::At(3000, [] { sim::PressKeys(kCtrlAlt, kKeyB); });
-        if (minimizedWhileAside) {
-            sim::At(4000, [=] { sim::ShowWindowAsUser(player, platform::kSwMinimize); });
-            sim::At(4500, [=] { sim::ShowWindowAsUser(player, platform::kSwRestore); });
-        }
-        sim::At(4900, [&] { look(&aside); });
-        sim::At(5000, [] { sim::PressKeys(kCtrlAlt, kKeyB); });
-        sim::At(5500, [&] { look(&back); });
-        sim::At(7000, [] {
-            sim::PressKeys(kCtrlAlt, kKeyB);
-            sim::PressKeys(kCtrlAlt, kKeyB);
-        });
-        sim::At(7500, [&] { look(&twice); });
-        Result r = RunWith({"--hide-taskbar", "--hotkey", "ctrl+alt+b"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(aside.black, 0u);
-        EXPECT_TRUE(aside.taskbarShown);
-        EXPECT_TRUE(aside.cursorShown);
-        EXPECT_EQ(before.black, 3u);  // above and below the movie, and the other monitor
-        EXPECT_FALSE(before.taskbarShown);
-        EXPECT_EQ(back.black, 3u);
-        EXPECT_FALSE(back.taskbarShown);
-        EXPECT_FALSE(back.cursorShown);
-        EXPECT_EQ(twice.black, 3u);
-        EXPECT_FALSE(twice.taskbarShown);
-        EXPECT_EQ(Occurrences(r.out, "black windows put aside by the hotkey\n"), 1) << r.out;
-        EXPECT_EQ(Occurrences(r.out, "black windows back\n"), 1);
-        EXPECT_LT(r.out.find("done. waiting"), r.out.find("black windows put aside"));
-        EXPECT_TRUE(Black().empty());
-        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
-        EXPECT_TRUE(sim::desktop().hotkeys.empty());
-    }
-}
-
 TEST_F(BlackoutTest, TheWatchsHotkeyAndMenuBlackOutWhileNoMoviePlays) {
     // The hotkey at 1 s blacks out around the cursor's monitor 0; a player that comes at 3 s
     // ends the blackout and is served (its menu offers "Step aside"); it ends at 8 s; the menu

@@ -156,27 +156,8 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
         StopListening(&session);
         return -1;
     }
-    if (!ClaimPlayer(&session)) {
-        StopListening(&session);
-        return -1;
-    }
-    // Never placed on a monitor that went since the start.
-    TakeInScreenChanges(&session);
-    RestorePlayer(&session);
-    WatchPlayerMoves(&session);
-    if (options.borderless) MakePlayerBorderless(&session);
-    PlacementResult placement = PlaceFollowingTheScreens(&session);
-    WarnIfNotMoved(&session, placement);
-
-    PutText(out, "adding black padding windows ...\n");
-    if (!play->classRegistered && !Register_WndClass()) {
-        PutText(err, "error: Register_WndClass() failed\n");
-        EndBeforeTheWait(&session);
-        return -1;
-    }
-    play->classRegistered = true;
-    ApplyPadding(&session, placement.measure);
-
+    PlacementResult placement;
+    if (!BeginServing(&session, options.borderless, &play->classRegistered, &placement)) return -1;
     WaitForPlayerToEnd(&session, placement);
     play->logonEnded = session.events.logonEnded;
     play->movieEnded = session.player.movieEnded;

@@ -67,20 +67,3 @@ protected:
     // Called with the run's standard output before the run, to hold it for instance.
     std::function<void(FILE*)> withOutput;
 };
-
-
-// The index of the first call at or after from that is exactly call, or npos.
-inline size_t Position(const std::vector<std::string>& calls, const std::string& call,
-                       size_t from = 0) {
-    for (size_t i = from; i < calls.size(); ++i) {
-        if (calls[i] == call) return i;
-    }
-    return std::string::npos;
-}
-
-// How often a text occurs in another.
-inline int Occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}

@@ -332,4 +332,65 @@ TEST_F(RunTest, AnInterruptionEndsTheWaitAndRestores) {
     }
 }
 
+TEST_F(RunTest, ScreensSwitchedWhileWaitingForThePlayerAreHeard) {
+    // Monitor 1 goes at 1.0 s while Velmora waits for the player, which comes at 1.5 s: with
+    // or without --follow, the report again, the line for the monitor gone, and the movie on
+    // monitor 0, never on the monitor that went.
+    const std::string gone = "monitor 1 is gone: running on monitor 0\n"
+                             "there are 1 monitors\n"
+                             "virtual-screen(size: 1280 x 1024, position: (0, 0))\n"
+                             "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: "
+                             "(0, 0), colors: 32 bit, refresh: 60 Hz)\n";
+    for (bool follow : {true, false}) {
+        SetUp();
+        sim::At(1000, [] {
+            sim::desktop().monitors.pop_back();
+            sim::BroadcastDisplayChange();
+        });
+        sim::At(1500, [this] { Player(640, 480, 6000); });
+        Result r = follow ? RunWith({"--follow", "--run-on", "1", "--wait-for-player", "10"})
+                          : RunWith({"--run-on", "1", "--wait-for-player", "10"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("waiting for MPlayer ...\n" + gone +
+                             "movie(size: 640 x 480, aspect: 1.33)\n"
+                             "MPlayer has a new position (-4, 9, 1288, 987)\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), 1) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.rfind("adding black padding windows ...\n")),
+                  "adding black padding windows ...\n\twindows above / below\n"
+                  "done. waiting for MPlayer to finish\nfinished ...\n");
+    }
+}
+
+TEST_F(RunTest, APlayerThatDoesNotAnswerAtTheStartGetsFiveSeconds) {
+    // Hung for a minute before the start: five seconds, then an error and nothing touched.
+    uintptr_t hung = Player(640, 480, 9000);
+    sim::ThreadOf(sim::WindowOf(hung).thread).hungUntilMs = 60000;
+    Result failed = RunWith({"--hide-taskbar", "--borderless"});
+    EXPECT_EQ(failed.status, -1);
+    EXPECT_EQ(failed.err, "error: MPlayer does not answer\n");
+    EXPECT_LE(sim::desktop().clockMs, 5300);
+    EXPECT_EQ(sim::WindowOf(hung).style, platform::kWsOverlappedWindow);  // never touched
+    EXPECT_EQ(sim::CountCalls("SetWindowPos(0x2"), 0);
+    EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
+    // Hung for two seconds before the start, it is placed once it answers, and gets its frame
+    // back at the end.
+    SetUp();
+    uintptr_t player = Player(640, 480, -1);
+    sim::ThreadOf(sim::WindowOf(player).thread).hungUntilMs = 2000;
+    sim::ScheduleConsoleEvent(6000, platform::kCtrlCEvent);
+    Result r = RunWith({"--borderless"});
+    sim::JoinConsoleEvents();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("finished ...\n"), std::string::npos);
+    EXPECT_EQ(sim::WindowOf(player).style, platform::kWsOverlappedWindow);
+    for (const auto& [id, process] : sim::desktop().processes) {
+        EXPECT_TRUE(process.arguments.empty() || !process.running) << process.arguments;
+    }
+}
+
+
 }  // namespace

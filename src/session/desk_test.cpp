@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_fixture.h"
+#include "session/session_fixture.h"
 
 namespace {
 
-class DeskTest : public RunTest {
+class DeskTest : public SessionFixture {
 protected:
     // The black windows that exist, in creation order.
     static std::vector<uintptr_t> Black() {
@@ -76,7 +76,7 @@ TEST_F(DeskTest, AnotherProgramInFrontGetsTheBlackOutOfItsWay) {
         });
         sim::At(8000, [] { sim::Click(640, 500); });
         sim::At(8001, [&] { back = BlackOver(other) && sim::desktop().foreground == player; });
-        Result r = RunWith({"--hide-taskbar"});
+        Served r = Serve({.settings = {.hideTaskbar = true}});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_FALSE(before) << c.what;
         EXPECT_TRUE(seen) << c.what;
@@ -97,7 +97,7 @@ TEST_F(DeskTest, ATaskbarThatTakesTheForegroundIsNoProgramInFront) {
         sim::ShowWindowAsShell(taskbar, true);
         sim::BringToFrontAsOwner(taskbar);
     });
-    Result r = RunWith({"--hide-taskbar"});
+    Served r = Serve({.settings = {.hideTaskbar = true}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.find("another program"), std::string::npos) << r.out;
     EXPECT_EQ(sim::CountCalls("SetWindowPos(0x4, 1,"), 0);  // not stepped behind it
@@ -119,7 +119,7 @@ TEST_F(DeskTest, AProgramThatFlapsTheForegroundGetsOneChangeForEachOfItsOwn) {
         sim::At(3000 + 50 * k, [=] { sim::BringToFrontAsOwner(k % 2 ? b : a); });
     }
     sim::At(4500, [&] { to = sim::desktop().calls.size(); });
-    Result r = RunWith({});
+    Served r = Serve({});
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(black.size(), 3u);
     int moves = 0, raises = 0;
@@ -153,7 +153,7 @@ TEST_F(DeskTest, AClickOnTheBlackLeavesThePlayerInFrontAndTheKeysReachIt) {
     sim::At(6050, [] { sim::TypeKey(); });
     bool back = false;
     sim::At(6001, [&] { back = BlackOver(other); });
-    Result r = RunWith({});
+    Served r = Serve({});
     EXPECT_EQ(r.status, 0);
     std::vector<uintptr_t> expected(10, player);
     expected.push_back(player);
@@ -184,7 +184,7 @@ TEST_F(DeskTest, AltF4ClosesThePlayerNeverTheBlack) {
         sim::PressAltF4();
         blackLeft = Black().size();
     });
-    Result r = RunWith({});
+    Served r = Serve({});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(front, player);
     EXPECT_EQ(blackLeft, 3u);
@@ -209,7 +209,7 @@ TEST_F(DeskTest, FollowsReFitsTakeNothingFromAProgramInFront) {
         kept = sim::desktop().foreground == other && BlackBelow(other) &&
                sim::ZIndex(player) > sim::ZIndex(other);
     });
-    Result r = RunWith({"--follow"});
+    Served r = Serve({.settings = {.follow = true}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), 2) << r.out;
     EXPECT_TRUE(kept);
@@ -221,14 +221,15 @@ TEST_F(DeskTest, TheCursorShowsWhenTheMouseMovesAndHidesWhenItIsStill) {
     // time asked (within 100 ms more); "always" never shows it, "no" never hides it. Over a
     // monitor kept lit it shows whatever the mouse does.
     struct Case {
-        const char* value;  // of --cursor-autohide; null: the default, 1000 ms
+        const char* value;  // as --cursor-autohide says it; null: the default, 1000 ms
+        int32_t ms;
         bool atStart, whileMoving, stillShort, stillLong;  // shown?
         int64_t shortMs, longMs;
     } cases[] = {
-        {nullptr, false, true, true, false, 4450, 4600},
-        {"250", false, true, true, false, 3700, 3850},
-        {"always", false, false, false, false, 3700, 4600},
-        {"no", true, true, true, true, 3700, 4600},
+        {nullptr, 0, false, true, true, false, 4450, 4600},
+        {"250", 250, false, true, true, false, 3700, 3850},
+        {"always", kCursorAlwaysHidden, false, false, false, false, 3700, 4600},
+        {"no", kCursorNeverHidden, true, true, true, true, 3700, 4600},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -246,8 +247,9 @@ TEST_F(DeskTest, TheCursorShowsWhenTheMouseMovesAndHidesWhenItIsStill) {
             stillLong = sim::CursorShownOver(player);
             keptShown = sim::CursorShownOver(kept);
         });
-        Result r = c.value ? RunWith({"--keep-running", "1", "--cursor-autohide", c.value})
-                           : RunWith({"--keep-running", "1"});
+        Serving serving{.settings = {.keepRunning = {1}}};
+        if (c.value) serving.settings.cursorAutohideMs = c.ms;
+        Served r = Serve(serving);
         EXPECT_EQ(r.status, 0) << r.err;
         const char* what = c.value ? c.value : "default";
         EXPECT_EQ(atStart, c.atStart) << what;
@@ -273,7 +275,7 @@ TEST_F(DeskTest, AMouseThatMovesAllTheTimeWakesVelmoraTenTimesASecond) {
     int32_t before = 0, during = 0;
     sim::At(2999, [&] { before = sim::CountCalls("MsgWaitForMultipleObjects"); });
     sim::At(5100, [&] { during = sim::CountCalls("MsgWaitForMultipleObjects") - before; });
-    Result r = RunWith({});
+    Served r = Serve({});
     EXPECT_EQ(r.status, 0);
     EXPECT_GE(during, 15);
     EXPECT_LE(during, 30);
@@ -301,7 +303,7 @@ TEST_F(DeskTest, UnderWineTheMinimizeAndTheRestoreAreSeenWithinASecond) {
         backTaskbar = sim::WindowOf(taskbar).visible;
         backFront = sim::desktop().foreground;
     });
-    Result r = RunWith({"--hide-taskbar"});
+    Served r = Serve({.settings = {.hideTaskbar = true}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(awayBlack, 0u);
     EXPECT_TRUE(awayTaskbar);
@@ -330,7 +332,7 @@ TEST_F(DeskTest, ABlackWindowAnotherProgramTouchedComesBack) {
         sim::At(at + 1, [&] {
             back = sim::WindowOf(black[0]).visible && sim::WindowOf(black[2]).outer.left == 1280;
         });
-        Result r = RunWith({});
+        Served r = Serve({});
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(back) << events;
         EXPECT_EQ(r.err,

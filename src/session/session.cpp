@@ -587,6 +587,31 @@ void WarnIfNotMoved(Session* s, const PlacementResult& placement) {
                     "runs as administrator, run Velmora as administrator too\n");
 }
 
+bool BeginServing(Session* s, bool borderless, bool* classRegistered,
+                  PlacementResult* placement) {
+    if (!ClaimPlayer(s)) {
+        StopListening(s);
+        return false;
+    }
+    // Never placed on a monitor that went since the start.
+    TakeInScreenChanges(s);
+    RestorePlayer(s);
+    WatchPlayerMoves(s);
+    if (borderless) MakePlayerBorderless(s);
+    *placement = PlaceFollowingTheScreens(s);
+    WarnIfNotMoved(s, *placement);
+
+    PutText(s->out, "adding black padding windows ...\n");
+    if (!*classRegistered && !Register_WndClass()) {
+        PutText(s->err, "error: Register_WndClass() failed\n");
+        EndBeforeTheWait(s);
+        return false;
+    }
+    *classRegistered = true;
+    ApplyPadding(s, placement->measure);
+    return true;
+}
+
 void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     if (!BeginInterruptibleWait()) {
         PutText(s->err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "

@@ -174,5 +174,13 @@ void LayBlackout(Session* session);
 // changes taken in, black windows that another program touched put back; then everything back.
 void WaitForTheBlackoutToEnd(Session* session);
 
+// From a player that answers to the black laid, in order: the player marked as served, the
+// screens taken in again, the player restored, its moves watched, its frame taken off
+// (borderless), the three passes, the black windows' class registered once a process
+// (*classRegistered), the black laid. False after the error line (another Velmora serves it,
+// the class cannot be registered), with what was begun ended and the listening stopped.
+bool BeginServing(Session* session, bool borderless, bool* classRegistered,
+                  PlacementResult* placement);
+
 // The padding windows' teardown, the hooks and the broadcast window, then one more pump.
 void CloseSession(Session* session);

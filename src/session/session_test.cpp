@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_fixture.h"
+#include "session/session_fixture.h"
 
 namespace {
 
-class SessionTest : public RunTest {
+constexpr uint32_t kCtrlAlt = platform::kModControl | platform::kModAlt;
+
+class SessionTest : public SessionFixture {
 protected:
     // Every guard that Velmora started has been ended.
     void ExpectNoGuardLeft() {
@@ -26,7 +28,7 @@ TEST_F(SessionTest, WithoutSharedInputTheCursorHidesOnlyOverThePadding) {
         overMovie = sim::CursorShownOver(player);
         overPadding = sim::CursorShownOver(sim::WindowsOfClass("PaddingWndClass").front()->id);
     });
-    Result r = RunWith({});
+    Served r = Serve({});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(overMovie);
     EXPECT_FALSE(overPadding);
@@ -58,7 +60,7 @@ TEST_F(SessionTest, AHeldOutputHoldsNeitherThePlayersInputNorThePutBack) {
                     sim::At(2500, [out] { sim::desktop().outputBlockedUntil[out] = 60000; });
                 };
             }
-            Result r = RunWith({"--follow", "--hide-taskbar"});
+            Served r = Serve({.settings = {.hideTaskbar = true, .follow = true}});
             const std::vector<sim::SimInput>& inputs = sim::desktop().inputs;
             ASSERT_EQ(inputs.size(), 2u);
             if (writer) {
@@ -89,7 +91,7 @@ TEST_F(SessionTest, TheEndOfTheSessionPutsEverythingBackAtOnce) {
     uintptr_t player = Player(640, 480, -1);
     uintptr_t secondary = sim::AddSecondaryTaskbar(true);
     sim::At(3000, [] { sim::EndLogonSession(); });
-    Result r = RunWith({"--hide-taskbar", "--borderless"});
+    Served r = Serve({.settings = {.hideTaskbar = true}, .borderless = true});
     EXPECT_TRUE(sim::ProcessEnded());
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);
     EXPECT_TRUE(sim::WindowOf(secondary).visible);
@@ -106,7 +108,7 @@ TEST_F(SessionTest, TheEndOfTheSessionPutsEverythingBackAtOnce) {
 TEST_F(SessionTest, AHandlerThatCannotBeInstalledIsSaid) {
     Player(640, 480, 2500);
     sim::desktop().consoleHandlerRefused = true;
-    Result r = RunWith({"--hide-taskbar"});
+    Served r = Serve({.settings = {.hideTaskbar = true}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "
                      "that way, it leaves the taskbar and the cursor as they are\n");
@@ -131,7 +133,7 @@ TEST_F(SessionTest, EverySecondaryTaskbarAndOnlyThoseItHid) {
         allHidden = !sim::WindowOf(taskbar).visible && !sim::WindowOf(shown).visible &&
                     !sim::WindowOf(later).visible;
     });
-    Result r = RunWith({"--hide-taskbar"});
+    Served r = Serve({.settings = {.hideTaskbar = true}});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(allHidden);
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);
@@ -169,7 +171,7 @@ TEST_F(SessionTest, EverySecondaryTaskbarAndOnlyThoseItHid) {
 TEST_F(SessionTest, AGuardThatCannotStartIsSaidOnce) {
     Player(640, 480, 2500);
     sim::desktop().guardStartRefused = true;
-    Result r = RunWith({"--hide-taskbar"});
+    Served r = Serve({.settings = {.hideTaskbar = true}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "warning: the taskbar guard could not be started: if Velmora is ended by "
                      "force, run Velmora.exe --show-taskbar\n");
@@ -185,7 +187,7 @@ TEST_F(SessionTest, BorderlessTheMovieFillsTheMonitorAndTheFrameComesBack) {
         if (interrupted) sim::ScheduleConsoleEvent(3500, platform::kCtrlCEvent);
         uint32_t during = 0;
         sim::At(3000, [&] { during = sim::WindowOf(player).style; });
-        Result r = RunWith({"--borderless", "--run-on", "1"});
+        Served r = Serve({.settings = {.runOn = 1}, .borderless = true});
         sim::JoinConsoleEvents();
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Occurrences(r.out, "resized-movie(size: 1920 x 1080, aspect: 1.78)\n"), 2) << r.out;
@@ -209,7 +211,7 @@ TEST_F(SessionTest, BorderlessTheMovieFillsTheMonitorAndTheFrameComesBack) {
     }
     SetUp();
     uintptr_t framed = Player(1280, 720, 4000);
-    Result r = RunWith({"--run-on", "1"});
+    Served r = Serve({.settings = {.runOn = 1}});
     EXPECT_NE(r.out.find("resized-movie(size: 1920 x 1065, aspect: 1.80)\n"), std::string::npos) << r.out;
     EXPECT_EQ(sim::CountCalls("SetWindowLongA"), 0);
     EXPECT_EQ(sim::WindowOf(framed).style, platform::kWsOverlappedWindow);
@@ -220,17 +222,15 @@ TEST_F(SessionTest, AHungPlayerHoldsNothingUp) {
     // wait for it is left out, so that nothing holds Velmora more than a second. At the end the
     // desktop comes back first and at once (the black, the taskbar, the cursor); the frame that
     // the player could not take back is left to the guard, which gives it back once the player
-    // answers again, and a line says so. Hung before the start, the player gets five seconds,
-    // then the run ends with an error and nothing touched.
+    // answers again, and a line says so.
     struct Case {
         const char* what;
         int64_t hangsAt;
-        const char* end;  // "ctrl-c", "logoff" or the player's own close at 9 s ("close")
+        const char* end;  // "ctrl-c" or "logoff"
         int64_t endsBy;
         int status;
         const char* err;
     } cases[] = {
-        {"hung before the start", 0, "close", 5300, -1, "error: MPlayer does not answer\n"},
         {"hangs during the placement", 500, "ctrl-c", 5001, 0,
          "warning: MPlayer does not answer: its caption and frame come back once it does\n"},
         {"hangs during the movie, Ctrl+C", 3000, "ctrl-c", 5001, 0,
@@ -243,14 +243,10 @@ TEST_F(SessionTest, AHungPlayerHoldsNothingUp) {
         uintptr_t player = Player(640, 480, -1);
         uint32_t thread = sim::WindowOf(player).thread;
         auto hang = [thread] { sim::ThreadOf(thread).hungUntilMs = 60000; };
-        if (c.hangsAt == 0) {
-            hang();
-        } else {
-            sim::At(c.hangsAt, hang);
-        }
+        sim::At(c.hangsAt, hang);
         if (std::string(c.end) == "ctrl-c") sim::ScheduleConsoleEvent(5000, platform::kCtrlCEvent);
         if (std::string(c.end) == "logoff") sim::At(5000, [] { sim::EndLogonSession(); });
-        Result r = RunWith({"--borderless", "--hide-taskbar"});
+        Served r = Serve({.settings = {.hideTaskbar = true}, .borderless = true});
         sim::JoinConsoleEvents();
         EXPECT_EQ(r.status, c.status) << c.what << r.err;
         EXPECT_EQ(r.err, c.err) << c.what;
@@ -259,11 +255,6 @@ TEST_F(SessionTest, AHungPlayerHoldsNothingUp) {
         EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty()) << c.what;
         EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0) << c.what;
         const sim::SimWindow& w = sim::WindowOf(player);
-        if (c.status != 0) {
-            EXPECT_EQ(w.style, platform::kWsOverlappedWindow) << c.what;  // never touched
-            EXPECT_EQ(sim::CountCalls("SetWindowPos(0x2"), 0) << c.what;
-            continue;
-        }
         EXPECT_EQ(w.style & platform::kWsCaption, 0u) << c.what;  // the guard's to give back
         bool guardLeft = false;
         for (const auto& [id, process] : sim::desktop().processes) {
@@ -272,25 +263,12 @@ TEST_F(SessionTest, AHungPlayerHoldsNothingUp) {
         }
         EXPECT_TRUE(guardLeft) << c.what;
     }
-    // Hung for two seconds before the start, it is placed once it answers, and gets its frame
-    // back at the end.
-    SetUp();
-    uintptr_t player = Player(640, 480, -1);
-    sim::ThreadOf(sim::WindowOf(player).thread).hungUntilMs = 2000;
-    sim::ScheduleConsoleEvent(6000, platform::kCtrlCEvent);
-    Result r = RunWith({"--borderless"});
-    sim::JoinConsoleEvents();
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("finished ...\n"), std::string::npos);
-    EXPECT_EQ(sim::WindowOf(player).style, platform::kWsOverlappedWindow);
-    ExpectNoGuardLeft();
 }
 
 TEST_F(SessionTest, APlayerThatCannotBeMovedIsSaid) {
     uintptr_t player = Player(640, 480, 2500);
     sim::WindowOf(player).refusesChanges = true;
-    Result r = RunWith({});
+    Served r = Serve({});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "warning: the system does not let Velmora move MPlayer's window: if MPlayer "
                      "runs as administrator, run Velmora as administrator too\n");
@@ -315,7 +293,7 @@ TEST_F(SessionTest, WhatTellsTheWaitThatThePlayerWent) {
         sim::desktop().winEventsDelivered = c.delivered;
         sim::desktop().winEventHookRefused = c.refused;
         sim::desktop().processes[sim::WindowOf(player).process].openRefused = c.refused;
-        Result r = RunWith({});
+        Served r = Serve({});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(sim::desktop().clockMs, c.endsAt) << c.delivered << c.refused;
         EXPECT_EQ(sim::CountCalls("MsgWaitForMultipleObjects(1, 100)"), c.refused ? 35 : 0);
@@ -330,7 +308,7 @@ TEST_F(SessionTest, FollowFitsTheMovieAgainWhenThePlayerChanges) {
         SetUp();
         uintptr_t player = Player(640, 480, 5000);
         sim::At(3000, [&] { sim::MoveWindowAsUser(player, 100, 100, 1288, 747); });
-        Result r = follow ? RunWith({"--follow"}) : RunWith({});
+        Served r = follow ? Serve({.settings = {.follow = true}}) : Serve({});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), follow ? 2 : 1) << r.out;
         EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 3);
@@ -364,7 +342,7 @@ TEST_F(SessionTest, FollowGivesUpOnAPlayerThatKeepsUndoingIt) {
     for (int k = 0; k < 8; ++k) {
         sim::At(3000 + 300 * k, [player, k] { sim::MoveWindowAsUser(player, 300 + 10 * (k % 2), 300, 648, 507); });
     }
-    Result r = RunWith({"--follow"});
+    Served r = Serve({.settings = {.follow = true}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), 1 + 3) << r.out;
     EXPECT_EQ(Occurrences(r.out, "adding black padding windows ...\n"), 1 + 3 + 5);
@@ -383,7 +361,7 @@ TEST_F(SessionTest, FollowReadsTheScreensAgainWhenTheyChange) {
         sim::desktop().monitors.pop_back();
         sim::BroadcastDisplayChange();
     });
-    Result r = RunWith({"--follow", "--run-on", "1"});
+    Served r = Serve({.settings = {.follow = true, .runOn = 1}});
     EXPECT_EQ(r.status, 0);
     size_t gone = r.out.find("monitor 1 is gone: running on monitor 0\n"
                              "there are 1 monitors\n"
@@ -404,17 +382,15 @@ TEST_F(SessionTest, FollowReadsTheScreensAgainWhenTheyChange) {
         sim::desktop().monitors.pop_back();
         sim::BroadcastDisplayChange();
     });
-    Result listed = RunWith({"--follow", "--run-on", "1", "--monitor-list", path.c_str()});
+    Served listed = Serve({.settings = {.follow = true, .runOn = 1}, .monitorList = path.c_str()});
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(Occurrences(listed.out, "there are 2 monitors"), 1);
     EXPECT_EQ(Occurrences(listed.out, "\nmovie(size: "), 1);
 }
 
-TEST_F(SessionTest, ScreensSwitchedBeforeTheWaitAreHeard) {
-    // Monitor 1 goes at 1.0 s while Velmora waits for the player, which comes at 1.5 s: with
-    // or without --follow, the report again, the line for the monitor gone, and the movie on
-    // monitor 0, never on the monitor that went. Switched during the placement's pauses, with
-    // --follow the movie is placed again.
+TEST_F(SessionTest, ScreensSwitchedDuringThePlacementAreHeard) {
+    // Monitor 1 goes at 1.5 s, during the placement's pauses: with --follow the movie is placed
+    // again on monitor 0, with the report again and the line for the monitor gone.
     const std::string gone = "monitor 1 is gone: running on monitor 0\n"
                              "there are 1 monitors\n"
                              "virtual-screen(size: 1280 x 1024, position: (0, 0))\n"
@@ -422,32 +398,12 @@ TEST_F(SessionTest, ScreensSwitchedBeforeTheWaitAreHeard) {
                              "(0, 0), colors: 32 bit, refresh: 60 Hz)\n";
     for (bool follow : {true, false}) {
         SetUp();
-        sim::At(1000, [] {
-            sim::desktop().monitors.pop_back();
-            sim::BroadcastDisplayChange();
-        });
-        sim::At(1500, [this] { Player(640, 480, 6000); });
-        Result r = follow ? RunWith({"--follow", "--run-on", "1", "--wait-for-player", "10"})
-                          : RunWith({"--run-on", "1", "--wait-for-player", "10"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find("waiting for MPlayer ...\n" + gone +
-                             "movie(size: 640 x 480, aspect: 1.33)\n"
-                             "MPlayer has a new position (-4, 9, 1288, 987)\n"),
-                  std::string::npos)
-            << r.out;
-        EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), 1) << r.out;
-        EXPECT_EQ(r.out.substr(r.out.rfind("adding black padding windows ...\n")),
-                  "adding black padding windows ...\n\twindows above / below\n"
-                  "done. waiting for MPlayer to finish\nfinished ...\n");
-    }
-    for (bool follow : {true, false}) {
-        SetUp();
         Player(640, 480, 6000);
         sim::At(1500, [] {
             sim::desktop().monitors.pop_back();
             sim::BroadcastDisplayChange();
         });
-        Result r = follow ? RunWith({"--follow", "--run-on", "1"}) : RunWith({"--run-on", "1"});
+        Served r = follow ? Serve({.settings = {.follow = true, .runOn = 1}}) : Serve({.settings = {.runOn = 1}});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Occurrences(r.out, gone), follow ? 1 : 0) << r.out;
         EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), follow ? 2 : 1) << r.out;
@@ -467,7 +423,7 @@ TEST_F(SessionTest, AnExtremeMonitorListIsNoUndefinedBehaviour) {
     std::string path = WriteTestFile("extreme_list.txt",
                                      "a;2147483647;2147483647;2147483647;2147483647\n");
     Player(640, 480, 2500);
-    Result r = RunWith({"--monitor-list", path.c_str(), "--follow"});
+    Served r = Serve({.settings = {.follow = true}, .monitorList = path.c_str()});
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -481,7 +437,7 @@ TEST_F(SessionTest, AMirroredMonitorIsNotLaidOverTheMovie) {
         movie = platform::Rect{p.outer.left + 4, p.outer.top + 23, p.outer.right - 4, p.outer.bottom - 4};
         for (const sim::SimWindow* w : sim::WindowsOfClass("PaddingWndClass")) padding.push_back(w->outer);
     });
-    Result r = RunWith({"--monitor-list", path.c_str()});
+    Served r = Serve({.monitorList = path.c_str()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Occurrences(r.out, "\twindow on b\n"), 1);
     ASSERT_FALSE(padding.empty());
@@ -544,7 +500,7 @@ TEST_F(SessionTest, AMinimizedOrHiddenPlayerLeavesTheScreensToTheUser) {
             }
         });
         sim::At(8000, [&] { back = Look(taskbar, player); });
-        Result r = c.follow ? RunWith({"--hide-taskbar", "--follow"}) : RunWith({"--hide-taskbar"});
+        Served r = c.follow ? Serve({.settings = {.hideTaskbar = true, .follow = true}}) : Serve({.settings = {.hideTaskbar = true}});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(away.paddingShown, 0) << c.line;
         EXPECT_TRUE(away.taskbarShown);
@@ -573,7 +529,7 @@ TEST_F(SessionTest, AMinimizedOrHiddenPlayerLeavesTheScreensToTheUser) {
     SetUp();
     uintptr_t player = Player(640, 480, 4500);
     sim::At(3000, [&] { sim::ShowWindowAsShell(player, false); });
-    Result r = RunWith({"--hide-taskbar"});
+    Served r = Serve({.settings = {.hideTaskbar = true}});
     EXPECT_EQ(r.status, 0);
     const std::string end = "done. waiting for MPlayer to finish\nfinished ...\n";
     EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
@@ -590,7 +546,7 @@ TEST_F(SessionTest, FollowKeepsTheMoviesShapeUntilThePlayerChangesItsSize) {
     w.maxClientHeight = 700;
     sim::At(3000, [&] { sim::ShowWindowAsUser(player, platform::kSwMinimize); });
     sim::At(5000, [&] { sim::ShowWindowAsUser(player, platform::kSwRestore); });
-    Result r = RunWith({"--follow"});
+    Served r = Serve({.settings = {.follow = true}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("MPlayer is back\n"
                          "movie(size: 1280 x 700, aspect: 1.83)\n"
@@ -607,7 +563,7 @@ TEST_F(SessionTest, APlayerMinimizedOrMaximizedAtTheStartIsRestoredFirst) {
         SetUp();
         uintptr_t player = Player(640, 480, 4000);
         sim::ShowWindowAsUser(player, state);
-        Result r = RunWith({});
+        Served r = Serve({});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("movie(size: 640 x 480, aspect: 1.33)\n"
                              "MPlayer has a new position (-4, 9, 1288, 987)\n"),
@@ -622,7 +578,7 @@ TEST_F(SessionTest, APlayerMinimizedOrMaximizedAtTheStartIsRestoredFirst) {
     bool maximizedDuring = true;
     sim::At(3000, [&] { maximizedDuring = sim::WindowOf(player).maximized; });
     sim::ScheduleConsoleEvent(3500, platform::kCtrlCEvent);
-    Result r = RunWith({});
+    Served r = Serve({});
     sim::JoinConsoleEvents();
     EXPECT_FALSE(maximizedDuring);
     EXPECT_TRUE(sim::WindowOf(player).maximized);
@@ -643,7 +599,7 @@ TEST_F(SessionTest, TheFrameComesBackWhateverStateThePlayerIsIn) {
             if (state == 2) w.style |= platform::kWsDisabled;
         });
         sim::ScheduleConsoleEvent(3500, platform::kCtrlCEvent);
-        Result r = RunWith({"--borderless"});
+        Served r = Serve({.borderless = true});
         sim::JoinConsoleEvents();
         EXPECT_EQ(r.status, 0) << r.err;
         sim::SimWindow& w = sim::WindowOf(player);
@@ -659,6 +615,63 @@ TEST_F(SessionTest, TheFrameComesBackWhateverStateThePlayerIsIn) {
         EXPECT_EQ(w.outer.right, 50 + 648) << state;
         EXPECT_EQ(w.outer.bottom, 50 + 507) << state;
         EXPECT_EQ(w.clientWidth(), 640) << state;
+    }
+}
+
+TEST_F(SessionTest, TheHotkeyPutsTheBlackAsideAndBringsItBack) {
+    // Placed by 2 s; pressed at 3 s and 5 s, and twice at once at 7 s (no change); the player
+    // ends at 9 s. Minimized while aside at 4 s and restored at 4.5 s, it does not bring the
+    // black back.
+    for (bool minimizedWhileAside : {false, true}) {
+        SetUp();
+        uintptr_t player = Player(640, 480, 9000);
+        struct State {
+            size_t black = 0;
+            bool taskbarShown = false, cursorShown = false;
+        } before, aside, back, twice;
+        auto look = [&](State* state) {
+            state->black = 0;
+            for (const sim::SimWindow* w : sim::WindowsOfClass("PaddingWndClass")) {
+                state->black += w->visible ? 1 : 0;
+            }
+            state->taskbarShown = sim::WindowOf(taskbar).visible;
+            state->cursorShown = sim::CursorShownOver(player);
+        };
+        sim::At(2900, [&] { look(&before); });
+        sim::At(3000, [] { sim::PressKeys(kCtrlAlt, 'B'); });
+        if (minimizedWhileAside) {
+            sim::At(4000, [=] { sim::ShowWindowAsUser(player, platform::kSwMinimize); });
+            sim::At(4500, [=] { sim::ShowWindowAsUser(player, platform::kSwRestore); });
+        }
+        sim::At(4900, [&] { look(&aside); });
+        sim::At(5000, [] { sim::PressKeys(kCtrlAlt, 'B'); });
+        sim::At(5500, [&] { look(&back); });
+        sim::At(7000, [] {
+            sim::PressKeys(kCtrlAlt, 'B');
+            sim::PressKeys(kCtrlAlt, 'B');
+        });
+        sim::At(7500, [&] { look(&twice); });
+        Serving serving{.settings = {.hideTaskbar = true}};
+        serving.settings.hotkey = Hotkey{kCtrlAlt, 'B', "Ctrl+Alt+B"};
+        Served r = Serve(serving);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(aside.black, 0u);
+        EXPECT_TRUE(aside.taskbarShown);
+        EXPECT_TRUE(aside.cursorShown);
+        EXPECT_EQ(before.black, 3u);  // above and below the movie, and the other monitor
+        EXPECT_FALSE(before.taskbarShown);
+        EXPECT_EQ(back.black, 3u);
+        EXPECT_FALSE(back.taskbarShown);
+        EXPECT_FALSE(back.cursorShown);
+        EXPECT_EQ(twice.black, 3u);
+        EXPECT_FALSE(twice.taskbarShown);
+        EXPECT_EQ(Occurrences(r.out, "black windows put aside by the hotkey\n"), 1) << r.out;
+        EXPECT_EQ(Occurrences(r.out, "black windows back\n"), 1);
+        EXPECT_LT(r.out.find("done. waiting"), r.out.find("black windows put aside"));
+        EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+        EXPECT_TRUE(sim::desktop().hotkeys.empty());
     }
 }
 

@@ -36,7 +36,7 @@ struct SessionSettings {
     bool screensFromFile = false; // a monitor list file's screens do not change
     int32_t maxWidth = -1;        // -1: as large as the target area
     int32_t maxHeight = -1;
-    std::vector<int32_t> keepRunning; // monitor ids left uncovered
+    std::vector<int32_t> keepRunning = {};  // monitor ids left uncovered
     int32_t runOn = 0;                // a monitor id, or kRunOnAll
     int32_t align = AlignCenter;
     int32_t cursorAutohideMs = kCursorAutohideDefaultMs;  // or kCursorAlwaysHidden, kCursorNeverHidden
@@ -45,5 +45,5 @@ struct SessionSettings {
     StillThePlayer stillThePlayer = nullptr;
     intptr_t stillThePlayerUser = 0;
     // --hotkey: during a movie it steps the black aside and back; in a blackout it ends it.
-    Hotkey hotkey;
+    Hotkey hotkey = {};
 };
