@@ -5,6 +5,7 @@ nothing.
   python3 bench/wine_bench.py --build build/windows --forced-ends-only
   python3 bench/wine_bench.py --build build/windows --watch-only [--players 100]
   python3 bench/wine_bench.py --build build/windows --desk-only [--runs 20] [--wait-seconds 60]
+  python3 bench/wine_bench.py --build build/windows --black-only [--runs 20] [--wait-seconds 60]
 """
 
 import argparse
@@ -258,6 +259,75 @@ def desk(desktop, runs, wait_seconds):
     return figures
 
 
+def black_on_demand(runs, wait_seconds):
+    """--blackout and --hotkey on two monitors: the start to the black up, the hotkey to a
+    blackout's end, to the black aside during a movie (its windows hidden, the taskbar shown)
+    and back, and the CPU of a blackout without and with --hide-taskbar."""
+    keys = ("0x11", "0x12", "0x42")  # Ctrl+Alt+B, through SendInput
+    figures = {}
+    with harness.Desktop(((1280, 1024), (1920, 1080))) as desktop:
+        def tool(*arguments):
+            process = desktop.start_tool(*arguments)
+            assert process.lines.readline() == "watching"
+            return process
+
+        def press():
+            return float(desktop.wintool("input", "keys", *keys)[1])
+
+        starts, ends = [], []
+        for _ in range(runs):
+            watcher = tool("wait-count", "PaddingWndClass", "1", "30000")
+            run = desktop.start_velmora("--blackout", "--run-on", "1", "--hotkey", "ctrl+alt+b")
+            shown = float(watcher.lines.readline(timeout=30))
+            watcher.wait()
+            _, started = desktop.wintool("started", "Velmora.exe")
+            starts.append(shown - float(started))
+            gone = tool("until-count", "PaddingWndClass", "0", "20000")
+            pressed = press()
+            ends.append(float(gone.lines.readline(timeout=20)) - pressed)
+            harness.finish(run, timeout=30)
+        figures["--blackout started to the black up"] = describe(starts, "ms")
+        figures["the hotkey to a blackout's black gone"] = describe(ends, "ms")
+
+        player = desktop.start_player()
+        run = desktop.start_velmora("--hide-taskbar", "--hotkey", "ctrl+alt+b")
+        desktop.wait_for_windows("PaddingWndClass", 3, run=run)
+        harness.wait_for_output(run, "done. waiting")
+        asides, shown, backs = [], [], []
+        for _ in range(runs):
+            # Apart by more than Wine's 2 s over a hide of a window that covers a monitor, and
+            # over a hide of its taskbar.
+            time.sleep(2.5)
+            gone = tool("until-count", "PaddingWndClass", "0", "20000")
+            taskbar = tool("wait-visible", "Shell_TrayWnd", "20000")
+            pressed = press()
+            asides.append(float(gone.lines.readline(timeout=20)) - pressed)
+            shown.append(float(taskbar.lines.readline(timeout=20)) - pressed)
+            time.sleep(2.5)
+            back = tool("until-count", "PaddingWndClass", "3", "20000")
+            pressed = press()
+            backs.append(float(back.lines.readline(timeout=20)) - pressed)
+        desktop.wintool("close", harness.PLAYER_TITLE)
+        harness.finish(run, timeout=60)
+        player.wait(timeout=30)
+        figures["the hotkey to the black aside: its windows hidden"] = describe(asides, "ms")
+        figures["the hotkey to the black aside: the taskbar shown"] = describe(shown, "ms")
+        figures["the hotkey to the black back"] = describe(backs, "ms")
+
+        for extra in ([], ["--hide-taskbar"]):
+            run = desktop.start_velmora("--blackout", "--run-on", "1", *extra)
+            harness.wait_for_output(run, "blacked out: ")
+            time.sleep(3)
+            before = cpu_ms(run.pid)
+            time.sleep(wait_seconds)
+            used = (cpu_ms(run.pid) - before) * 60.0 / wait_seconds
+            os.kill(run.pid, signal.SIGINT)
+            harness.finish(run, timeout=30)
+            figures["CPU during a blackout%s" % (" " + extra[0] if extra else "")] = (
+                "%.1f ms per minute" % used)
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -269,8 +339,14 @@ def main():
     parser.add_argument("--desk-only", action="store_true",
                         help="only the figures of living with the person at the screens")
     parser.add_argument("--players", type=int, default=100, help="players served by --watch-only")
+    parser.add_argument("--black-only", action="store_true",
+                        help="only the figures of --blackout and --hotkey (two monitors)")
     options = parser.parse_args()
     harness.configure(os.path.abspath(options.build))
+    if options.black_only:
+        for name, value in black_on_demand(options.runs, options.wait_seconds).items():
+            print("%s: %s" % (name, value))
+        return
 
     figures = {}
     with harness.Desktop() as desktop:
