@@ -275,13 +275,12 @@ TEST_F(SimDesktopTest, HotkeysAsWindowsAndWineKeepThem) {
     EXPECT_EQ(message.message, platform::kWmHotkey);
     EXPECT_EQ(message.wParam, 1u);
     EXPECT_TRUE(sim::desktop().keysTo.empty());
-    // The same window and id take new keys; the old ones are typed again.
-    ASSERT_TRUE(platform::RegisterHotKey(a, 1, kCtrlAlt, 'C'));
+    // A destroyed window's hotkeys go with it: another may take the keys, and keys that no
+    // hotkey holds are typed into the window in front.
+    ASSERT_TRUE(platform::DestroyWindow(a));
     sim::PressKeys(kCtrlAlt, 'B');
     EXPECT_EQ(sim::desktop().keysTo, std::vector<uintptr_t>{front});
-    // A destroyed window's hotkeys go with it: another may take the keys.
-    ASSERT_TRUE(platform::DestroyWindow(a));
-    EXPECT_TRUE(platform::RegisterHotKey(b, 1, kCtrlAlt, 'C'));
+    EXPECT_TRUE(platform::RegisterHotKey(b, 1, kCtrlAlt, 'B'));
     EXPECT_TRUE(platform::UnregisterHotKey(b, 1));
     EXPECT_FALSE(platform::UnregisterHotKey(b, 1));
     EXPECT_EQ(sim::desktop().hotkeys.size(), 1u);  // the other program's

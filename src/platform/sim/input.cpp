@@ -187,8 +187,9 @@ void CloseMenu(PopupMenu menu) {
     sim::EndMenu(sim::g_desktop.menus.at(reinterpret_cast<uintptr_t>(menu) - 1), 0);
 }
 
-// As Windows and Wine do: refused for keys that another window or thread holds; the same
-// window and id take the new keys.
+// As Windows and Wine do: refused for keys that any window or thread holds already (also with
+// another kModNoRepeat). (A second registration of the same window and id keeps the first on
+// Windows and replaces it under Wine: Velmora never makes one, and the model keeps both.)
 bool RegisterHotKey(Window window, int32_t id, uint32_t modifiers, uint32_t key) {
     if (!sim::Answering("RegisterHotKey(" + sim::Hex(sim::IdOf(window)) + ", " +
                         std::to_string(id) + ", " + sim::Hex(modifiers) + ", " + sim::Hex(key) +
@@ -199,13 +200,8 @@ bool RegisterHotKey(Window window, int32_t id, uint32_t modifiers, uint32_t key)
     if (owner == nullptr || owner->process != sim::kOwnProcess) return false;
     modifiers &= ~kModNoRepeat;
     auto& hotkeys = sim::g_desktop.hotkeys;
-    for (auto it = hotkeys.begin(); it != hotkeys.end(); ++it) {
-        bool same = it->window == owner->id && it->id == id;
-        if (!same && it->modifiers == modifiers && it->key == key) return false;
-        if (same) {
-            hotkeys.erase(it);
-            break;
-        }
+    for (const sim::SimHotkey& held : hotkeys) {
+        if (held.modifiers == modifiers && held.key == key) return false;
     }
     hotkeys.push_back(sim::SimHotkey{owner->id, owner->thread, id, modifiers, key});
     return true;
