@@ -1,7 +1,8 @@
 """The README's picture, made from the real exe so that it stays true: on a virtual two-monitor
 desktop (white where nothing covers it), the stand-in player's movie fitted on the first monitor
 with the black around it and on the second; a --blackout with the second monitor lit; and the
-icon's menu of a --watch --tray resident. The three side by side in one PNG."""
+icon's menu of a --watch --tray resident. The three side by side in one PNG, each desktop's two
+monitors apart by a grey gap."""
 
 import argparse
 import os
@@ -68,11 +69,20 @@ def main():
         desktop.wintool("post-all", "VelmoraSessionWndClass", "0x111", "3", "0")
         harness.finish(run)
 
+    # Each desktop as its two monitors with a grey gap between them, so that the black of one
+    # is told from the other's; then the three side by side.
+    for shot in (movie, blackout):
+        subprocess.run(["convert", "-background", "grey60",
+                        "(", shot, "-crop", "1280x1024+0+0", "+repage", "-bordercolor", "grey60",
+                         "-border", "6", ")",
+                        "(", shot, "-crop", "1920x1080+1280+0", "+repage", "-bordercolor",
+                         "grey60", "-border", "6", ")",
+                        "-gravity", "north", "+smush", "24", "-resize", "x%d" % HEIGHT, shot],
+                       check=True)
     subprocess.run(["convert", "-background", "white",
-                    "(", movie, "-resize", "x%d" % HEIGHT, ")",
-                    "(", blackout, "-resize", "x%d" % HEIGHT, ")",
+                    movie, blackout,
                     "(", menu, "-gravity", "center", "-extent", "%dx%d" % (w + 24, HEIGHT), ")",
-                    "+smush", "16", known.picture], check=True)
+                    "-gravity", "north", "+smush", "24", known.picture], check=True)
     print("the picture: %s" % known.picture)
     return 0
 
