@@ -95,6 +95,16 @@ bool StillMatches(platform::Window player, intptr_t user) {
                            platform::GetWindowTextUtf8(player));
 }
 
+// A new window of the player's process that the query takes: the one that replaces the window
+// that went.
+platform::Window NewWindowOf(uint32_t process, intptr_t user) {
+    std::string title;
+    platform::Window found = FindPlayer(*reinterpret_cast<const PlayerQuery*>(user), &title);
+    uint32_t owner = 0;
+    if (found == nullptr || platform::GetWindowThreadProcessId(found, &owner) == 0) return nullptr;
+    return owner == process ? found : nullptr;
+}
+
 // A player that does not answer cannot be placed (every move waits for its thread): it gets a
 // few seconds, messages served and Ctrl+C heard meanwhile.
 constexpr uint32_t kAnswerWaitMs = 5000;
@@ -127,6 +137,10 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
     if (query.byPattern()) {
         settings.stillThePlayer = &StillMatches;
         settings.stillThePlayerUser = reinterpret_cast<intptr_t>(&query);
+    }
+    if (options.follow) {
+        settings.findNewWindow = &NewWindowOf;
+        settings.findNewWindowUser = reinterpret_cast<intptr_t>(&query);
     }
     session.settings = &settings;
     session.out = out;

@@ -393,4 +393,72 @@ TEST_F(RunTest, APlayerThatDoesNotAnswerAtTheStartGetsFiveSeconds) {
 }
 
 
+TEST_F(RunTest, WithFollowAPlayerThatReplacesItsWindowIsServedOn) {
+    // The player closes its window at 4 s and its process makes a new one 7 ms later for the
+    // next file (800 x 450), as mplayer does; the new one closes at 7 s with the process. With
+    // --follow the new window is placed with its own shape, the black and the hidden taskbar
+    // stay, and with --borderless its frame goes too; without --follow, or with no new window
+    // within a second, the run ends.
+    const struct Case {
+        std::vector<const char*> words;
+        bool newWindow;
+        bool servedOn;
+        int64_t endsBy;
+    } cases[] = {
+        {{"--follow", "--hide-taskbar"}, true, true, 7100},
+        {{"--follow", "--hide-taskbar", "--borderless"}, true, true, 7100},
+        {{"--hide-taskbar"}, true, false, 4100},
+        {{"--follow", "--hide-taskbar"}, false, false, 5100},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        uintptr_t old = Player(640, 480, 4000);
+        sim::WindowOf(old).processEndsWithWindow = false;
+        uint32_t thread = sim::WindowOf(old).thread;
+        uintptr_t next = 0;
+        if (c.newWindow) {
+            sim::At(4007, [&] {
+                next = sim::AddPlayer(kTitle, 100, 100, 800, 450, 4, 23, thread);
+                sim::WindowOf(next).vanishAtMs = 7000;
+            });
+        } else {
+            sim::At(6000, [&] { sim::WindowOf(old).processEndsWithWindow = true; });
+        }
+        bool hiddenBetween = false, blackBetween = false, hiddenAfter = false;
+        size_t blackAfter = 0;
+        uint32_t styleAfter = 0;
+        sim::At(4003, [&] {
+            hiddenBetween = !sim::WindowOf(taskbar).visible;
+            blackBetween = !sim::WindowsOfClass("PaddingWndClass").empty();
+        });
+        sim::At(6000, [&] {
+            hiddenAfter = !sim::WindowOf(taskbar).visible;
+            blackAfter = sim::WindowsOfClass("PaddingWndClass").size();
+            if (next != 0) styleAfter = sim::WindowOf(next).style;
+        });
+        Result r = RunWith(c.words);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_LE(sim::desktop().clockMs, c.endsBy) << r.out;
+        EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
+        EXPECT_EQ(Occurrences(r.out, "MPlayer made a new window: placed again\n"), c.servedOn ? 1 : 0)
+            << r.out;
+        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+        EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
+        if (!c.servedOn) continue;
+        EXPECT_TRUE(hiddenBetween);
+        EXPECT_TRUE(blackBetween);
+        EXPECT_TRUE(hiddenAfter);
+        EXPECT_EQ(blackAfter, 3u);  // above and below the 16:9 movie on monitor 0, and monitor 1
+        // Fitted by its own shape: 1280 x 720 on monitor 0.
+        EXPECT_NE(r.out.find("MPlayer made a new window: placed again\nmovie(size: 800 x 450, "
+                             "aspect: 1.78)\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("resized-movie(size: 1280 x 720, aspect: 1.78)\n"), std::string::npos);
+        bool borderless = c.words.size() == 3;
+        EXPECT_EQ((styleAfter & platform::kWsCaption) == 0, borderless);
+    }
+}
+
 }  // namespace

@@ -589,6 +589,7 @@ void WarnIfNotMoved(Session* s, const PlacementResult& placement) {
 
 bool BeginServing(Session* s, bool borderless, bool* classRegistered,
                   PlacementResult* placement) {
+    s->player.borderless = borderless;
     if (!ClaimPlayer(s)) {
         StopListening(s);
         return false;
@@ -612,35 +613,71 @@ bool BeginServing(Session* s, bool borderless, bool* classRegistered,
     return true;
 }
 
-void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
-    if (!BeginInterruptibleWait()) {
-        PutText(s->err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "
-                        "that way, it leaves the taskbar and the cursor as they are\n");
-    }
-    FollowDone(&s->follow, placement.measure, platform::GetTickCount());
-    s->player.movie = placement.movie;
+namespace {
 
-    PutText(s->out, "done. waiting for MPlayer to finish\n");
-    PumpMessages();
-    // Raised and activated before the input is shared: activating a window of a thread that
-    // shares the input waits for that thread.
-    if (placement.raisePadding) RaisePaddingWindows(s->black.windows);
-    // Not while the icon's menu is open: that would close it.
-    if (!IsOurMenu(s, platform::GetForegroundWindow()) && PlayerAnswers(s)) {
-        platform::SetForegroundWindow(s->player.window);
-    }
-    s->desk.knownForeground = platform::GetForegroundWindow();
-    s->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
-    platform::GetCursorPos(&s->desk.lastCursor);
-    StartWatching(s);
+// How long a player that closed its window may take to make the next one.
+constexpr uint32_t kNewWindowMs = 1000;
+constexpr uint32_t kNewWindowLookMs = 50;
 
-    // A full pass on an event and at the poll; in between, light ones for the mouse and the
-    // looks asked for: the player's state and the foreground only.
-    s->events.woken = true;
+// With --follow, a player whose window went and whose process lives may make a new one (the
+// next file, the next loop): looked for a while (messages served, a window made anywhere wakes
+// the look); the window found, or null.
+platform::Window NewWindowOfThePlayer(Session* s) {
+    const SessionSettings& o = *s->settings;
+    if (s->player.process == 0) return nullptr;
+    const uint32_t start = platform::GetTickCount();
+    for (;;) {
+        if (StopRequested() || s->events.logonEnded) return nullptr;
+        platform::Window found = o.findNewWindow(s->player.process, o.findNewWindowUser);
+        if (found != nullptr) return found;
+        // A process that has ended makes none.
+        if (s->events.playerProcess != nullptr &&
+            platform::WaitForSingleObject(s->events.playerProcess, 0) == platform::kWaitObject0) {
+            return nullptr;
+        }
+        uint32_t elapsed = platform::GetTickCount() - start;
+        if (elapsed >= kNewWindowMs) return nullptr;
+        s->events.woken = false;
+        uint32_t left = kNewWindowMs - elapsed;
+        WaitForSomething(s, left < kNewWindowLookMs ? left : kNewWindowLookMs);
+    }
+}
+
+// The new window is the player from now on: marked as served, its frame off as the old one's
+// was, placed again with its own shape (a new file's), the black moved to it.
+bool TakeNewWindow(Session* s, platform::Window window) {
+    ReleasePlayer(s);
+    s->player.window = window;
+    s->player.thread = platform::GetWindowThreadProcessId(window, &s->player.process);
+    s->player.away = PlayerAway::No;
+    s->player.hiddenSeen = s->player.titleUnmatched = false;
+    if (!ClaimPlayer(s)) return false;
+    PutText(s->out, "MPlayer made a new window: placed again\n");
+    ShowCursorAgain(s);  // shared with the old window's thread, which may be another
+    s->frame.taken = false;  // the old window's went with it
+    if (s->player.borderless && ReadFrame(window, &s->frame.saved)) {
+        s->frame.taken = true;
+        StartGuard(s, s->taskbars.hidden ? ShownTaskbars(s) : std::vector<platform::Window>{});
+        s->frame.taken = TakeFrameOff(s->frame.saved);
+    }
+    PlayerMeasure now = MeasurePlayer(window);
+    if (now.clientWidth > 0 && now.clientHeight > 0) {
+        s->player.movie = FittedSize{now.clientWidth, now.clientHeight};
+    }
+    s->follow.placementsInARow = 0;
+    PlaceAgain(s);
+    ActivatePlayer(s);
+    return true;
+}
+
+// The passes while the player's window lives: a full one on an event and at the poll; in
+// between, light ones for the mouse and the looks asked for (the player's state and the
+// foreground only).
+void ServeTheWindow(Session* s) {
     while (!StopRequested() && !s->events.logonEnded && !s->player.movieEnded &&
            platform::IsWindow(s->player.window)) {
-        bool full =
-            s->events.woken || int32_t(platform::GetTickCount() - s->events.nextFullLookMs) >= 0;
+        bool full = s->events.woken ||
+                    int32_t(platform::GetTickCount() - s->events.nextFullLookMs) >= 0;
         s->events.woken = false;
         uint32_t titleSoon = FollowTitle(s);
         if (s->player.movieEnded) break;
@@ -667,6 +704,46 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
             if (soon < fullSoon) fullSoon = soon;
         }
         WaitForSomething(s, NextPassIn(s, full, fullSoon, lightSoon));
+    }
+}
+
+}  // namespace
+
+void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
+    if (!BeginInterruptibleWait()) {
+        PutText(s->err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "
+                        "that way, it leaves the taskbar and the cursor as they are\n");
+    }
+    FollowDone(&s->follow, placement.measure, platform::GetTickCount());
+    s->player.movie = placement.movie;
+
+    PutText(s->out, "done. waiting for MPlayer to finish\n");
+    PumpMessages();
+    // Raised and activated before the input is shared: activating a window of a thread that
+    // shares the input waits for that thread.
+    if (placement.raisePadding) RaisePaddingWindows(s->black.windows);
+    // Not while the icon's menu is open: that would close it.
+    if (!IsOurMenu(s, platform::GetForegroundWindow()) && PlayerAnswers(s)) {
+        platform::SetForegroundWindow(s->player.window);
+    }
+    s->desk.knownForeground = platform::GetForegroundWindow();
+    s->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    platform::GetCursorPos(&s->desk.lastCursor);
+    StartWatching(s);
+
+    // The window's passes; with --follow, a new window of the player's that replaces it goes
+    // on with the same black.
+    s->events.woken = true;
+    for (;;) {
+        ServeTheWindow(s);
+        const SessionSettings& o = *s->settings;
+        if (!o.follow || o.findNewWindow == nullptr || StopRequested() || s->events.logonEnded ||
+            s->player.movieEnded || platform::IsWindow(s->player.window)) {
+            break;
+        }
+        platform::Window next = NewWindowOfThePlayer(s);
+        if (next == nullptr || !TakeNewWindow(s, next)) break;
+        s->events.woken = true;
     }
 
     PutDesktopBack(s);

@@ -39,6 +39,7 @@ struct PlayerState {
     uint32_t hiddenSinceMs = 0;        // since then
     bool moveWarned = false;           // the system refused to move it: said once
     bool movieEnded = false;  // its title has stopped matching: the player is done with it
+    bool borderless = false;  // its frame is to be off (a window that replaces it too)
     bool titleUnmatched = false;  // since:
     uint32_t titleUnmatchedSinceMs = 0;
     // The movie's shape as first measured, kept until the player changes its size by itself (a

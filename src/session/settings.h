@@ -44,6 +44,11 @@ struct SessionSettings {
     // a while (a player that stays open after its film); null: only its window's end counts.
     StillThePlayer stillThePlayer = nullptr;
     intptr_t stillThePlayerUser = 0;
+    // With --follow, a player that replaces its window (mplayer makes a new one for each file
+    // and each loop) goes on being served: a new window of the same process that is the player,
+    // null for none yet.
+    platform::Window (*findNewWindow)(uint32_t process, intptr_t user) = nullptr;
+    intptr_t findNewWindowUser = 0;
     // --hotkey: during a movie it steps the black aside and back; in a blackout it ends it.
     Hotkey hotkey = {};
 };

@@ -66,9 +66,9 @@ uintptr_t AddWindow(const std::string& className, const std::string& title, plat
 }
 
 uintptr_t AddPlayer(const std::string& title, int32_t left, int32_t top, int32_t clientWidth,
-                    int32_t clientHeight, int32_t frameSide, int32_t frameTop) {
+                    int32_t clientHeight, int32_t frameSide, int32_t frameTop, uint32_t thread) {
     uintptr_t id = AddWindow("MPlayer - Video Window", title, platform::Rect{},
-                             platform::kWsOverlappedWindow, true);
+                             platform::kWsOverlappedWindow, true, thread);
     SimWindow& window = WindowOf(id);
     window.frameLeft = window.frameRight = window.frameBottom = frameSide;
     window.frameTop = frameTop;

@@ -351,8 +351,10 @@ uint32_t AddProcessWithThread(uint32_t* process = nullptr);
 // A top-level overlapped window in a process of its own, with a client area of the given size
 // whose outer rectangle starts at (left, top); frame as Wine draws it: 4 at the sides and
 // bottom, 23 at the top (other widths model other systems' frames).
+// With a thread: a window of that thread's, as a player makes a new window for the next file.
 uintptr_t AddPlayer(const std::string& title, int32_t left, int32_t top, int32_t clientWidth,
-                    int32_t clientHeight, int32_t frameSide = 4, int32_t frameTop = 23);
+                    int32_t clientHeight, int32_t frameSide = 4, int32_t frameTop = 23,
+                    uint32_t thread = 0);
 // A window of any class, owned by the given thread (0: a process of its own).
 uintptr_t AddWindow(const std::string& className, const std::string& title,
                     platform::Rect outer, uint32_t style, bool visible, uint32_t thread = 0);
