@@ -10,6 +10,11 @@ ONE = ((1280, 1024),)
 TWO = ((1280, 1024), (1920, 1080))
 
 
+def output(run):
+    with open(run.out_file.name, "rb") as out:
+        return harness.decode_output(out.read())
+
+
 def next_file_time(log):
     for line in log_lines(log):
         if line.startswith("next-file "):
@@ -46,6 +51,34 @@ class OneScreen(harness.DesktopTest):
         self.assertEqual(len([l for l in lines if l.startswith("movie(size: ")]), 2, out)
         self.assertIn("movie(size: 1280 x 720, aspect: 1.78)", lines)
         self.assertEqual(lines.count("adding black padding windows ..."), 2)
+
+    def test_a_player_that_replaces_its_window_is_served_on(self):
+        # As mplayer does for each file: 5 s after its start the stand-in destroys its window
+        # and makes a new one of 1280 x 720 at once. The new window is placed, the black laid
+        # around it, and the taskbar stays hidden; its close ends the run.
+        player = self.desktop.start_player(extra=["--new-window-after", "5000", "1280x720"])
+        run = self.desktop.start_velmora("--follow", "--hide-taskbar")
+        try:
+            self.desktop.wait_for_windows("PaddingWndClass", 2, run=run)
+            self.assertTrue(harness.wait_for_output(run, "done. waiting"))
+            self.assertTrue(wait_until(lambda: "new-window" in "".join(log_lines(player.log)), 15))
+            self.assertTrue(harness.wait_for_output(run, "MPlayer made a new window: placed again"),
+                            output(run))
+            self.assertTrue(wait_until(
+                lambda: "adding black padding windows ...\n" in
+                output(run).split("MPlayer made a new window")[-1], 10))
+            time.sleep(1)
+            movie = movie_rect(player.log)
+            self.assertEqual(movie[2:], (1280, 720))
+            self.assertEqual(screen_faults(self.desktop.screenshot(), [(0, 0, 1280, 1024)], movie), [])
+            self.assertFalse(self.desktop.taskbar_visible())
+            self.assertIsNone(run.poll())
+        finally:
+            self.desktop.wintool("close", harness.PLAYER_TITLE)
+        status, out, err = finish_both(run, player)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.count("finished ...\n"), 1)
+        self.assertTrue(self.desktop.taskbar_visible())
 
     def test_without_follow_nothing_follows(self):
         player = self.desktop.start_player(extra=["--next-file", "3500", "1280x720"])

@@ -5,12 +5,15 @@
  *   standin_player [--title T] [--client WxH] [--pos X,Y] [--color RRGGBB] [--keep-aspect]
  *                  [--timeout SECONDS] [--log FILE] [--cursor-log] [--key-log]
  *                  [--hang-after MS SECONDS] [--retitle-after MS TITLE]
+ *                  [--new-window-after MS WxH]
  *
  * --cursor-log logs each change of the cursor that its thread sees ("cursor shown" / "cursor
  * hidden", with the time) while it is the foreground window; --key-log each key it gets;
  * --hang-after stops its thread answering MS ms after it showed its window, for SECONDS
  * (logged "hung" and "answering"); --retitle-after gives its window another title MS ms after
- * it showed it, as a player that goes back to its own name after its film.
+ * it showed it, as a player that goes back to its own name after its film; --new-window-after
+ * destroys its window MS ms after it showed it and makes a new one of WxH at once (logged
+ * "new-window"), as mplayer does for each file.
  */
 #include <windows.h>
 #include <stdio.h>
@@ -25,7 +28,10 @@ static int g_frameWidth = 0, g_frameHeight = 0;
 static int g_nextWidth = 0, g_nextHeight = 0;
 static int g_cursorLog = 0, g_cursorState = -1, g_keyLog = 0;
 
-enum { kTimeout = 1, kNextFile = 2, kCursor = 3, kHang = 4, kRetitle = 5 };
+enum { kTimeout = 1, kNextFile = 2, kCursor = 3, kHang = 4, kRetitle = 5, kNewWindow = 6 };
+/* The thread's message that makes the next window, once the old one is gone. */
+enum { kMakeNewWindow = WM_APP + 1 };
+static int g_replacing = 0, g_newWidth = 0, g_newHeight = 0;
 static int g_hangSeconds = 0;
 static const wchar_t* g_nextTitle = NULL;
 
@@ -85,6 +91,9 @@ static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPA
             g_aspect = (double)g_nextWidth / g_nextHeight;
             SetWindowPos(window, NULL, 0, 0, g_nextWidth + g_frameWidth, g_nextHeight + g_frameHeight,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (wParam == kNewWindow) {
+            g_replacing = 1;
+            DestroyWindow(window);
         } else if (wParam == kRetitle) {
             KillTimer(window, kRetitle);
             SetWindowTextW(window, g_nextTitle);
@@ -114,7 +123,12 @@ static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPA
         break;
     case WM_DESTROY:
         LogRects(window, "closing");
-        PostQuitMessage(0);
+        if (g_replacing) {
+            g_replacing = 0;
+            PostThreadMessageW(GetCurrentThreadId(), kMakeNewWindow, 0, 0);
+        } else {
+            PostQuitMessage(0);
+        }
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -123,7 +137,7 @@ static LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPA
 int main(int argc, char** argv) {
     const wchar_t* title = L"MPlayer - The Movie Player";
     int clientWidth = 640, clientHeight = 480, x = 100, y = 100, timeout = 120, nextAfter = 0;
-    int hangAfter = 0, retitleAfter = 0;
+    int hangAfter = 0, retitleAfter = 0, newWindowAfter = 0;
     int wideCount = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
     for (int i = 1; i < argc; ++i) {
@@ -155,6 +169,10 @@ int main(int argc, char** argv) {
         } else if (strcmp(argv[i], "--retitle-after") == 0 && i + 2 < argc) {
             retitleAfter = atoi(value);
             if (wide != NULL && wideCount == argc) g_nextTitle = wide[i + 2];
+            i += 2;
+        } else if (strcmp(argv[i], "--new-window-after") == 0 && i + 2 < argc) {
+            newWindowAfter = atoi(value);
+            sscanf(argv[i + 2], "%dx%d", &g_newWidth, &g_newHeight);
             i += 2;
         } else if (strcmp(argv[i], "--hang-after") == 0 && i + 2 < argc) {
             hangAfter = atoi(value);
@@ -192,11 +210,27 @@ int main(int argc, char** argv) {
     if (g_cursorLog) SetTimer(window, kCursor, 10, NULL);
     if (hangAfter > 0) SetTimer(window, kHang, (UINT)hangAfter, NULL);
     if (retitleAfter > 0 && g_nextTitle != NULL) SetTimer(window, kRetitle, (UINT)retitleAfter, NULL);
+    if (newWindowAfter > 0) SetTimer(window, kNewWindow, (UINT)newWindowAfter, NULL);
     printf("ready\n");
     fflush(stdout);
 
     MSG message;
     while (GetMessageW(&message, NULL, 0, 0) > 0) {
+        if (message.hwnd == NULL && message.message == kMakeNewWindow) {
+            RECT next = {0, 0, g_newWidth, g_newHeight};
+            AdjustWindowRect(&next, WS_OVERLAPPEDWINDOW, FALSE);
+            g_aspect = (double)g_newWidth / g_newHeight;
+            window = CreateWindowExW(0, L"StandInPlayer", title, WS_OVERLAPPEDWINDOW, x, y,
+                                     next.right - next.left, next.bottom - next.top, NULL, NULL,
+                                     windowClass.hInstance, NULL);
+            if (window == NULL) break;
+            ShowWindow(window, SW_SHOW);
+            UpdateWindow(window);
+            if (g_log != NULL) fprintf(g_log, "new-window %.3f\n", NowMs()), fflush(g_log);
+            LogRects(window, "shown");
+            if (timeout > 0) SetTimer(window, kTimeout, (UINT)timeout * 1000u, NULL);
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
