@@ -221,4 +221,24 @@ TEST_F(BlackoutTest, TheWatchsHotkeyAndMenuBlackOutWhileNoMoviePlays) {
     EXPECT_TRUE(Black().empty());
 }
 
+TEST_F(BlackoutTest, TheWatchSaysOnceWhenAnotherProgramTookItsHotkey) {
+    // A movie from 1 s to 5 s holds the hotkey; another program takes the keys at 3 s. Back
+    // from the movie, the watch cannot hold them again: one warning, and the next movies and
+    // the rest of the watch go on without them (no warning for each).
+    sim::At(3000, [] { sim::HoldHotkeyAsOther(kCtrlAlt, kKeyB); });
+    for (int64_t at : {1000, 7000, 13000}) {
+        sim::At(at, [at] {
+            uintptr_t player = sim::AddPlayer(kTitle, 50, 50, 640, 480);
+            sim::WindowOf(player).vanishAtMs = at + 4000;
+        });
+    }
+    sim::ScheduleConsoleEvent(19000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--hotkey", "ctrl+alt+b"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "warning: the hotkey Ctrl+Alt+B is held by another program: Velmora goes on "
+                     "without it\n");
+    EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 3);
+    EXPECT_EQ(sim::desktop().hotkeys.size(), 1u);  // the other program's
+}
+
 }  // namespace

@@ -52,8 +52,9 @@ struct Watcher {
     const PlayContext* play = nullptr;
     BlackoutContext* blackout = nullptr;
     // The hotkey: registered on the watcher's window while no movie's run or blackout has it.
-    const RunOptions* options = nullptr;
     bool hotkeyRegistered = false;
+    bool hotkeyWasHeld = false;  // once: a later refusal is another program's taking
+    RunOptions* movieOptions = nullptr;  // what the movies' runs and the blackouts are given
     bool blackoutWanted = false;  // the hotkey or the menu asked for the black, no movie playing
     PlayerQuery* query = nullptr;  // a blackout looks for the next player with it
     std::string* title = nullptr;
@@ -303,7 +304,7 @@ platform::Window LookForPlayer(Watcher* w, PlayerQuery* query, std::string* titl
 
 // The hotkey goes to the window of whichever run is on; only one window can hold it.
 void HoldHotkey(Watcher* w, bool hold) {
-    const Hotkey& hotkey = w->options->hotkey;
+    const Hotkey& hotkey = w->movieOptions->hotkey;
     if (hotkey.key == 0 || w->window == nullptr || w->hotkeyRegistered == hold) return;
     if (!hold) {
         platform::UnregisterHotKey(w->window, kHotkeyId);
@@ -312,6 +313,14 @@ void HoldHotkey(Watcher* w, bool hold) {
     }
     w->hotkeyRegistered = platform::RegisterHotKey(
         w->window, kHotkeyId, hotkey.modifiers | platform::kModNoRepeat, hotkey.key);
+    // Another program took the keys while a run had them: said once, and the watch goes on
+    // without them.
+    if (!w->hotkeyRegistered && w->hotkeyWasHeld) {
+        platform::WriteUtf8(w->err, "warning: the hotkey " + hotkey.name +
+                                        " is held by another program: Velmora goes on without it\n");
+        w->movieOptions->hotkey = Hotkey{};
+    }
+    w->hotkeyWasHeld = w->hotkeyWasHeld || w->hotkeyRegistered;
 }
 
 // A blackout's end when a player comes (the movie's run lays its own black), unless paused.
@@ -332,7 +341,7 @@ platform::Window BlackOut(Watcher* w) {
     context->user = reinterpret_cast<intptr_t>(w);
     HoldHotkey(w, false);
     SetTip(w, "the other screens are black");
-    Blackout(*w->options, w->out, w->err, context);
+    Blackout(*w->movieOptions, w->out, w->err, context);
     HoldHotkey(w, true);
     if (context->logonEnded) w->logonEnded = true;
     SetTip(w, WaitingTip(w));
@@ -429,16 +438,15 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
     BlackoutContext blackout;
     blackout.classRegistered = &play.classRegistered;
     watcher.blackout = &blackout;
-    watcher.options = &options;
+    RunOptions movieOptions = options;
+    watcher.movieOptions = &movieOptions;
     watcher.query = &query;
     watcher.title = &play.title;
     HoldHotkey(&watcher, true);
-    RunOptions movieOptions = options;
     if (options.hotkey.key != 0 && !watcher.hotkeyRegistered) {
         platform::WriteUtf8(err, "warning: the hotkey " + options.hotkey.name +
                                      " is held by another program: Velmora goes on without it\n");
         movieOptions.hotkey = Hotkey{};
-        watcher.options = &movieOptions;
     }
     for (;;) {
         PutText(out, "waiting for MPlayer ...\n");
