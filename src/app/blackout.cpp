@@ -30,15 +30,9 @@ int Blackout(const RunOptions& options, FILE* out, FILE* err, BlackoutContext* c
     settings.runOn = runOn;
     settings.cursorAutohideMs = kCursorNeverHidden;  // the person works on the lit screens
     Session session;
-    session.settings = &settings;
-    session.out = out;
-    session.err = err;
-    session.monitors = &monitors;
-    session.area = area;
-    session.runOn = runOn;
     session.blackout.endWhen = context->endWhen;
     session.blackout.user = context->user;
-    ListenForBroadcasts(&session);
+    OpenSession(&session, &settings, out, err, &monitors, area);
     if (!*context->classRegistered && !Register_WndClass()) {
         PutText(err, "error: Register_WndClass() failed\n");
         StopListening(&session);

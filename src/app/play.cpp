@@ -142,16 +142,9 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
         settings.findNewWindow = &NewWindowOf;
         settings.findNewWindowUser = reinterpret_cast<intptr_t>(&query);
     }
-    session.settings = &settings;
-    session.out = out;
-    session.err = err;
-    session.monitors = &monitors;
-    session.area = area;
-    session.box = ComputePlayerBox(area, options.maxWidth, options.maxHeight);
-    session.runOn = options.runOn;
     // A display switched on or off from here on is heard: while waiting for the player, during
     // the placement and the wait.
-    ListenForBroadcasts(&session);
+    OpenSession(&session, &settings, out, err, &monitors, area);
 
     session.player.window = play->player;
     if (session.player.window == nullptr)

@@ -53,7 +53,6 @@ struct Watcher {
     BlackoutContext* blackout = nullptr;
     // The hotkey: registered on the watcher's window while no movie's run or blackout has it.
     bool hotkeyRegistered = false;
-    bool hotkeyWasHeld = false;  // once: a later refusal is another program's taking
     RunOptions* movieOptions = nullptr;  // what the movies' runs and the blackouts are given
     bool blackoutWanted = false;  // the hotkey or the menu asked for the black, no movie playing
     PlayerQuery* query = nullptr;  // a blackout looks for the next player with it
@@ -305,22 +304,22 @@ platform::Window LookForPlayer(Watcher* w, PlayerQuery* query, std::string* titl
 // The hotkey goes to the window of whichever run is on; only one window can hold it.
 void HoldHotkey(Watcher* w, bool hold) {
     const Hotkey& hotkey = w->movieOptions->hotkey;
-    if (hotkey.key == 0 || w->window == nullptr || w->hotkeyRegistered == hold) return;
+    if (hotkey.key == 0 || w->hotkeyRegistered == hold) return;
     if (!hold) {
         platform::UnregisterHotKey(w->window, kHotkeyId);
         w->hotkeyRegistered = false;
         return;
     }
-    w->hotkeyRegistered = platform::RegisterHotKey(
-        w->window, kHotkeyId, hotkey.modifiers | platform::kModNoRepeat, hotkey.key);
-    // Another program took the keys while a run had them: said once, and the watch goes on
-    // without them.
-    if (!w->hotkeyRegistered && w->hotkeyWasHeld) {
-        platform::WriteUtf8(w->err, "warning: the hotkey " + hotkey.name +
-                                        " is held by another program: Velmora goes on without it\n");
+    w->hotkeyRegistered = w->window != nullptr &&
+                          platform::RegisterHotKey(w->window, kHotkeyId,
+                                                   hotkey.modifiers | platform::kModNoRepeat,
+                                                   hotkey.key);
+    // Another program holds the keys (from the start, or it took them while a run had them):
+    // said once, and the watch, its movies and blackouts go on without them.
+    if (!w->hotkeyRegistered) {
+        WarnHotkeyHeld(w->err, hotkey);
         w->movieOptions->hotkey = Hotkey{};
     }
-    w->hotkeyWasHeld = w->hotkeyWasHeld || w->hotkeyRegistered;
 }
 
 // A blackout's end when a player comes (the movie's run lays its own black), unless paused.
@@ -443,11 +442,6 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
     watcher.query = &query;
     watcher.title = &play.title;
     HoldHotkey(&watcher, true);
-    if (options.hotkey.key != 0 && !watcher.hotkeyRegistered) {
-        platform::WriteUtf8(err, "warning: the hotkey " + options.hotkey.name +
-                                     " is held by another program: Velmora goes on without it\n");
-        movieOptions.hotkey = Hotkey{};
-    }
     for (;;) {
         PutText(out, "waiting for MPlayer ...\n");
         SetTip(&watcher, WaitingTip(&watcher));

@@ -12,6 +12,47 @@
 #include "session/interruption.h"
 #include "values/geometry.h"
 
+// The session's own steps, used before the place where they are defined.
+
+// Marks the player as served by this Velmora until the session closes (CloseSession,
+// EndBeforeTheWait); false after the error line when another Velmora serves it already: two
+// would each lay their black over the other's movie.
+static bool ClaimPlayer(Session* s);
+
+// From the first read of the monitors on, a hidden window hears of display changes, of the
+// end of the logon session and of the hotkey (registered on it; a warning when another program
+// holds it); StopListening destroys it (CloseSession and EndBeforeTheWait do).
+static void ListenForBroadcasts(Session* s);
+
+// Serves what was broadcast; when the displays changed since the last look, reads the monitors
+// again (the report written again, the target chosen again, a line for a monitor that went) and
+// gives true. Screens from a monitor list file never change.
+static bool TakeInScreenChanges(Session* s);
+
+// The three passes on the session's target; with --follow, again as long as the displays
+// changed meanwhile.
+static PlacementResult PlaceFollowingTheScreens(Session* s);
+
+// A minimized or maximized player is restored to its normal state first: minimized it measures
+// nothing, and maximized it does not keep the rectangle it is given. A maximized one is
+// maximized again at the end.
+static void RestorePlayer(Session* s);
+
+// Before the placement: for --follow, the player's moves are reported from here on.
+static void WatchPlayerMoves(Session* s);
+
+// --borderless: the guard first, then the player's caption and sizing frame go.
+static void MakePlayerBorderless(Session* s);
+
+// The padding windows laid around the movie as measured.
+static void ApplyPadding(Session* s, const PlayerMeasure& measure);
+
+// An error before the wait: the player's frame goes back, the guard ends.
+static void EndBeforeTheWait(Session* s);
+
+// Warns once when the system refused to move the player.
+static void WarnIfNotMoved(Session* s, const PlacementResult& placement);
+
 namespace {
 
 // The old poll, where the system reports nothing of what the wait needs: no handle of the
@@ -454,7 +495,7 @@ std::string ServedMarkName(platform::Window player) {
     return name;
 }
 
-bool ClaimPlayer(Session* s) {
+static bool ClaimPlayer(Session* s) {
     uint32_t holder = 0;
     s->player.servedMark = platform::ClaimName(ServedMarkName(s->player.window), &holder);
     if (s->player.servedMark != nullptr || holder == 0)
@@ -472,7 +513,7 @@ void ReleasePlayer(Session* s) {
 
 }  // namespace
 
-void ListenForBroadcasts(Session* s) {
+static void ListenForBroadcasts(Session* s) {
     s->events.window =
         platform::CreateBroadcastWindow(&OnBroadcast, reinterpret_cast<intptr_t>(s));
     const Hotkey& hotkey = s->settings->hotkey;
@@ -480,11 +521,24 @@ void ListenForBroadcasts(Session* s) {
     s->hotkey.registered = platform::RegisterHotKey(s->events.window, kHotkeyId,
                                                    hotkey.modifiers | platform::kModNoRepeat,
                                                    hotkey.key);
-    if (!s->hotkey.registered) {
-        platform::WriteUtf8(s->err,
-                            "warning: the hotkey " + hotkey.name +
-                                " is held by another program: Velmora goes on without it\n");
-    }
+    if (!s->hotkey.registered) WarnHotkeyHeld(s->err, hotkey);
+}
+
+void OpenSession(Session* s, const SessionSettings* settings, FILE* out, FILE* err,
+                 MonitorSet* monitors, const TargetArea& area) {
+    s->settings = settings;
+    s->out = out;
+    s->err = err;
+    s->monitors = monitors;
+    s->area = area;
+    s->box = ComputePlayerBox(area, settings->maxWidth, settings->maxHeight);
+    s->runOn = settings->runOn;
+    ListenForBroadcasts(s);
+}
+
+void WarnHotkeyHeld(FILE* err, const Hotkey& hotkey) {
+    platform::WriteUtf8(err, "warning: the hotkey " + hotkey.name +
+                                 " is held by another program: Velmora goes on without it\n");
 }
 
 void StopListening(Session* s) {
@@ -497,7 +551,7 @@ void StopListening(Session* s) {
 // The screens again when a display change was heard since the last look: the report written
 // again, the target chosen again. False when nothing changed, when the screens are a file's
 // (they do not change), or when the system gives none (the layout stays).
-bool TakeInScreenChanges(Session* s) {
+static bool TakeInScreenChanges(Session* s) {
     PumpMessages();
     if (!s->events.displaysChanged) return false;
     s->events.displaysChanged = false;
@@ -517,7 +571,7 @@ bool TakeInScreenChanges(Session* s) {
     return true;
 }
 
-PlacementResult PlaceFollowingTheScreens(Session* s) {
+static PlacementResult PlaceFollowingTheScreens(Session* s) {
     PlacementResult placement =
         PlacePlayer(s->player.window, s->area, s->box, s->settings->align, s->out);
     // Switched during the placement's pauses: with --follow, placed again on the screens as
@@ -530,7 +584,7 @@ PlacementResult PlaceFollowingTheScreens(Session* s) {
     return placement;
 }
 
-void RestorePlayer(Session* s) {
+static void RestorePlayer(Session* s) {
     // Minimized from maximized, a restore gives the maximized window back: twice at most.
     for (int i = 0; i < 2; ++i) {
         bool zoomed = platform::IsZoomed(s->player.window);
@@ -541,7 +595,7 @@ void RestorePlayer(Session* s) {
     }
 }
 
-void WatchPlayerMoves(Session* s) {
+static void WatchPlayerMoves(Session* s) {
     s->player.thread = platform::GetWindowThreadProcessId(s->player.window, &s->player.process);
     // Also without --follow: the placement's own moves tell whether the player's events come.
     // Its new titles too: found by a pattern, a player that names itself otherwise is done.
@@ -553,14 +607,14 @@ void WatchPlayerMoves(Session* s) {
     }
 }
 
-void MakePlayerBorderless(Session* s) {
+static void MakePlayerBorderless(Session* s) {
     if (!ReadFrame(s->player.window, &s->frame.saved)) return;  // none to take off
     s->frame.taken = true;
     StartGuard(s, {});
     s->frame.taken = TakeFrameOff(s->frame.saved);
 }
 
-void ApplyPadding(Session* s, const PlayerMeasure& measure) {
+static void ApplyPadding(Session* s, const PlayerMeasure& measure) {
     const SessionSettings& o = *s->settings;
     std::vector<PaddingEntry> entries = ComputePaddingLayout(
         s->area, s->box, measure, o.align, s->monitors->monitors, o.keepRunning, s->runOn);
@@ -571,7 +625,7 @@ void ApplyPadding(Session* s, const PlayerMeasure& measure) {
     s->black.layout = entries;
 }
 
-void EndBeforeTheWait(Session* s) {
+static void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
     EndGuardUnlessNeeded(s);
     ReleasePlayer(s);
@@ -580,7 +634,7 @@ void EndBeforeTheWait(Session* s) {
     StopListening(s);
 }
 
-void WarnIfNotMoved(Session* s, const PlacementResult& placement) {
+static void WarnIfNotMoved(Session* s, const PlacementResult& placement) {
     if (!placement.moveRefused || s->player.moveWarned) return;
     s->player.moveWarned = true;
     PutText(s->err, "warning: the system does not let Velmora move MPlayer's window: if MPlayer "

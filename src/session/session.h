@@ -121,45 +121,19 @@ struct Session {
 // Velmora's process id, and goes with that process, also after a forced end.
 std::string ServedMarkName(platform::Window player);
 
-// Marks the player as served by this Velmora until the session closes (CloseSession,
-// EndBeforeTheWait); false after the error line when another Velmora serves it already: two
-// would each lay their black over the other's movie.
-bool ClaimPlayer(Session* session);
+// A session on the screens read: its settings and streams, the target area (the player box
+// from it, the monitor from the settings), all of which must outlive it. From here on a hidden
+// window hears of display changes, of the end of the logon session and of the hotkey
+// (registered on it; a warning when another program holds it).
+void OpenSession(Session* session, const SessionSettings* settings, FILE* out, FILE* err,
+                 MonitorSet* monitors, const TargetArea& area);
 
-// From the first read of the monitors on, a hidden window hears of display changes, of the
-// end of the logon session and of the hotkey (registered on it; a warning when another program
-// holds it); StopListening destroys it (CloseSession and EndBeforeTheWait do).
-void ListenForBroadcasts(Session* session);
+// The one line for a hotkey that another program holds.
+void WarnHotkeyHeld(FILE* err, const Hotkey& hotkey);
+
+// Destroys the hidden window that hears of display changes, the logon session's end and the
+// hotkey (CloseSession does too).
 void StopListening(Session* session);
-
-// Serves what was broadcast; when the displays changed since the last look, reads the monitors
-// again (the report written again, the target chosen again, a line for a monitor that went) and
-// gives true. Screens from a monitor list file never change.
-bool TakeInScreenChanges(Session* session);
-
-// The three passes on the session's target; with --follow, again as long as the displays
-// changed meanwhile.
-PlacementResult PlaceFollowingTheScreens(Session* session);
-
-// A minimized or maximized player is restored to its normal state first: minimized it measures
-// nothing, and maximized it does not keep the rectangle it is given. A maximized one is
-// maximized again at the end.
-void RestorePlayer(Session* session);
-
-// Before the placement: for --follow, the player's moves are reported from here on.
-void WatchPlayerMoves(Session* session);
-
-// --borderless: the guard first, then the player's caption and sizing frame go.
-void MakePlayerBorderless(Session* session);
-
-// The padding windows laid around the movie as measured.
-void ApplyPadding(Session* session, const PlayerMeasure& measure);
-
-// An error before the wait: the player's frame goes back, the guard ends.
-void EndBeforeTheWait(Session* session);
-
-// Warns once when the system refused to move the player.
-void WarnIfNotMoved(Session* session, const PlacementResult& placement);
 
 // From "done. waiting for MPlayer to finish" to "finished ...": the cursor hidden also over the
 // movie, the taskbars hidden while the player's window exists, the end learnt from events, and

@@ -84,14 +84,7 @@ private:
         if (!read || !ChooseTargetArea(monitors, settings.runOn, &area, err)) return -1;
         PrintMonitorReport(monitors, serving.monitorList, out);
         Session session;
-        session.settings = &settings;
-        session.out = out;
-        session.err = err;
-        session.monitors = &monitors;
-        session.area = area;
-        session.box = ComputePlayerBox(area, settings.maxWidth, settings.maxHeight);
-        session.runOn = settings.runOn;
-        ListenForBroadcasts(&session);
+        OpenSession(&session, &settings, out, err, &monitors, area);
         session.player.window = sim::HandleOf(player);
         bool classRegistered = false;
         PlacementResult placement;
