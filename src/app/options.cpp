@@ -409,6 +409,7 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
         }
         ++i;
     }
+    options->playerTitleGiven = titleGiven;
     if (titleGiven && !options->playerTitlePatterns.empty()) {
         PutText(err,
                 "error: --mplayer-wnd-name and --player-title-match cannot be used together\n");

@@ -33,6 +33,7 @@ struct RunOptions {
     bool hideTaskbar = false;
     // Both point into the argument vector, which lives for the whole run.
     const char* playerTitle = "MPlayer - The Movie Player";
+    bool playerTitleGiven = false;  // --mplayer-wnd-name was given (each desktop has its default)
     const char* monitorListPath = nullptr;
     int32_t maxWidth = -1;  // -1: as large as the target area
     int32_t maxHeight = -1;

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "placement/fitting.h"
+#include "placement/passes.h"
+
+using Pause = void (*)(uint32_t milliseconds);
 #include "platform/platform.h"
 
 // GetWindowRect, then GetClientRect; a window that has gone measures all zero.
@@ -13,13 +16,6 @@ PlayerMeasure MeasurePlayer(platform::Window player);
 // knows as hung): a call that waits for that thread (a move, a style, a show) is made only when
 // it does, so that a hung player holds nothing up.
 bool WindowAnswers(platform::Window window);
-
-// The two lines with which pass 3 reports a measurement: the movie's size and the position.
-void PrintMeasure(const PlayerMeasure& measure, FILE* out);
-
-// The pause after each of the first two passes, for the player to settle.
-constexpr uint32_t kPassPauseMs = 1000;
-using Pause = void (*)(uint32_t milliseconds);
 
 // Pass 1 sizes and places the window, pass 2 moves it at its measured size, pass 3 measures it;
 // six report lines go to out and the run pauses after each of the first two passes (a plain

@@ -40,10 +40,12 @@ class PaddingCase(harness.DesktopTest):
         return expected[2:]
 
     def run_padded(self, arguments, monitors, client=(640, 480), kept=(), windows=None,
-                   meddle=None):
+                   meddle=None, repair=""):
         """Runs Velmora with the player, checks the padding while it waits, then ends the run.
         meddle(padding) may disturb the padding before the screenshot; it gives the faults that
-        the screenshot must then show."""
+        the screenshot must then show, and a test of whether the disturbance still stands.
+        Velmora mends it at its next look, which a slow machine may bring before the screenshot:
+        then it is disturbed and shot again. repair is the warning each mend may write."""
         player = self.desktop.start_player(client=client)
         run = self.desktop.start_velmora(*arguments)
         expected_faults = []
@@ -51,16 +53,19 @@ class PaddingCase(harness.DesktopTest):
             self.desktop.wait_for_windows("PaddingWndClass", windows or 1)
             time.sleep(0.5)  # let the last window settle before counting and looking
             padding = self.desktop.windows("PaddingWndClass")
-            if meddle is not None:
-                expected_faults = meddle(padding)
-                time.sleep(0.5)
-            shot = self.desktop.screenshot()
+            for _ in range(3):
+                if meddle is not None:
+                    expected_faults, stands = meddle(padding)
+                    time.sleep(0.5)
+                shot = self.desktop.screenshot()
+                if meddle is None or stands():
+                    break
             movie = movie_rect(player.log)
         finally:
             self.desktop.wintool("close", harness.PLAYER_TITLE)
             status, out, err = finish(run)
             player.wait(timeout=30)
-        self.assertEqual((status, err), (0, ""))
+        self.assertEqual((status, err.replace(repair, "")), (0, ""))
         lines = out.splitlines()
         start = lines.index("adding black padding windows ...")
         end = lines.index("done. waiting for MPlayer to finish")
@@ -91,9 +96,16 @@ class OneMonitor(PaddingCase):
             top = min(padding, key=lambda w: w["rect"][1])
             self.assertEqual(top["rect"], (0, 0, 1280, 32))
             self.assertEqual(self.desktop.wintool("hide-handle", top["handle"])[0], 0)
-            return [(row, "monitor 0") for row in range(6)]
 
-        self.run_padded([], [(0, 0, 1280, 1024)], windows=2, meddle=hide_the_top_window)
+            def still_hidden():
+                now = [w for w in self.desktop.windows("PaddingWndClass")
+                       if w["handle"] == top["handle"]]
+                return now != [] and not now[0]["visible"]
+            return [(row, "monitor 0") for row in range(6)], still_hidden
+
+        self.run_padded([], [(0, 0, 1280, 1024)], windows=2, meddle=hide_the_top_window,
+                        repair="warning: black window (0, 0, 1280, 32) was hidden by another "
+                               "program: shown again\n")
 
     def test_sides_and_maxima(self):
         self.run_padded(["--max-height", "700", "--align", "left"], [(0, 0, 1280, 1024)],

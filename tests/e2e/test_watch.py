@@ -60,7 +60,8 @@ class Watch(harness.DesktopTest):
         finally:
             if run.poll() is None:
                 run.kill()
-        self.assertEqual((status, err), (0, ""))
+        # A status of -9 was seen once in CI and never here: what it said then tells more.
+        self.assertEqual((status, err), (0, ""), out)
         self.assertEqual(out.count("finished ...\n"), 3)
         self.assertEqual(out.count("waiting for MPlayer ...\n"), 4)
         self.assertTrue(self.desktop.taskbar_visible())

@@ -1,0 +1,78 @@
+// velmora on X11: the same command line as on Windows, run on the desktop of $DISPLAY.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/options.h"
+#include "deskrun/deskrun.h"
+#include "desktop/desktop.h"
+#include "io/output.h"
+
+namespace {
+
+// The first option given that the X11 version does not have yet; null when none.
+const char* NotYetOnX11(const RunOptions& options) {
+    if (options.mode == RunMode::ShowTaskbar) return "--show-taskbar";
+    if (options.mode == RunMode::Autostart) return "--autostart";
+    if (options.mode == RunMode::Guard) return "--guard";
+    if (options.watch) return "--watch";
+    if (options.blackout) return "--blackout";
+    if (options.follow) return "--follow";
+    if (options.hotkey.key != 0) return "--hotkey";
+    return nullptr;
+}
+
+DeskRunSettings SettingsOf(const RunOptions& options) {
+    DeskRunSettings settings;
+    SessionSettings& s = settings.session;
+    s.hideTaskbar = options.hideTaskbar;
+    s.screensFromFile = options.monitorListPath != nullptr;
+    s.maxWidth = options.maxWidth;
+    s.maxHeight = options.maxHeight;
+    s.keepRunning = options.keepRunning;
+    s.runOn = options.runOn;
+    s.align = options.align;
+    s.cursorAutohideMs = options.cursorAutohideMs;
+    if (options.playerTitleGiven) settings.title = options.playerTitle;
+    // Arguments are UTF-8 here already.
+    for (const TitlePattern& pattern : options.playerTitlePatterns) {
+        settings.patterns.push_back(pattern.text);
+    }
+    settings.waitForPlayerSeconds = options.waitForPlayerSeconds;
+    settings.borderless = options.borderless;
+    settings.monitorListPath = options.monitorListPath;
+    // The terminal's own window, which many terminals name; its title may hold the command.
+    if (const char* terminal = std::getenv("WINDOWID")) {
+        settings.terminal = std::strtoull(terminal, nullptr, 10);
+    }
+    return settings;
+}
+
+int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
+    RunOptions options;
+    switch (Parse(argc, argv, &options, out, err)) {
+    case ParseResult::Run: break;
+    case ParseResult::StopOk: return 0;
+    case ParseResult::StopError: return -1;
+    }
+    if (const char* option = NotYetOnX11(options)) {
+        Print(err, "error: %s is not available on X11 yet\n", option);
+        return -1;
+    }
+    desktop::Desk* desk = desktop::Open(err);
+    if (desk == nullptr) return -1;
+    int status = 0;
+    if (options.mode == RunMode::ListWindows) {
+        ListDeskWindows(desk, out);
+    } else if (options.mode == RunMode::ListMonitors) {
+        status = ListDeskMonitors(desk, out, err);
+    } else {
+        status = PlayOnDesk(desk, SettingsOf(options), out, err);
+    }
+    desktop::Close(desk);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(argc, argv, stdout, stderr); }

@@ -1,0 +1,313 @@
+#include "deskrun/deskrun.h"
+
+#include "io/output.h"
+#include "lookup/title_match.h"
+#include "monitors/monitor_list.h"
+#include "monitors/monitor_set.h"
+#include "padding/layout.h"
+#include "placement/fitting.h"
+#include "placement/passes.h"
+#include "values/geometry.h"
+
+namespace {
+
+// How often --wait-for-player looks for the player's window.
+constexpr int32_t kPlayerLookupIntervalMs = 100;
+
+// What the run changed on the desktop, to put back.
+struct DeskRun {
+    desktop::Desk* desk = nullptr;
+    const DeskRunSettings* settings = nullptr;
+    FILE* out = nullptr;
+    FILE* err = nullptr;
+    MonitorSet monitors;
+    TargetArea area;
+    PlayerBox box;
+    desktop::WindowId player = 0;
+    std::vector<PaddingEntry> layout;  // the black's rectangles, without their lines
+    std::vector<uint64_t> covers;
+    std::vector<desktop::SavedPanel> panels;  // hidden by the run
+    desktop::SavedFrame frame;
+    bool frameTaken = false;
+    bool minimized = false;
+    bool cursorHidden = false;
+    bool motionSeen = false;  // the mouse moved since the start
+    uint64_t lastMotionMs = 0;
+};
+
+bool Takes(const DeskRunSettings& settings, const desktop::WindowFacts& window) {
+    if ((!window.shown && !window.minimized) || window.dock || window.id == settings.terminal)
+        return false;
+    if (window.shown && (window.client.width <= 0 || window.client.height <= 0)) return false;
+    if (settings.patterns.empty()) return !settings.title.empty() && window.title == settings.title;
+    for (const std::string& pattern : settings.patterns) {
+        if (MatchesTitle(pattern, window.title)) return true;
+    }
+    return false;
+}
+
+// The passes' measure: the left border taken on both sides and at the bottom too, the top as it
+// is, so that the client's place is exact whatever the frame's bottom (openbox: 5, its sides 1).
+PlayerMeasure MeasureOf(const desktop::WindowFacts& f) {
+    const int32_t side = f.frame.left;
+    const int32_t left = Sub32(f.client.x, side);
+    const int32_t top = Sub32(f.client.y, f.frame.top);
+    return MakePlayerMeasure(left, top, Add32(Add32(f.client.x, f.client.width), side),
+                             Add32(Add32(f.client.y, f.client.height), side), f.client.width,
+                             f.client.height);
+}
+
+DeskRun& RunOf(intptr_t user) { return *reinterpret_cast<DeskRun*>(user); }
+
+PlayerMeasure MeasureOnDesk(intptr_t user) {
+    DeskRun& r = RunOf(user);
+    desktop::WindowFacts facts;
+    if (!desktop::Facts(r.desk, r.player, &facts)) return PlayerMeasure{};
+    return MeasureOf(facts);
+}
+
+bool MoveOnDesk(intptr_t user, const OuterRect& outer) {
+    DeskRun& r = RunOf(user);
+    desktop::WindowFacts facts;
+    if (!desktop::Facts(r.desk, r.player, &facts)) return false;
+    const int32_t side = facts.frame.left;
+    const int32_t top = facts.frame.top;
+    desktop::Box client{Add32(outer.left, side), Add32(outer.top, top),
+                        Sub32(outer.width, Twice32(side)),
+                        Sub32(Sub32(outer.height, top), side)};
+    return desktop::PlaceClient(r.desk, r.player, client);
+}
+
+// A request to the X server never waits for the player.
+bool AnswersOnDesk(intptr_t) { return true; }
+uint32_t ScaleOnDesk(intptr_t) { return 0; }
+
+bool AliveOnDesk(intptr_t user) {
+    DeskRun& r = RunOf(user);
+    desktop::WindowFacts facts;
+    return desktop::Facts(r.desk, r.player, &facts);
+}
+
+// Waits for that long unless a signal ends the run.
+void PauseFor(desktop::Desk* desk, uint32_t milliseconds) {
+    const uint64_t end = desktop::NowMs(desk) + milliseconds;
+    while (!desktop::StopCaught(desk)) {
+        const uint64_t now = desktop::NowMs(desk);
+        if (now >= end) return;
+        desktop::Wait(desk, 0, int32_t(end - now));
+    }
+}
+
+void PauseOnDesk(intptr_t user) { PauseFor(RunOf(user).desk, kPassPauseMs); }
+
+desktop::WindowId LookUpPlayer(DeskRun* r, desktop::WindowFacts* found) {
+    const DeskRunSettings& settings = *r->settings;
+    desktop::WindowId player = FindPlayerOnDesk(r->desk, settings, found);
+    if (player == 0 && settings.waitForPlayerSeconds > 0) {
+        PutText(r->out, "waiting for MPlayer ...\n");
+        const uint64_t end = desktop::NowMs(r->desk) + uint64_t(settings.waitForPlayerSeconds) * 1000u;
+        while (player == 0 && !desktop::StopCaught(r->desk)) {
+            const uint64_t now = desktop::NowMs(r->desk);
+            if (now >= end) break;
+            const uint64_t left = end - now;
+            desktop::Wait(r->desk, 0,
+                          left < uint64_t(kPlayerLookupIntervalMs) ? int32_t(left)
+                                                                   : kPlayerLookupIntervalMs);
+            if (!desktop::StopCaught(r->desk)) player = FindPlayerOnDesk(r->desk, settings, found);
+        }
+        if (desktop::StopCaught(r->desk)) {
+            PutText(r->err, "error: interrupted while waiting for MPlayer\n");
+            return 0;
+        }
+    }
+    if (player == 0) PutText(r->err, "error: MPlayer is not running\n");
+    return player;
+}
+
+void LayCovers(DeskRun* r) {
+    for (const PaddingEntry& entry : r->layout) {
+        if (entry.width <= 0 || entry.height <= 0) continue;  // nothing to cover
+        uint64_t cover = desktop::ShowCover(r->desk, desktop::Box{entry.x, entry.y, entry.width,
+                                                                   entry.height});
+        if (cover == 0) {
+            Print(r->err, "warning: padding window (%d, %d, %d, %d) could not be created\n",
+                  entry.x, entry.y, entry.width, entry.height);
+        } else {
+            r->covers.push_back(cover);
+        }
+    }
+}
+
+void RemoveCovers(DeskRun* r) {
+    for (uint64_t cover : r->covers) desktop::RemoveCover(r->desk, cover);
+    r->covers.clear();
+}
+
+void HidePanels(DeskRun* r) {
+    if (!r->settings->session.hideTaskbar || !r->panels.empty()) return;
+    for (const desktop::WindowFacts& window : desktop::ClientWindows(r->desk)) {
+        desktop::SavedPanel saved;
+        if (window.dock && window.shown && desktop::HidePanel(r->desk, window, &saved)) {
+            r->panels.push_back(saved);
+        }
+    }
+}
+
+void ShowPanels(DeskRun* r) {
+    for (const desktop::SavedPanel& panel : r->panels) desktop::ShowPanel(r->desk, panel);
+    r->panels.clear();
+}
+
+// Hidden always, never, or once the mouse has been still for the time asked; shown from its
+// first motion.
+bool CursorToBeHidden(const DeskRun* r) {
+    const int32_t autohide = r->settings->session.cursorAutohideMs;
+    if (autohide == kCursorNeverHidden) return false;
+    if (autohide == kCursorAlwaysHidden || !r->motionSeen) return true;
+    return desktop::NowMs(r->desk) - r->lastMotionMs >= uint64_t(autohide);
+}
+
+void SetCursorHidden(DeskRun* r, bool hidden) {
+    if (hidden == r->cursorHidden) return;
+    if (hidden) {
+        r->cursorHidden = desktop::HideCursor(r->desk);
+    } else {
+        desktop::ShowCursor(r->desk);
+        r->cursorHidden = false;
+    }
+    // Motion is heard only while it would show the cursor.
+    desktop::WatchMotion(r->desk, r->cursorHidden &&
+                                      r->settings->session.cursorAutohideMs != kCursorAlwaysHidden);
+}
+
+// How long until the cursor is to hide; negative: no limit.
+int32_t CursorDueIn(const DeskRun* r) {
+    const int32_t autohide = r->settings->session.cursorAutohideMs;
+    if (r->cursorHidden || r->minimized || autohide <= 0) return -1;
+    const uint64_t still = desktop::NowMs(r->desk) - r->lastMotionMs;
+    return still >= uint64_t(autohide) ? 0 : int32_t(uint64_t(autohide) - still);
+}
+
+void PutDesktopBack(DeskRun* r) {
+    RemoveCovers(r);
+    ShowPanels(r);
+    SetCursorHidden(r, false);
+    if (r->frameTaken) {
+        desktop::PutFrameBack(r->desk, r->player, r->frame);
+        r->frameTaken = false;
+    }
+}
+
+// Minimized, the player leaves the screens to the user; back, the black, the panels and the
+// cursor return. A line says each change.
+void FollowMinimize(DeskRun* r, bool minimized) {
+    if (minimized == r->minimized) return;
+    r->minimized = minimized;
+    if (minimized) {
+        PutText(r->out, "MPlayer is minimized: padding hidden\n");
+        RemoveCovers(r);
+        ShowPanels(r);
+        SetCursorHidden(r, false);
+    } else {
+        PutText(r->out, "MPlayer is back\n");
+        LayCovers(r);
+        HidePanels(r);
+        r->motionSeen = false;
+        SetCursorHidden(r, CursorToBeHidden(r));
+    }
+}
+
+void WaitForTheEnd(DeskRun* r) {
+    PutText(r->out, "done. waiting for MPlayer to finish\n");
+    desktop::RaiseCovers(r->desk);
+    HidePanels(r);
+    SetCursorHidden(r, CursorToBeHidden(r));
+    for (;;) {
+        desktop::Happened what = desktop::Wait(r->desk, r->player, CursorDueIn(r));
+        if (what == desktop::Happened::Gone || what == desktop::Happened::Stop ||
+            desktop::StopCaught(r->desk)) {
+            break;
+        }
+        if (what == desktop::Happened::Minimized) FollowMinimize(r, true);
+        if (what == desktop::Happened::Shown) FollowMinimize(r, false);
+        if (what == desktop::Happened::Motion) {
+            r->motionSeen = true;
+            r->lastMotionMs = desktop::NowMs(r->desk);
+            SetCursorHidden(r, false);
+        }
+        if (!r->minimized) SetCursorHidden(r, CursorToBeHidden(r));
+    }
+    PutDesktopBack(r);
+    PutText(r->out, "finished ...\n");
+}
+
+}  // namespace
+
+desktop::WindowId FindPlayerOnDesk(desktop::Desk* desk, const DeskRunSettings& settings,
+                                   desktop::WindowFacts* found) {
+    for (const desktop::WindowFacts& window : desktop::ClientWindows(desk)) {
+        if (Takes(settings, window)) {
+            *found = window;
+            return window.id;
+        }
+    }
+    return 0;
+}
+
+int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+    DeskRun run;
+    DeskRun* r = &run;
+    r->desk = desk;
+    r->settings = &settings;
+    r->out = out;
+    r->err = err;
+    const SessionSettings& o = settings.session;
+    if (settings.monitorListPath != nullptr) {
+        if (!LoadMonitorList(settings.monitorListPath, &r->monitors, err)) return -1;
+    } else if (!desktop::ReadMonitors(desk, &r->monitors, err)) {
+        return -1;
+    }
+    if (!ChooseTargetArea(r->monitors, o.runOn, &r->area, err)) return -1;
+    PrintMonitorReport(r->monitors, settings.monitorListPath, out);
+    r->box = ComputePlayerBox(r->area, o.maxWidth, o.maxHeight);
+
+    desktop::CatchStops(desk);
+    desktop::WindowFacts facts;
+    r->player = LookUpPlayer(r, &facts);
+    if (r->player == 0) return -1;
+    if (!settings.patterns.empty()) PutText(out, ("player: '" + facts.title + "'\n").c_str());
+
+    if (settings.borderless) r->frameTaken = desktop::TakeFrameOff(desk, r->player, &r->frame);
+    PassDesk passes{&MeasureOnDesk, &MoveOnDesk, &AnswersOnDesk, &ScaleOnDesk,
+                    &AliveOnDesk,   &PauseOnDesk, reinterpret_cast<intptr_t>(r)};
+    PlacementResult placement = RunPasses(passes, r->area, r->box, o.align, out, nullptr);
+
+    PutText(out, "adding black padding windows ...\n");
+    std::vector<PaddingEntry> entries =
+        ComputePaddingLayout(r->area, r->box, placement.measure, o.align, r->monitors.monitors,
+                             o.keepRunning, o.runOn);
+    for (const PaddingEntry& entry : entries) WritePaddingLine(entry, out);
+    for (PaddingEntry& entry : entries) entry.line = entry.monitorName = nullptr;
+    r->layout = entries;
+    LayCovers(r);
+    WaitForTheEnd(r);
+    return 0;
+}
+
+void ListDeskWindows(desktop::Desk* desk, FILE* out) {
+    for (const desktop::WindowFacts& w : desktop::ClientWindows(desk)) {
+        if (!w.shown) continue;
+        const desktop::Box& c = w.client;
+        const desktop::Extents& e = w.frame;
+        Print(out, "window(title: '%s', class: '%s', size: %d x %d, position: (%d, %d))\n",
+              w.title.c_str(), w.className.c_str(), Add32(Add32(c.width, e.left), e.right),
+              Add32(Add32(c.height, e.top), e.bottom), Sub32(c.x, e.left), Sub32(c.y, e.top));
+    }
+}
+
+int ListDeskMonitors(desktop::Desk* desk, FILE* out, FILE* err) {
+    MonitorSet set;
+    if (!desktop::ReadMonitors(desk, &set, err)) return -1;
+    WriteMonitorList(set, out);
+    return 0;
+}

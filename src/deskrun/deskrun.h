@@ -1,0 +1,39 @@
+// deskrun: a movie's run on a desktop of the desktop interface (X11): the player found and
+// fitted by the three passes, black around it and over the other monitors, the panels and the
+// cursor hidden while it plays, everything put back once its window goes or a signal ends the
+// run. The lines it writes are the Windows run's.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop.h"
+#include "session/settings.h"
+
+// The title of mplayer's window on X11, found by default there.
+constexpr char kX11PlayerTitle[] = "MPlayer";
+
+struct DeskRunSettings {
+    SessionSettings session;            // the fit, the monitors, the panels, the cursor
+    std::string title = kX11PlayerTitle;  // the exact title, without patterns
+    std::vector<std::string> patterns;  // any of them matches
+    int32_t waitForPlayerSeconds = 0;   // 0: one look
+    bool borderless = false;
+    const char* monitorListPath = nullptr;
+    desktop::WindowId terminal = 0;     // the terminal Velmora runs in ($WINDOWID): never taken
+};
+
+// The run; gives the exit status (0, or -1 after an error line).
+int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err);
+
+// The topmost window that is shown or minimized, is no panel and has the exact title (or one
+// that a pattern matches); 0 when none.
+desktop::WindowId FindPlayerOnDesk(desktop::Desk* desk, const DeskRunSettings& settings,
+                                   desktop::WindowFacts* found);
+
+// --list-windows: each shown window, top first, in the Windows listing's form.
+void ListDeskWindows(desktop::Desk* desk, FILE* out);
+// --list-monitors: the monitors in the monitor list file's form; gives the exit status.
+int ListDeskMonitors(desktop::Desk* desk, FILE* out, FILE* err);

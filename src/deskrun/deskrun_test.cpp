@@ -1,0 +1,332 @@
+#include "deskrun/deskrun.h"
+
+#include <gtest/gtest.h>
+
+#include "desktop/model_desktop.h"
+#include "test_util.h"
+
+namespace {
+
+using desktop::Box;
+namespace model = desktop::model;
+
+constexpr desktop::Extents kOpenboxFrame{1, 1, 20, 5};
+
+bool Overlap(const Box& a, const Box& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+struct DeskRunTest : ::testing::Test {
+    desktop::Desk* desk = nullptr;
+    Capture out, err;
+    DeskRunSettings settings;
+
+    void Open(bool windowManager) {
+        desk = model::OpenModel(windowManager);
+        if (windowManager) model::SetFrame(desk, kOpenboxFrame);
+    }
+    ~DeskRunTest() override { desktop::Close(desk); }
+
+    int Run() { return PlayOnDesk(desk, settings, out.file(), err.file()); }
+
+    // The covers while the movie played, from the model's log: each shown and not yet gone
+    // when the wait began.
+    std::vector<Box> CoversAt(uint64_t ms) {
+        std::vector<Box> covers;
+        for (const std::string& line : model::Log(desk)) {
+            Box b;
+            unsigned long long at = 0;
+            if (std::sscanf(line.c_str(), "cover %d,%d,%d,%d@%llu", &b.x, &b.y, &b.width,
+                            &b.height, &at) == 5 && at <= ms) {
+                covers.push_back(b);
+            } else if (std::sscanf(line.c_str(), "cover gone %d,%d,%d,%d@%llu", &b.x, &b.y,
+                                   &b.width, &b.height, &at) == 5 && at <= ms) {
+                for (auto it = covers.begin(); it != covers.end(); ++it) {
+                    if (it->x == b.x && it->y == b.y && it->width == b.width &&
+                        it->height == b.height) {
+                        covers.erase(it);
+                        break;
+                    }
+                }
+            }
+        }
+        return covers;
+    }
+};
+
+TEST_F(DeskRunTest, AWindowManagersFrameIsFittedAroundTheExactClient) {
+    Open(true);
+    desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{100, 100, 640, 360});
+    model::DestroyAt(desk, player, 5000);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(out.Text(),
+              "there are 1 monitors\n"
+              "virtual-screen(size: 1920 x 1080, position: (0, 0))\n"
+              "monitor(id: 0, name: 'screen', size: 1920 x 1080, position: (0, 0), colors: 24 "
+              "bit, refresh: 0 Hz)\n"
+              "movie(size: 640 x 360, aspect: 1.78)\n"
+              "MPlayer has a new position (-1, -20, 1922, 1101)\n"
+              "resized-movie(size: 1920 x 1080, aspect: 1.78)\n"
+              "MPlayer has a new position (-1, -20, 1922, 1101)\n"
+              "resized-movie(size: 1920 x 1080, aspect: 1.78)\n"
+              "MPlayer has a new position (-1, -20, 1922, 1101)\n"
+              "adding black padding windows ...\n"
+              "done. waiting for MPlayer to finish\n"
+              "finished ...\n");
+    EXPECT_EQ(err.Text(), "");
+}
+
+// The client lands on the fitted rectangle exactly, whatever the frame (openbox's bottom is
+// not its side), and the covers take all the rest of the screens and nothing of the movie.
+TEST_F(DeskRunTest, TheCoversAndTheMovieTileTheScreens) {
+    struct Case {
+        bool windowManager;
+        int32_t maxWidth, maxHeight, align;
+        std::vector<int32_t> keep;
+        Box client;  // where the movie is to be
+    } cases[] = {
+        {true, -1, 720, AlignCenter, {}, {320, 0, 1280, 720}},
+        {false, -1, 720, AlignCenter, {}, {320, 0, 1280, 720}},
+        {true, 1280, -1, AlignEnd, {}, {0, 180, 1280, 720}},
+        {false, 1000, 1000, AlignStart, {}, {0, 219, 1000, 562}},
+        {true, -1, -1, AlignCenter, {1}, {0, 0, 1920, 1080}},
+        {false, -1, -1, AlignCenter, {}, {0, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "wm " << c.windowManager << " max " << c.maxWidth
+                                          << "x" << c.maxHeight << " align " << c.align);
+        Open(c.windowManager);
+        settings = DeskRunSettings{};
+        Capture o, e;
+        MonitorEntry second = MakeMonitor("right", 1920, 0, 1280, 1024);
+        MonitorEntry first = MakeMonitor("screen", 0, 0, 1920, 1080);
+        first.primary = true;
+        model::SetMonitors(desk, {first, second});
+        desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+        model::DestroyAt(desk, player, 9000);
+        settings.session.maxWidth = c.maxWidth;
+        settings.session.maxHeight = c.maxHeight;
+        settings.session.align = c.align;
+        settings.session.keepRunning = c.keep;
+        EXPECT_EQ(PlayOnDesk(desk, settings, o.file(), e.file()), 0);
+        const model::ModelWindow* window = model::Find(desk, player);
+        EXPECT_EQ(window, nullptr);  // destroyed: its last place is in the log
+        std::string placed;
+        for (const std::string& line : model::Log(desk)) {
+            if (line.rfind("placed ", 0) == 0) placed = line.substr(7, line.find('@') - 7);
+        }
+        EXPECT_EQ(placed, std::to_string(c.client.x) + "," + std::to_string(c.client.y) + "," +
+                              std::to_string(c.client.width) + "," +
+                              std::to_string(c.client.height));
+        // Every pixel of the two monitors: black or the movie's, never both (covers may
+        // overlap one another); the kept monitor neither.
+        std::vector<Box> covers = CoversAt(8999);
+        std::vector<bool> black(size_t(3200) * 1080, false);
+        for (const Box& cover : covers) {
+            EXPECT_FALSE(Overlap(cover, c.client));
+            for (int32_t y = cover.y; y < cover.y + cover.height; ++y) {
+                for (int32_t x = cover.x; x < cover.x + cover.width; ++x) {
+                    black[size_t(y) * 3200 + size_t(x)] = true;
+                }
+            }
+        }
+        const bool kept = !c.keep.empty();
+        int64_t wrong = 0;
+        for (int32_t y = 0; y < 1080; ++y) {
+            for (int32_t x = 0; x < 3200; ++x) {
+                const bool movie = Overlap(Box{x, y, 1, 1}, c.client);
+                const bool offScreen = x >= 1920 && y >= 1024;
+                const bool wanted = !movie && !offScreen && !(kept && x >= 1920);
+                if (black[size_t(y) * 3200 + size_t(x)] != wanted) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(CoversAt(9000).empty());
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
+// Panels, cursor and frame as they were, after each way the run can end.
+TEST_F(DeskRunTest, EverythingChangedIsPutBackHoweverTheRunEnds) {
+    for (bool signalled : {false, true}) {
+        SCOPED_TRACE(signalled ? "a signal" : "the window destroyed");
+        Open(true);
+        Capture o;
+        desktop::WindowId panel = model::AddPanel(desk, Box{0, 1050, 1920, 30});
+        desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+        model::Find(desk, player)->hasHints = true;
+        model::Find(desk, player)->hints[0] = 1;  // functions only, as ffplay has them
+        settings.session.hideTaskbar = true;
+        settings.borderless = true;
+        if (signalled) {
+            model::StopAt(desk, 4000);
+        } else {
+            model::DestroyAt(desk, player, 4000);
+        }
+        EXPECT_EQ(PlayOnDesk(desk, settings, o.file(), err.file()), 0);
+        const model::ModelWindow* p = model::Find(desk, panel);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->facts.shown);
+        EXPECT_EQ(p->state, (std::vector<uint64_t>{1, 2, 3}));
+        EXPECT_EQ(p->facts.client.y, 1050);
+        EXPECT_FALSE(model::CursorHidden(desk));
+        EXPECT_TRUE(model::Covers(desk).empty());
+        if (signalled) {
+            const model::ModelWindow* w = model::Find(desk, player);
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->hasHints);
+            EXPECT_EQ(w->hints[0], 1u);
+            EXPECT_EQ(w->facts.frame.top, 20);
+        }
+        const std::vector<std::string>& log = model::Log(desk);
+        EXPECT_NE(Position(log, "panel hidden@2000"), std::string::npos);
+        EXPECT_NE(Position(log, "panel shown@4000"), std::string::npos);
+        EXPECT_EQ(Position(log, "waits for ever@4000"), std::string::npos);
+        EXPECT_EQ(o.Text().substr(o.Text().size() - 13), "finished ...\n");
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
+TEST_F(DeskRunTest, AMinimizedPlayerLeavesTheScreensAndComesBackToThem) {
+    Open(true);
+    desktop::WindowId panel = model::AddPanel(desk, Box{0, 1050, 1920, 30});
+    desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+    settings.session.hideTaskbar = true;
+    settings.session.maxHeight = 720;
+    model::MinimizeAt(desk, player, 3000);
+    model::RestoreAt(desk, player, 6000);
+    model::DestroyAt(desk, player, 8000);
+    EXPECT_EQ(Run(), 0);
+    const std::string text = out.Text();
+    size_t minimized = text.find("MPlayer is minimized: padding hidden\n");
+    size_t back = text.find("MPlayer is back\n");
+    ASSERT_NE(minimized, std::string::npos);
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_LT(minimized, back);
+    EXPECT_LT(back, text.find("finished ...\n"));
+    EXPECT_FALSE(CoversAt(2999).empty());
+    EXPECT_TRUE(CoversAt(3000).empty());
+    EXPECT_EQ(CoversAt(6000).size(), CoversAt(2999).size());
+    const std::vector<std::string>& log = model::Log(desk);
+    EXPECT_NE(Position(log, "panel shown@3000"), std::string::npos);
+    EXPECT_NE(Position(log, "panel hidden@6000"), std::string::npos);
+    EXPECT_TRUE(model::Find(desk, panel)->facts.shown);
+}
+
+// Hidden from the wait's start; shown at the first motion, hidden again after the stillness
+// asked for; motion is heard only while the cursor is hidden.
+TEST_F(DeskRunTest, TheCursorHidesWhileTheMouseIsStill) {
+    struct Case {
+        int32_t autohide;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1000, {"cursor hidden@2000", "cursor shown@3000", "cursor hidden@4000",
+                "cursor shown@6000"}},
+        {250, {"cursor hidden@2000", "cursor shown@3000", "cursor hidden@3250",
+               "cursor shown@6000"}},
+        {kCursorAlwaysHidden, {"cursor hidden@2000", "cursor shown@6000"}},
+        {kCursorNeverHidden, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autohide);
+        Open(false);
+        Capture o;
+        desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{0, 0, 640, 360});
+        settings.session.cursorAutohideMs = c.autohide;
+        model::MoveMouseAt(desk, 3000);
+        model::DestroyAt(desk, player, 6000);
+        EXPECT_EQ(PlayOnDesk(desk, settings, o.file(), err.file()), 0);
+        std::vector<std::string> cursor;
+        for (const std::string& line : model::Log(desk)) {
+            if (line.rfind("cursor ", 0) == 0) cursor.push_back(line);
+        }
+        EXPECT_EQ(cursor, c.expected);
+        EXPECT_FALSE(model::MotionWatched(desk));
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
+TEST_F(DeskRunTest, WhichWindowIsThePlayer) {
+    struct Case {
+        const char* title;                  // exact, or null for the default
+        std::vector<std::string> patterns;
+        const char* taken;                  // the title of the window taken, or null
+    } cases[] = {
+        {nullptr, {}, "MPlayer"},
+        {"clip.mkv - mpv", {}, "clip.mkv - mpv"},
+        {"Clip.mkv - mpv", {}, nullptr},  // an exact title is exact
+        {nullptr, {"* - MPV"}, "clip.mkv - mpv"},
+        {nullptr, {"*.avi", "ffplay*"}, "ffplay clip"},
+        {nullptr, {"velmora*"}, nullptr},   // the terminal, whose title holds the command
+        {"", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title != nullptr ? c.title : c.patterns.empty() ? "default" : c.patterns[0]);
+        Open(true);
+        model::AddWindow(desk, "ffplay clip", "ffplay", Box{0, 0, 320, 200});
+        model::AddWindow(desk, "clip.mkv - mpv", "mpv", Box{0, 0, 320, 200});
+        desktop::WindowId terminal =
+            model::AddWindow(desk, "velmora --player-title-match x", "XTerm", Box{0, 0, 320, 200});
+        model::AddWindow(desk, "MPlayer", "MPlayer", Box{0, 0, 320, 200});
+        model::Find(desk, model::AddPanel(desk, Box{0, 0, 1920, 30}))->facts.title = "MPlayer";
+        DeskRunSettings s;
+        if (c.title != nullptr) s.title = c.title;
+        s.patterns = c.patterns;
+        s.terminal = terminal;
+        desktop::WindowFacts found;
+        desktop::WindowId id = FindPlayerOnDesk(desk, s, &found);
+        if (c.taken == nullptr) {
+            EXPECT_EQ(id, 0u);
+        } else {
+            EXPECT_EQ(found.title, c.taken);
+            EXPECT_FALSE(found.dock);
+        }
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
+TEST_F(DeskRunTest, WaitingForThePlayer) {
+    struct Case {
+        int32_t waitSeconds;
+        uint64_t comesAtMs;  // 0: never
+        bool stopped;
+        int status;
+        const char* error;
+    } cases[] = {
+        {0, 0, false, -1, "error: MPlayer is not running\n"},
+        {3, 2500, false, 0, ""},
+        {3, 3500, false, -1, "error: MPlayer is not running\n"},
+        {3, 0, true, -1, "error: interrupted while waiting for MPlayer\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comesAtMs);
+        Open(false);
+        Capture o, e;
+        settings = DeskRunSettings{};
+        settings.waitForPlayerSeconds = c.waitSeconds;
+        settings.patterns = {"* - mpv"};
+        if (c.comesAtMs != 0) {
+            model::Schedule(desk, model::Change{c.comesAtMs, [](desktop::Desk* d) {
+                                                    desktop::WindowId w = model::AddWindow(
+                                                        d, "a.mkv - mpv", "mpv", Box{0, 0, 640, 360});
+                                                    model::DestroyAt(d, w, 9000);
+                                                },
+                                                0, desktop::Happened::Nothing});
+        }
+        if (c.stopped) model::StopAt(desk, 1000);
+        EXPECT_EQ(PlayOnDesk(desk, settings, o.file(), e.file()), c.status);
+        EXPECT_EQ(e.Text(), c.error);
+        EXPECT_EQ(o.Text().find("waiting for MPlayer ...\n") != std::string::npos,
+                  c.waitSeconds > 0);
+        EXPECT_EQ(o.Text().find("player: 'a.mkv - mpv'\n") != std::string::npos, c.status == 0);
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// desktop: the screens as a desktop of windows, at the level a run works at: the windows people
+// see and their geometry, placing a window's client, its frame off and back, black covers, the
+// panels, the cursor, the monitors, and the waits of a run. One implementation per desktop,
+// chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2), and a model of an X11
+// desktop for the tests.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "monitors/monitor_set.h"
+
+namespace desktop {
+
+struct Desk;  // one connection to the desktop, with what the run changed on it
+
+using WindowId = uint64_t;  // 0: none
+
+struct Box {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// What the window manager draws around a client, in pixels; all zero without one.
+struct Extents {
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+};
+
+struct WindowFacts {
+    WindowId id = 0;
+    std::string title;      // UTF-8
+    std::string className;  // the class part of WM_CLASS
+    uint32_t process = 0;   // _NET_WM_PID; 0 when not said
+    bool shown = false;     // mapped (viewable)
+    bool minimized = false; // WM_STATE Iconic: unmapped, not gone
+    bool dock = false;      // a panel: _NET_WM_WINDOW_TYPE_DOCK
+    Box client;             // the client area on the screen
+    Extents frame;
+};
+
+// The frame's hints as the window had them, to put back.
+struct SavedFrame {
+    bool had = false;            // the window had _MOTIF_WM_HINTS
+    uint64_t hints[5] = {};      // its five values
+};
+
+// A panel as it was before it was hidden.
+struct SavedPanel {
+    WindowId id = 0;
+    Box client;
+    std::vector<uint64_t> state;  // its _NET_WM_STATE atoms
+};
+
+// What ended a wait.
+enum class Happened {
+    Nothing,         // the time ran out
+    Gone,            // the watched window was destroyed, or withdrawn
+    Minimized,       // unmapped with WM_STATE Iconic
+    Shown,           // mapped again
+    Changed,         // moved, resized or renamed
+    ScreensChanged,  // the monitors changed
+    Motion,          // the pointer moved (only while motion is watched)
+    Stop,            // SIGINT, SIGTERM or SIGHUP
+};
+
+// The desktop of $DISPLAY; null after one error line.
+Desk* Open(FILE* err);
+// Puts back what is still changed (covers, panels, cursor) and disconnects.
+void Close(Desk* desk);
+
+// Whether a window manager runs (_NET_SUPPORTING_WM_CHECK names a live window).
+bool HasWindowManager(Desk* desk);
+
+// The client windows people can see or bring back, top of the stack first.
+std::vector<WindowFacts> ClientWindows(Desk* desk);
+// false when the window has gone.
+bool Facts(Desk* desk, WindowId window, WindowFacts* facts);
+
+// Asks for the client area at box (through the window manager when there is one); the window
+// manager may round it: read it back.
+bool PlaceClient(Desk* desk, WindowId window, const Box& client);
+
+// The frame off (_MOTIF_WM_HINTS without decorations), the hints as they were in *saved.
+bool TakeFrameOff(Desk* desk, WindowId window, SavedFrame* saved);
+void PutFrameBack(Desk* desk, WindowId window, const SavedFrame& saved);
+
+// The monitors (XRandR's), primary first, and the virtual screen around them.
+bool ReadMonitors(Desk* desk, MonitorSet* set, FILE* err);
+
+// Black windows that take neither focus nor input; each gives an id (0: refused).
+uint64_t ShowCover(Desk* desk, const Box& box);
+void RemoveCover(Desk* desk, uint64_t cover);
+// Every cover above everything else again.
+void RaiseCovers(Desk* desk);
+
+// Hidden panels come back with their place and state.
+bool HidePanel(Desk* desk, const WindowFacts& panel, SavedPanel* saved);
+void ShowPanel(Desk* desk, const SavedPanel& saved);
+
+// The cursor over the whole screen; the server shows it again should this process end.
+bool HideCursor(Desk* desk);
+void ShowCursor(Desk* desk);
+// Pointer motion ends waits from now on (watched: true), or no longer does.
+void WatchMotion(Desk* desk, bool watched);
+
+// SIGINT, SIGTERM and SIGHUP end waits from now on instead of the process.
+void CatchStops(Desk* desk);
+bool StopCaught(Desk* desk);
+
+// Waits for what happens to window (0: only stops, the screens and motion), at most
+// timeoutMs (negative: no limit).
+Happened Wait(Desk* desk, WindowId window, int32_t timeoutMs);
+
+// Milliseconds of a clock that only goes forward.
+uint64_t NowMs(Desk* desk);
+
+}  // namespace desktop

@@ -1,0 +1,315 @@
+#include "desktop/model_desktop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace desktop {
+
+struct Desk {
+    bool windowManager = false;
+    Extents frame;
+    std::vector<MonitorEntry> monitors;
+    std::vector<model::ModelWindow> windows;  // top of the stack first
+    WindowId nextId = 0x400001;
+    std::vector<std::pair<uint64_t, Box>> covers;
+    uint64_t nextCover = 1;
+    bool cursorHidden = false;
+    bool motionWatched = false;
+    bool stopsCaught = false;
+    bool stopped = false;
+    uint64_t now = 0;
+    std::vector<model::Change> changes;  // in the order of their times
+    std::vector<std::string> log;
+};
+
+namespace {
+
+void Note(Desk* d, const std::string& what) {
+    d->log.push_back(what + "@" + std::to_string(d->now));
+}
+
+std::string Text(const Box& b) {
+    return std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.width) + "," +
+           std::to_string(b.height);
+}
+
+}  // namespace
+
+namespace model {
+
+Desk* OpenModel(bool windowManager) {
+    Desk* d = new Desk;
+    d->windowManager = windowManager;
+    MonitorEntry screen;
+    screen.primary = true;
+    screen.width = 1920;
+    screen.height = 1080;
+    screen.colorBits = 24;
+    SetMonitorName(&screen, "screen", 6);
+    d->monitors.push_back(screen);
+    return d;
+}
+
+void SetMonitors(Desk* d, const std::vector<MonitorEntry>& monitors) { d->monitors = monitors; }
+
+void SetFrame(Desk* d, const Extents& frame) {
+    d->frame = frame;
+    for (ModelWindow& w : d->windows) {
+        if (!w.facts.dock) w.facts.frame = frame;
+    }
+}
+
+WindowId AddWindow(Desk* d, const std::string& title, const std::string& className,
+                   const Box& client, uint32_t process) {
+    ModelWindow w;
+    w.facts.id = d->nextId++;
+    w.facts.title = title;
+    w.facts.className = className;
+    w.facts.process = process;
+    w.facts.shown = true;
+    w.facts.client = client;
+    if (d->windowManager) w.facts.frame = d->frame;
+    d->windows.insert(d->windows.begin(), w);
+    return w.facts.id;
+}
+
+WindowId AddPanel(Desk* d, const Box& client) {
+    WindowId id = AddWindow(d, "panel", "Tint2", client);
+    ModelWindow* panel = Find(d, id);
+    panel->facts.dock = true;
+    panel->facts.frame = Extents{};
+    panel->state = {1, 2, 3};  // skip taskbar, skip pager, above
+    return id;
+}
+
+ModelWindow* Find(Desk* d, WindowId window) {
+    for (ModelWindow& w : d->windows) {
+        if (w.facts.id == window && w.alive) return &w;
+    }
+    return nullptr;
+}
+
+void Schedule(Desk* d, const Change& change) {
+    auto at = std::upper_bound(
+        d->changes.begin(), d->changes.end(), change,
+        [](const Change& a, const Change& b) { return a.atMs < b.atMs; });
+    d->changes.insert(at, change);
+}
+
+void DestroyAt(Desk* d, WindowId window, uint64_t atMs) {
+    Schedule(d, Change{atMs, [window](Desk* desk) {
+                           if (ModelWindow* w = Find(desk, window)) w->alive = false;
+                       },
+                       window, Happened::Gone});
+}
+
+void MinimizeAt(Desk* d, WindowId window, uint64_t atMs) {
+    Schedule(d, Change{atMs, [window](Desk* desk) {
+                           if (ModelWindow* w = Find(desk, window)) {
+                               w->facts.shown = false;
+                               w->facts.minimized = true;
+                           }
+                       },
+                       window, Happened::Minimized});
+}
+
+void RestoreAt(Desk* d, WindowId window, uint64_t atMs) {
+    Schedule(d, Change{atMs, [window](Desk* desk) {
+                           if (ModelWindow* w = Find(desk, window)) {
+                               w->facts.shown = true;
+                               w->facts.minimized = false;
+                           }
+                       },
+                       window, Happened::Shown});
+}
+
+void MoveMouseAt(Desk* d, uint64_t atMs) {
+    Schedule(d, Change{atMs, [](Desk*) {}, 0, Happened::Motion});
+}
+
+void StopAt(Desk* d, uint64_t atMs) {
+    Schedule(d, Change{atMs, [](Desk* desk) { desk->stopped = desk->stopsCaught; }, 0,
+                       Happened::Stop});
+}
+
+std::vector<Box> Covers(Desk* d) {
+    std::vector<Box> boxes;
+    for (const auto& cover : d->covers) boxes.push_back(cover.second);
+    return boxes;
+}
+
+bool CursorHidden(Desk* d) { return d->cursorHidden; }
+bool MotionWatched(Desk* d) { return d->motionWatched; }
+const std::vector<std::string>& Log(Desk* d) { return d->log; }
+
+}  // namespace model
+
+Desk* Open(FILE*) { return model::OpenModel(true); }
+void Close(Desk* d) { delete d; }
+
+bool HasWindowManager(Desk* d) { return d->windowManager; }
+
+std::vector<WindowFacts> ClientWindows(Desk* d) {
+    std::vector<WindowFacts> facts;
+    for (const model::ModelWindow& w : d->windows) {
+        if (w.alive) facts.push_back(w.facts);
+    }
+    return facts;
+}
+
+bool Facts(Desk* d, WindowId window, WindowFacts* facts) {
+    const model::ModelWindow* w = model::Find(d, window);
+    if (w == nullptr) return false;
+    *facts = w->facts;
+    return true;
+}
+
+bool PlaceClient(Desk* d, WindowId window, const Box& client) {
+    model::ModelWindow* w = model::Find(d, window);
+    if (w == nullptr || client.width <= 0 || client.height <= 0) return false;
+    Box placed = client;
+    // openbox keeps the shape that the window's aspect hints fix (1200 x 400 asked of a 16:9
+    // client gives 1200 x 675); without a window manager nobody does.
+    if (d->windowManager && w->aspectHint) {
+        const Box& was = w->facts.client;
+        placed.height = int32_t(int64_t(client.width) * was.height / was.width);
+    }
+    w->facts.client = placed;
+    ++w->placements;
+    Note(d, "placed " + Text(placed));
+    return true;
+}
+
+bool TakeFrameOff(Desk* d, WindowId window, SavedFrame* saved) {
+    model::ModelWindow* w = model::Find(d, window);
+    if (w == nullptr) return false;
+    *saved = SavedFrame{};
+    saved->had = w->hasHints;
+    std::memcpy(saved->hints, w->hints, sizeof w->hints);
+    if (!w->hasHints) std::memset(w->hints, 0, sizeof w->hints);
+    w->hasHints = true;
+    w->hints[0] |= 2;
+    w->hints[2] = 0;
+    w->facts.frame = Extents{};  // the window manager takes the frame away at once
+    Note(d, "frame off");
+    return true;
+}
+
+void PutFrameBack(Desk* d, WindowId window, const SavedFrame& saved) {
+    model::ModelWindow* w = model::Find(d, window);
+    if (w == nullptr) return;
+    w->hasHints = saved.had;
+    std::memcpy(w->hints, saved.hints, sizeof w->hints);
+    if (d->windowManager) w->facts.frame = d->frame;
+    Note(d, saved.had ? "frame hints back" : "frame hints deleted");
+}
+
+bool ReadMonitors(Desk* d, MonitorSet* set, FILE*) {
+    *set = MonitorSet{};
+    set->monitors = d->monitors;
+    int32_t left = d->monitors[0].x, top = d->monitors[0].y;
+    int32_t right = left + d->monitors[0].width, bottom = top + d->monitors[0].height;
+    for (const MonitorEntry& m : d->monitors) {
+        left = std::min(left, m.x);
+        top = std::min(top, m.y);
+        right = std::max(right, m.x + m.width);
+        bottom = std::max(bottom, m.y + m.height);
+    }
+    set->virtualScreen.x = left;
+    set->virtualScreen.y = top;
+    set->virtualScreen.width = right - left;
+    set->virtualScreen.height = bottom - top;
+    return true;
+}
+
+uint64_t ShowCover(Desk* d, const Box& box) {
+    // XCreateWindow refuses a side of 0.
+    if (box.width <= 0 || box.height <= 0) return 0;
+    d->covers.emplace_back(d->nextCover, box);
+    Note(d, "cover " + Text(box));
+    return d->nextCover++;
+}
+
+void RemoveCover(Desk* d, uint64_t cover) {
+    for (auto it = d->covers.begin(); it != d->covers.end(); ++it) {
+        if (it->first == cover) {
+            Note(d, "cover gone " + Text(it->second));
+            d->covers.erase(it);
+            return;
+        }
+    }
+}
+
+void RaiseCovers(Desk*) {}
+
+bool HidePanel(Desk* d, const WindowFacts& panel, SavedPanel* saved) {
+    model::ModelWindow* w = model::Find(d, panel.id);
+    if (w == nullptr) return false;
+    saved->id = panel.id;
+    saved->client = panel.client;
+    saved->state = w->state;
+    w->facts.shown = false;
+    if (d->windowManager) w->state.clear();  // openbox drops it with the unmap
+    Note(d, "panel hidden");
+    return true;
+}
+
+void ShowPanel(Desk* d, const SavedPanel& saved) {
+    model::ModelWindow* w = model::Find(d, saved.id);
+    if (w == nullptr) return;
+    w->state = saved.state;
+    w->facts.shown = true;
+    w->facts.client = saved.client;
+    Note(d, "panel shown");
+}
+
+bool HideCursor(Desk* d) {
+    d->cursorHidden = true;
+    Note(d, "cursor hidden");
+    return true;
+}
+
+void ShowCursor(Desk* d) {
+    if (!d->cursorHidden) return;
+    d->cursorHidden = false;
+    Note(d, "cursor shown");
+}
+
+void WatchMotion(Desk* d, bool watched) { d->motionWatched = watched; }
+
+void CatchStops(Desk* d) { d->stopsCaught = true; }
+bool StopCaught(Desk* d) { return d->stopped; }
+
+Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
+    for (;;) {
+        if (d->stopped) return Happened::Stop;
+        if (window != 0 && model::Find(d, window) == nullptr) return Happened::Gone;
+        const bool limited = timeoutMs >= 0;
+        const uint64_t end = limited ? d->now + uint64_t(timeoutMs) : 0;
+        if (d->changes.empty() || (limited && d->changes.front().atMs > end)) {
+            if (!limited) {
+                // Nothing will ever come: the test would hang.
+                Note(d, "waits for ever");
+                d->stopped = true;
+                return Happened::Stop;
+            }
+            d->now = end;
+            return Happened::Nothing;
+        }
+        model::Change change = d->changes.front();
+        d->changes.erase(d->changes.begin());
+        if (change.atMs > d->now) {
+            if (limited) timeoutMs -= int32_t(change.atMs - d->now);
+            d->now = change.atMs;
+        }
+        change.apply(d);
+        if (change.meaning == Happened::Stop && d->stopped) return Happened::Stop;
+        if (change.meaning == Happened::Motion && d->motionWatched) return Happened::Motion;
+        if (change.window != 0 && change.window == window) return change.meaning;
+    }
+}
+
+uint64_t NowMs(Desk* d) { return d->now; }
+
+}  // namespace desktop

@@ -1,0 +1,62 @@
+// desktop: a model of an X11 desktop for the tests, as the X server and openbox behave (measured
+// under Xvfb): with a window manager a placed client lands where it was asked, framed by its
+// extents, and its size follows the window's aspect hints; without one a move applies as it is
+// and there are no frames. An unmap of a panel drops its _NET_WM_STATE. Changes are scheduled
+// on the model's clock, which a wait moves on to the next one.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "desktop/desktop.h"
+
+namespace desktop {
+namespace model {
+
+struct ModelWindow {
+    WindowFacts facts;
+    bool aspectHint = false;          // the window manager keeps the client's shape
+    bool alive = true;
+    bool hasHints = false;            // _MOTIF_WM_HINTS
+    uint64_t hints[5] = {};
+    std::vector<uint64_t> state;      // _NET_WM_STATE
+    int placements = 0;               // PlaceClient calls
+};
+
+// A change at a time on the model's clock; what it means to a wait on that window.
+struct Change {
+    uint64_t atMs = 0;
+    std::function<void(Desk*)> apply;
+    WindowId window = 0;  // 0: to every wait
+    Happened meaning = Happened::Nothing;
+};
+
+// A new model desktop: one monitor of 1920 x 1080 unless monitors are set.
+Desk* OpenModel(bool windowManager);
+void SetMonitors(Desk* desk, const std::vector<MonitorEntry>& monitors);
+// The window manager's frame for every window it frames (openbox's: 1, 1, 20, 5).
+void SetFrame(Desk* desk, const Extents& frame);
+
+// A shown window with its client at box; gives its id.
+WindowId AddWindow(Desk* desk, const std::string& title, const std::string& className,
+                   const Box& client, uint32_t process = 0);
+WindowId AddPanel(Desk* desk, const Box& client);
+ModelWindow* Find(Desk* desk, WindowId window);
+
+void Schedule(Desk* desk, const Change& change);
+// The usual changes: the window destroyed, minimized, restored; the pointer moved; a signal.
+void DestroyAt(Desk* desk, WindowId window, uint64_t atMs);
+void MinimizeAt(Desk* desk, WindowId window, uint64_t atMs);
+void RestoreAt(Desk* desk, WindowId window, uint64_t atMs);
+void MoveMouseAt(Desk* desk, uint64_t atMs);
+void StopAt(Desk* desk, uint64_t atMs);
+
+// What the run did to the desktop.
+std::vector<Box> Covers(Desk* desk);
+bool CursorHidden(Desk* desk);
+bool MotionWatched(Desk* desk);
+// Each cover shown or removed, each panel, cursor and frame change, as "what@ms".
+const std::vector<std::string>& Log(Desk* desk);
+
+}  // namespace model
+}  // namespace desktop

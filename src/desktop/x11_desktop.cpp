@@ -1,0 +1,637 @@
+// The desktop on an X server, through Xlib: the window manager's _NET_* and ICCCM properties
+// where one runs, plain windows where none does.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "desktop/desktop.h"
+#include "io/output.h"
+
+namespace desktop {
+
+namespace {
+
+// A signal handler can reach nothing but these: the pipe that wakes the wait, and the flag.
+int g_stopWrite = -1;
+volatile sig_atomic_t g_stopped = 0;
+
+void OnStopSignal(int) {
+    g_stopped = 1;
+    if (g_stopWrite >= 0) {
+        const char byte = 1;
+        ssize_t written = write(g_stopWrite, &byte, 1);
+        (void)written;  // a full pipe already wakes the wait
+    }
+}
+
+// Another client's window may go at any moment: its errors are expected, never fatal.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+constexpr long kMoveResizeFlags = 10 /* StaticGravity: the client's own place */ |
+                                  (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) |
+                                  (2L << 12) /* from a pager, not the application */;
+
+}  // namespace
+
+struct Desk {
+    Display* display = nullptr;
+    Window root = 0;
+    int screen = 0;
+    Atom netWmName, utf8String, wmState, netWmPid, netWmWindowType, dockType, frameExtents,
+        clientListStacking, clientList, supportingWmCheck, moveResize, motifHints, netWmState;
+    std::vector<Window> covers;
+    bool fixes = false;
+    bool cursorHidden = false;
+    int xiOpcode = -1;
+    bool motionWatched = false;
+    int randrEvent = -1;
+    Window watched = 0;
+    bool unmapped = false;  // the watched window was unmapped, not yet told why
+    int stopRead = -1;
+};
+
+namespace {
+
+uint64_t Now() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
+}
+
+// A property's 32-bit items (which Xlib hands over as longs); empty when it has none.
+std::vector<unsigned long> Longs(Desk* d, Window w, Atom property, Atom type) {
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(d->display, w, property, 0, 4096, False, type, &actualType, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+std::string Latin1ToUtf8(const unsigned char* text, size_t length) {
+    std::string out;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = text[i];
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Title(Desk* d, Window w) {
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d->display, w, d->netWmName, 0, 4096, False, d->utf8String,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 8 && count > 0) {
+        title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+        return title;
+    }
+    if (data != nullptr) XFree(data);
+    XTextProperty property;
+    if (XGetWMName(d->display, w, &property) && property.value != nullptr) {
+        if (property.encoding == XA_STRING) {
+            title = Latin1ToUtf8(property.value, property.nitems);
+        } else {
+            char** list = nullptr;
+            int items = 0;
+            if (Xutf8TextPropertyToTextList(d->display, &property, &list, &items) >= Success &&
+                list != nullptr && items > 0) {
+                title = list[0];
+            }
+            if (list != nullptr) XFreeStringList(list);
+        }
+        XFree(property.value);
+    }
+    return title;
+}
+
+std::string ClassName(Desk* d, Window w) {
+    XClassHint hint{nullptr, nullptr};
+    std::string name;
+    if (XGetClassHint(d->display, w, &hint)) {
+        if (hint.res_class != nullptr) name = hint.res_class;
+    }
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    return name;
+}
+
+bool Iconic(Desk* d, Window w) {
+    std::vector<unsigned long> state = Longs(d, w, d->wmState, d->wmState);
+    return !state.empty() && state[0] == IconicState;
+}
+
+bool IsCover(const Desk* d, Window w) {
+    return std::find(d->covers.begin(), d->covers.end(), w) != d->covers.end();
+}
+
+Window WindowManagerCheck(Desk* d) {
+    std::vector<unsigned long> check = Longs(d, d->root, d->supportingWmCheck, XA_WINDOW);
+    if (check.empty()) return 0;
+    std::vector<unsigned long> again = Longs(d, Window(check[0]), d->supportingWmCheck, XA_WINDOW);
+    return !again.empty() && again[0] == check[0] ? Window(check[0]) : 0;
+}
+
+// Client windows, bottom of the stack first.
+std::vector<Window> StackedClients(Desk* d) {
+    std::vector<Window> clients;
+    if (WindowManagerCheck(d) != 0) {
+        std::vector<unsigned long> list = Longs(d, d->root, d->clientListStacking, XA_WINDOW);
+        if (list.empty()) list = Longs(d, d->root, d->clientList, XA_WINDOW);
+        for (unsigned long w : list) clients.push_back(Window(w));
+        if (!clients.empty()) return clients;
+    }
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d->display, d->root, &rootReturn, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (IsCover(d, children[i]) ||
+                !XGetWindowAttributes(d->display, children[i], &attributes) ||
+                attributes.override_redirect || attributes.c_class != InputOutput) {
+                continue;
+            }
+            clients.push_back(children[i]);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return clients;
+}
+
+void WatchWindow(Desk* d, Window w) {
+    if (d->watched == w) return;
+    if (d->watched != 0) XSelectInput(d->display, d->watched, NoEventMask);
+    d->watched = w;
+    d->unmapped = false;
+    if (w != 0) XSelectInput(d->display, w, StructureNotifyMask | PropertyChangeMask);
+}
+
+bool WindowExists(Desk* d, Window w) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(d->display, w, &attributes) != 0;
+}
+
+// What one event means for the wait; Nothing: wait on.
+Happened Meaning(Desk* d, const XEvent& event) {
+    if (event.type == GenericEvent && event.xcookie.extension == d->xiOpcode) {
+        return d->motionWatched ? Happened::Motion : Happened::Nothing;
+    }
+    if (d->randrEvent >= 0 && event.type == d->randrEvent + RRScreenChangeNotify) {
+        return Happened::ScreensChanged;
+    }
+    const Window w = event.xany.window;
+    if (w == d->root) {
+        return event.type == ConfigureNotify ? Happened::ScreensChanged : Happened::Nothing;
+    }
+    if (d->watched == 0 || w != d->watched) return Happened::Nothing;
+    switch (event.type) {
+    case DestroyNotify:
+        return Happened::Gone;
+    case UnmapNotify:
+        // A minimize unmaps too: the window manager says which by WM_STATE. Without one,
+        // nobody minimizes: the window was withdrawn.
+        if (Iconic(d, w)) return Happened::Minimized;
+        if (WindowManagerCheck(d) == 0) return Happened::Gone;
+        d->unmapped = true;
+        return Happened::Nothing;
+    case MapNotify:
+        d->unmapped = false;
+        return Happened::Shown;
+    case ConfigureNotify:
+        return Happened::Changed;
+    case PropertyNotify:
+        if (event.xproperty.atom == d->wmState && d->unmapped) {
+            if (event.xproperty.state == PropertyDelete) return Happened::Gone;
+            if (Iconic(d, w)) return Happened::Minimized;
+            std::vector<unsigned long> state = Longs(d, w, d->wmState, d->wmState);
+            if (!state.empty() && state[0] == WithdrawnState) return Happened::Gone;
+            return Happened::Nothing;
+        }
+        if (event.xproperty.atom == d->netWmName || event.xproperty.atom == XA_WM_NAME) {
+            return Happened::Changed;
+        }
+        return Happened::Nothing;
+    default:
+        return Happened::Nothing;
+    }
+}
+
+}  // namespace
+
+Desk* Open(FILE* err) {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
+            PutText(err, "error: this is a Wayland session without X11 (DISPLAY is not set): "
+                         "Velmora needs an X11 desktop\n");
+        } else {
+            PutText(err, "error: no X11 display: DISPLAY is not set\n");
+        }
+        return nullptr;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        Print(err, "error: cannot open the X11 display '%s'\n", name);
+        return nullptr;
+    }
+    XSetErrorHandler(&IgnoreErrors);
+    Desk* d = new Desk;
+    d->display = display;
+    d->screen = DefaultScreen(display);
+    d->root = RootWindow(display, d->screen);
+    d->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    d->utf8String = XInternAtom(display, "UTF8_STRING", False);
+    d->wmState = XInternAtom(display, "WM_STATE", False);
+    d->netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    d->netWmWindowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    d->dockType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    d->frameExtents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    d->clientListStacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+    d->clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    d->supportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    d->moveResize = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
+    d->motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    d->netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    int event, error;
+    d->fixes = XFixesQueryExtension(display, &event, &error);
+    int xiEvent, xiError;
+    int major = 2, minor = 0;
+    if (XQueryExtension(display, "XInputExtension", &d->xiOpcode, &xiEvent, &xiError) &&
+        XIQueryVersion(display, &major, &minor) != Success) {
+        d->xiOpcode = -1;
+    }
+    int randrError;
+    if (XRRQueryExtension(display, &d->randrEvent, &randrError)) {
+        XRRSelectInput(display, d->root, RRScreenChangeNotifyMask);
+    } else {
+        d->randrEvent = -1;
+    }
+    XSelectInput(display, d->root, StructureNotifyMask);
+    return d;
+}
+
+void Close(Desk* d) {
+    if (d == nullptr) return;
+    for (Window cover : d->covers) XDestroyWindow(d->display, cover);
+    d->covers.clear();
+    ShowCursor(d);
+    XCloseDisplay(d->display);
+    if (d->stopRead >= 0) {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
+        close(d->stopRead);
+        close(g_stopWrite);
+        g_stopWrite = -1;
+    }
+    delete d;
+}
+
+bool HasWindowManager(Desk* d) { return WindowManagerCheck(d) != 0; }
+
+bool Facts(Desk* d, WindowId id, WindowFacts* facts) {
+    const Window w = Window(id);
+    XWindowAttributes attributes;
+    if (w == 0 || !XGetWindowAttributes(d->display, w, &attributes)) return false;
+    WindowFacts f;
+    f.id = id;
+    f.shown = attributes.map_state == IsViewable;
+    f.minimized = !f.shown && Iconic(d, w);
+    f.title = Title(d, w);
+    f.className = ClassName(d, w);
+    std::vector<unsigned long> pid = Longs(d, w, d->netWmPid, XA_CARDINAL);
+    f.process = pid.empty() ? 0 : uint32_t(pid[0]);
+    for (unsigned long type : Longs(d, w, d->netWmWindowType, XA_ATOM)) {
+        if (Atom(type) == d->dockType) f.dock = true;
+    }
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d->display, w, d->root, 0, 0, &x, &y, &child);
+    f.client = Box{x, y, attributes.width, attributes.height};
+    std::vector<unsigned long> extents = Longs(d, w, d->frameExtents, XA_CARDINAL);
+    if (extents.size() == 4) {
+        f.frame = Extents{int32_t(extents[0]), int32_t(extents[1]), int32_t(extents[2]),
+                          int32_t(extents[3])};
+    }
+    // Gone while it was read: nothing of it holds.
+    if (!XGetWindowAttributes(d->display, w, &attributes)) return false;
+    *facts = f;
+    return true;
+}
+
+std::vector<WindowFacts> ClientWindows(Desk* d) {
+    std::vector<Window> stacked = StackedClients(d);
+    std::vector<WindowFacts> windows;
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it) {
+        WindowFacts facts;
+        if (Facts(d, *it, &facts)) windows.push_back(facts);
+    }
+    return windows;
+}
+
+bool PlaceClient(Desk* d, WindowId id, const Box& client) {
+    if (client.width <= 0 || client.height <= 0) return false;
+    const Window w = Window(id);
+    if (WindowManagerCheck(d) != 0) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = d->moveResize;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = kMoveResizeFlags;
+        event.xclient.data.l[1] = client.x;
+        event.xclient.data.l[2] = client.y;
+        event.xclient.data.l[3] = client.width;
+        event.xclient.data.l[4] = client.height;
+        XSendEvent(d->display, d->root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    } else {
+        XMoveResizeWindow(d->display, w, client.x, client.y, unsigned(client.width),
+                          unsigned(client.height));
+    }
+    XFlush(d->display);
+    return WindowExists(d, w);
+}
+
+bool TakeFrameOff(Desk* d, WindowId id, SavedFrame* saved) {
+    const Window w = Window(id);
+    std::vector<unsigned long> hints = Longs(d, w, d->motifHints, d->motifHints);
+    *saved = SavedFrame{};
+    unsigned long now[5] = {2 /* decorations given */, 0, 0, 0, 0};
+    if (hints.size() >= 5) {
+        saved->had = true;
+        for (int i = 0; i < 5; ++i) saved->hints[i] = hints[size_t(i)];
+        for (int i = 0; i < 5; ++i) now[i] = hints[size_t(i)];
+        now[0] |= 2;
+        now[2] = 0;
+    }
+    XChangeProperty(d->display, w, d->motifHints, d->motifHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(now), 5);
+    XFlush(d->display);
+    return WindowExists(d, w);
+}
+
+void PutFrameBack(Desk* d, WindowId id, const SavedFrame& saved) {
+    const Window w = Window(id);
+    if (saved.had) {
+        unsigned long hints[5];
+        for (int i = 0; i < 5; ++i) hints[i] = (unsigned long)saved.hints[i];
+        XChangeProperty(d->display, w, d->motifHints, d->motifHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(hints), 5);
+    } else {
+        XDeleteProperty(d->display, w, d->motifHints);
+    }
+    XFlush(d->display);
+}
+
+bool ReadMonitors(Desk* d, MonitorSet* set, FILE* err) {
+    *set = MonitorSet{};
+    const int depth = DefaultDepth(d->display, d->screen);
+    int count = 0;
+    XRRMonitorInfo* monitors =
+        d->randrEvent >= 0 ? XRRGetMonitors(d->display, d->root, True, &count) : nullptr;
+    XRRScreenResources* resources =
+        d->randrEvent >= 0 ? XRRGetScreenResourcesCurrent(d->display, d->root) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& m = monitors[i];
+        MonitorEntry entry;
+        entry.primary = m.primary != 0;
+        entry.x = m.x;
+        entry.y = m.y;
+        entry.width = m.width;
+        entry.height = m.height;
+        entry.colorBits = depth;
+        char* name = XGetAtomName(d->display, m.name);
+        if (name != nullptr) {
+            SetMonitorName(&entry, name, std::strlen(name));
+            XFree(name);
+        }
+        // The refresh of the mode its first output shows; 0 for a monitor of no output.
+        if (resources != nullptr && m.noutput > 0) {
+            XRROutputInfo* output = XRRGetOutputInfo(d->display, resources, m.outputs[0]);
+            XRRCrtcInfo* crtc = output != nullptr && output->crtc != 0
+                                    ? XRRGetCrtcInfo(d->display, resources, output->crtc)
+                                    : nullptr;
+            for (int k = 0; crtc != nullptr && k < resources->nmode; ++k) {
+                const XRRModeInfo& mode = resources->modes[k];
+                if (mode.id == crtc->mode && mode.hTotal != 0 && mode.vTotal != 0) {
+                    entry.refreshRate = int32_t(double(mode.dotClock) /
+                                                (double(mode.hTotal) * double(mode.vTotal)) + 0.5);
+                }
+            }
+            if (crtc != nullptr) XRRFreeCrtcInfo(crtc);
+            if (output != nullptr) XRRFreeOutputInfo(output);
+        }
+        set->monitors.push_back(entry);
+    }
+    if (monitors != nullptr) XRRFreeMonitors(monitors);
+    if (resources != nullptr) XRRFreeScreenResources(resources);
+    if (set->monitors.empty()) {
+        // No XRandR monitors: the screen is one.
+        MonitorEntry entry;
+        entry.primary = true;
+        entry.width = DisplayWidth(d->display, d->screen);
+        entry.height = DisplayHeight(d->display, d->screen);
+        entry.colorBits = depth;
+        SetMonitorName(&entry, "screen", 6);
+        set->monitors.push_back(entry);
+    }
+    std::stable_partition(set->monitors.begin(), set->monitors.end(),
+                          [](const MonitorEntry& m) { return m.primary; });
+    int32_t left = set->monitors[0].x, top = set->monitors[0].y;
+    int32_t right = left + set->monitors[0].width, bottom = top + set->monitors[0].height;
+    for (const MonitorEntry& m : set->monitors) {
+        left = std::min(left, m.x);
+        top = std::min(top, m.y);
+        right = std::max(right, m.x + m.width);
+        bottom = std::max(bottom, m.y + m.height);
+    }
+    set->virtualScreen.x = left;
+    set->virtualScreen.y = top;
+    set->virtualScreen.width = right - left;
+    set->virtualScreen.height = bottom - top;
+    (void)err;
+    return true;
+}
+
+uint64_t ShowCover(Desk* d, const Box& box) {
+    if (box.width <= 0 || box.height <= 0) return 0;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(d->display, d->screen);
+    attributes.event_mask = NoEventMask;
+    Window cover = XCreateWindow(d->display, d->root, box.x, box.y, unsigned(box.width),
+                                 unsigned(box.height), 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask,
+                                 &attributes);
+    if (cover == 0) return 0;
+    XClassHint hint;
+    char name[] = "velmora";
+    char className[] = "PaddingWndClass";
+    hint.res_name = name;
+    hint.res_class = className;
+    XSetClassHint(d->display, cover, &hint);
+    // Never the keyboard's: a window manager that would manage it leaves the focus alone.
+    XWMHints* wmHints = XAllocWMHints();
+    if (wmHints != nullptr) {
+        wmHints->flags = InputHint;
+        wmHints->input = False;
+        XSetWMHints(d->display, cover, wmHints);
+        XFree(wmHints);
+    }
+    XMapRaised(d->display, cover);
+    XFlush(d->display);
+    d->covers.push_back(cover);
+    return uint64_t(cover);
+}
+
+void RemoveCover(Desk* d, uint64_t cover) {
+    auto it = std::find(d->covers.begin(), d->covers.end(), Window(cover));
+    if (it == d->covers.end()) return;
+    XDestroyWindow(d->display, *it);
+    d->covers.erase(it);
+    XFlush(d->display);
+}
+
+void RaiseCovers(Desk* d) {
+    for (Window cover : d->covers) XRaiseWindow(d->display, cover);
+    XFlush(d->display);
+}
+
+bool HidePanel(Desk* d, const WindowFacts& panel, SavedPanel* saved) {
+    const Window w = Window(panel.id);
+    saved->id = panel.id;
+    // Where the frame's corner is, as a move asks for it.
+    saved->client = Box{panel.client.x - panel.frame.left, panel.client.y - panel.frame.top,
+                        panel.client.width, panel.client.height};
+    saved->state.clear();
+    for (unsigned long atom : Longs(d, w, d->netWmState, XA_ATOM)) saved->state.push_back(atom);
+    XUnmapWindow(d->display, w);
+    XFlush(d->display);
+    return WindowExists(d, w);
+}
+
+void ShowPanel(Desk* d, const SavedPanel& saved) {
+    const Window w = Window(saved.id);
+    if (!WindowExists(d, w)) return;
+    // The window manager dropped the state with the unmap, and may map it elsewhere.
+    std::vector<unsigned long> state(saved.state.begin(), saved.state.end());
+    XChangeProperty(d->display, w, d->netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(state.data()), int(state.size()));
+    XMapWindow(d->display, w);
+    XMoveWindow(d->display, w, saved.client.x, saved.client.y);
+    XFlush(d->display);
+}
+
+bool HideCursor(Desk* d) {
+    if (!d->fixes) return false;
+    if (!d->cursorHidden) XFixesHideCursor(d->display, d->root);
+    d->cursorHidden = true;
+    XFlush(d->display);
+    return true;
+}
+
+void ShowCursor(Desk* d) {
+    if (!d->cursorHidden) return;
+    XFixesShowCursor(d->display, d->root);
+    d->cursorHidden = false;
+    XFlush(d->display);
+}
+
+void WatchMotion(Desk* d, bool watched) {
+    if (d->xiOpcode < 0 || watched == d->motionWatched) return;
+    d->motionWatched = watched;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (watched) XISetMask(bits, XI_RawMotion);
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    XISelectEvents(d->display, d->root, &mask, 1);
+    XFlush(d->display);
+}
+
+void CatchStops(Desk* d) {
+    if (d->stopRead >= 0) return;
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    for (int end : ends) {
+        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+    d->stopRead = ends[0];
+    g_stopWrite = ends[1];
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+bool StopCaught(Desk*) { return g_stopped != 0; }
+
+Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
+    WatchWindow(d, Window(window));
+    if (window != 0 && !WindowExists(d, Window(window))) return Happened::Gone;
+    const uint64_t end = timeoutMs < 0 ? 0 : Now() + uint64_t(timeoutMs);
+    for (;;) {
+        if (g_stopped) return Happened::Stop;
+        while (XPending(d->display) > 0) {
+            XEvent event;
+            XNextEvent(d->display, &event);
+            bool cookie = event.type == GenericEvent && XGetEventData(d->display, &event.xcookie);
+            Happened what = Meaning(d, event);
+            if (cookie) XFreeEventData(d->display, &event.xcookie);
+            if (what != Happened::Nothing) return what;
+        }
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const uint64_t now = Now();
+            if (now >= end) return Happened::Nothing;
+            wait = int(end - now);
+        }
+        pollfd fds[2] = {{ConnectionNumber(d->display), POLLIN, 0}, {d->stopRead, POLLIN, 0}};
+        int ready = poll(fds, d->stopRead >= 0 ? 2 : 1, wait);
+        if (ready < 0 && errno != EINTR) return Happened::Nothing;
+        if (d->stopRead >= 0 && (fds[1].revents & POLLIN)) {
+            char bytes[16];
+            while (read(d->stopRead, bytes, sizeof bytes) > 0) {
+            }
+        }
+    }
+}
+
+uint64_t NowMs(Desk*) { return Now(); }
+
+}  // namespace desktop
