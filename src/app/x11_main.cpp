@@ -17,7 +17,6 @@ const char* NotYetOnX11(const RunOptions& options) {
     if (options.mode == RunMode::Guard) return "--guard";
     if (options.watch) return "--watch";
     if (options.blackout) return "--blackout";
-    if (options.follow) return "--follow";
     if (options.hotkey.key != 0) return "--hotkey";
     return nullptr;
 }
@@ -26,6 +25,7 @@ DeskRunSettings SettingsOf(const RunOptions& options) {
     DeskRunSettings settings;
     SessionSettings& s = settings.session;
     s.hideTaskbar = options.hideTaskbar;
+    s.follow = options.follow;
     s.screensFromFile = options.monitorListPath != nullptr;
     s.maxWidth = options.maxWidth;
     s.maxHeight = options.maxHeight;

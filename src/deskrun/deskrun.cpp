@@ -7,12 +7,19 @@
 #include "padding/layout.h"
 #include "placement/fitting.h"
 #include "placement/passes.h"
+#include "session/follow.h"
 #include "values/geometry.h"
 
 namespace {
 
 // How often --wait-for-player looks for the player's window.
 constexpr int32_t kPlayerLookupIntervalMs = 100;
+// A placement that follows the player pauses this little between its passes: the window
+// manager answers a move within a few milliseconds.
+constexpr uint32_t kFollowPauseMs = 40;
+// How long a player whose window went may take to make the next one (mplayer: 7 ms).
+constexpr uint64_t kNewWindowMs = 1000;
+constexpr int32_t kNewWindowLookMs = 50;
 
 // What the run changed on the desktop, to put back.
 struct DeskRun {
@@ -24,6 +31,10 @@ struct DeskRun {
     TargetArea area;
     PlayerBox box;
     desktop::WindowId player = 0;
+    uint32_t process = 0;              // the player's, as its window says
+    uint32_t pauseMs = kPassPauseMs;   // between the passes
+    FittedSize movie;                  // the shape the passes fit
+    FollowState follow;
     std::vector<PaddingEntry> layout;  // the black's rectangles, without their lines
     std::vector<uint64_t> covers;
     std::vector<desktop::SavedPanel> panels;  // hidden by the run
@@ -98,7 +109,7 @@ void PauseFor(desktop::Desk* desk, uint32_t milliseconds) {
     }
 }
 
-void PauseOnDesk(intptr_t user) { PauseFor(RunOf(user).desk, kPassPauseMs); }
+void PauseOnDesk(intptr_t user) { PauseFor(RunOf(user).desk, RunOf(user).pauseMs); }
 
 desktop::WindowId LookUpPlayer(DeskRun* r, desktop::WindowFacts* found) {
     const DeskRunSettings& settings = *r->settings;
@@ -198,6 +209,124 @@ void PutDesktopBack(DeskRun* r) {
     }
 }
 
+uint32_t Clock(DeskRun* r) { return uint32_t(desktop::NowMs(r->desk)); }
+
+PlacementResult Place(DeskRun* r, const FittedSize* movie) {
+    PassDesk passes{&MeasureOnDesk, &MoveOnDesk, &AnswersOnDesk, &ScaleOnDesk,
+                    &AliveOnDesk,   &PauseOnDesk, reinterpret_cast<intptr_t>(r)};
+    const SessionSettings& o = r->settings->session;
+    return RunPasses(passes, r->area, r->box, o.align, r->out, movie);
+}
+
+// The black laid around the movie where it measures, its lines written.
+void LayBlack(DeskRun* r, const PlayerMeasure& measure) {
+    const SessionSettings& o = r->settings->session;
+    PutText(r->out, "adding black padding windows ...\n");
+    std::vector<PaddingEntry> entries =
+        ComputePaddingLayout(r->area, r->box, measure, o.align, r->monitors.monitors,
+                             o.keepRunning, o.runOn);
+    for (const PaddingEntry& entry : entries) WritePaddingLine(entry, r->out);
+    // The rectangles alone: the names point into monitors that a display change replaces.
+    for (PaddingEntry& entry : entries) entry.line = entry.monitorName = nullptr;
+    RemoveCovers(r);
+    r->layout = entries;
+    LayCovers(r);
+}
+
+void PlaceAgain(DeskRun* r) {
+    r->pauseMs = kFollowPauseMs;
+    PlacementResult placement = Place(r, &r->movie);
+    r->pauseMs = kPassPauseMs;
+    LayBlack(r, placement.measure);
+    FollowDone(&r->follow, placement.measure, Clock(r));
+}
+
+// --follow: the player moved or resized by someone else is fitted again (a client of another
+// size is a new file's shape); gives how soon to look again, negative for no sooner than the
+// next change.
+int32_t Follow(DeskRun* r) {
+    PlayerMeasure now = MeasureOnDesk(reinterpret_cast<intptr_t>(r));
+    switch (DecideFollow(&r->follow, now, Clock(r), false)) {
+    case FollowAction::None: break;
+    case FollowAction::Wait: return int32_t(kFollowSettleMs);
+    case FollowAction::Place:
+        if (now.clientWidth != r->follow.known.clientWidth ||
+            now.clientHeight != r->follow.known.clientHeight) {
+            r->movie = FittedSize{now.clientWidth, now.clientHeight};
+        }
+        PlaceAgain(r);
+        break;
+    case FollowAction::LayOnly:
+        PrintMeasure(now, r->out);
+        LayBlack(r, now);
+        FollowDone(&r->follow, now, Clock(r));
+        break;
+    }
+    return -1;
+}
+
+// A display change: the monitors read again and, when they differ, the movie fitted into its
+// area as it is now (a monitor that went gives its place to monitor 0).
+void TakeInScreenChanges(DeskRun* r) {
+    if (r->settings->monitorListPath != nullptr) return;  // a file's screens do not change
+    MonitorSet fresh;
+    if (!desktop::ReadMonitors(r->desk, &fresh, nullptr) || fresh.monitors.empty()) return;
+    bool same = fresh.monitors.size() == r->monitors.monitors.size();
+    for (size_t i = 0; same && i < fresh.monitors.size(); ++i) {
+        const MonitorEntry& a = fresh.monitors[i];
+        const MonitorEntry& b = r->monitors.monitors[i];
+        same = a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    }
+    if (same) return;
+    r->monitors = fresh;
+    int32_t runOn = r->settings->session.runOn;
+    if (runOn != kRunOnAll && (runOn < 0 || size_t(runOn) >= fresh.monitors.size())) {
+        Print(r->out, "monitor %d is gone: running on monitor 0\n", runOn);
+        runOn = 0;
+    }
+    ChooseTargetArea(r->monitors, runOn, &r->area, nullptr);
+    const SessionSettings& o = r->settings->session;
+    r->box = ComputePlayerBox(r->area, o.maxWidth, o.maxHeight);
+    if (!r->minimized) PlaceAgain(r);
+}
+
+// With --follow, a player that replaces its window (mplayer, at each file and each loop):
+// a new window of its process that the run takes, within a second; 0 when none comes.
+desktop::WindowId NewWindowOfThePlayer(DeskRun* r) {
+    if (r->process == 0) return 0;
+    const uint64_t end = desktop::NowMs(r->desk) + kNewWindowMs;
+    for (;;) {
+        for (const desktop::WindowFacts& window : desktop::ClientWindows(r->desk)) {
+            if (window.id != r->player && window.process == r->process && window.shown &&
+                Takes(*r->settings, window)) {
+                return window.id;
+            }
+        }
+        const uint64_t now = desktop::NowMs(r->desk);
+        if (now >= end || desktop::StopCaught(r->desk)) return 0;
+        const uint64_t left = end - now;
+        desktop::Wait(r->desk, 0, left < uint64_t(kNewWindowLookMs) ? int32_t(left)
+                                                                    : kNewWindowLookMs);
+    }
+}
+
+// The new window is the player from now on: its frame off as the old one's was, placed with
+// its own shape, the black moved to it.
+void TakeNewWindow(DeskRun* r, desktop::WindowId window) {
+    PutText(r->out, "MPlayer made a new window: placed again\n");
+    r->player = window;
+    r->frameTaken = false;
+    if (r->settings->borderless) r->frameTaken = desktop::TakeFrameOff(r->desk, window, &r->frame);
+    desktop::WindowFacts facts;
+    if (desktop::Facts(r->desk, window, &facts) && facts.client.width > 0 &&
+        facts.client.height > 0) {
+        r->movie = FittedSize{facts.client.width, facts.client.height};
+    }
+    r->follow.placementsInARow = 0;
+    PlaceAgain(r);
+    desktop::RaiseCovers(r->desk);
+}
+
 // Minimized, the player leaves the screens to the user; back, the black, the panels and the
 // cursor return. A line says each change.
 void FollowMinimize(DeskRun* r, bool minimized) {
@@ -222,14 +351,27 @@ void WaitForTheEnd(DeskRun* r) {
     desktop::RaiseCovers(r->desk);
     HidePanels(r);
     SetCursorHidden(r, CursorToBeHidden(r));
+    const bool follow = r->settings->session.follow;
+    int32_t followSoon = -1;
     for (;;) {
-        desktop::Happened what = desktop::Wait(r->desk, r->player, CursorDueIn(r));
-        if (what == desktop::Happened::Gone || what == desktop::Happened::Stop ||
-            desktop::StopCaught(r->desk)) {
-            break;
+        int32_t due = CursorDueIn(r);
+        if (followSoon >= 0 && (due < 0 || followSoon < due)) due = followSoon;
+        desktop::Happened what = desktop::Wait(r->desk, r->player, due);
+        if (desktop::StopCaught(r->desk) || what == desktop::Happened::Stop) break;
+        if (what == desktop::Happened::Gone) {
+            desktop::WindowId next = follow ? NewWindowOfThePlayer(r) : 0;
+            if (next == 0) break;
+            TakeNewWindow(r, next);
+            continue;
         }
         if (what == desktop::Happened::Minimized) FollowMinimize(r, true);
         if (what == desktop::Happened::Shown) FollowMinimize(r, false);
+        if (what == desktop::Happened::ScreensChanged) TakeInScreenChanges(r);
+        if (follow && !r->minimized &&
+            (what == desktop::Happened::Changed ||
+             (what == desktop::Happened::Nothing && followSoon >= 0))) {
+            followSoon = Follow(r);
+        }
         if (what == desktop::Happened::Motion) {
             r->motionSeen = true;
             r->lastMotionMs = desktop::NowMs(r->desk);
@@ -277,19 +419,12 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     if (r->player == 0) return -1;
     if (!settings.patterns.empty()) PutText(out, ("player: '" + facts.title + "'\n").c_str());
 
+    r->process = facts.process;
     if (settings.borderless) r->frameTaken = desktop::TakeFrameOff(desk, r->player, &r->frame);
-    PassDesk passes{&MeasureOnDesk, &MoveOnDesk, &AnswersOnDesk, &ScaleOnDesk,
-                    &AliveOnDesk,   &PauseOnDesk, reinterpret_cast<intptr_t>(r)};
-    PlacementResult placement = RunPasses(passes, r->area, r->box, o.align, out, nullptr);
-
-    PutText(out, "adding black padding windows ...\n");
-    std::vector<PaddingEntry> entries =
-        ComputePaddingLayout(r->area, r->box, placement.measure, o.align, r->monitors.monitors,
-                             o.keepRunning, o.runOn);
-    for (const PaddingEntry& entry : entries) WritePaddingLine(entry, out);
-    for (PaddingEntry& entry : entries) entry.line = entry.monitorName = nullptr;
-    r->layout = entries;
-    LayCovers(r);
+    PlacementResult placement = Place(r, nullptr);
+    r->movie = placement.movie;
+    LayBlack(r, placement.measure);
+    FollowDone(&r->follow, placement.measure, Clock(r));
     WaitForTheEnd(r);
     return 0;
 }

@@ -329,4 +329,90 @@ TEST_F(DeskRunTest, WaitingForThePlayer) {
     }
 }
 
+// mplayer makes a new window for each file and each loop, 7 ms after the old one went.
+TEST_F(DeskRunTest, WithFollowAPlayerThatReplacesItsWindowIsServedOn) {
+    for (bool follow : {true, false}) {
+        SCOPED_TRACE(follow ? "--follow" : "without --follow");
+        Open(true);
+        Capture o;
+        settings = DeskRunSettings{};
+        settings.session.follow = follow;
+        settings.session.maxHeight = 720;
+        model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 400, 300}, 77);  // another's
+        desktop::WindowId first =
+            model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360}, 4242);
+        model::DestroyAt(desk, first, 4000);
+        model::Schedule(desk, model::Change{4007, [](desktop::Desk* d) {
+                                                desktop::WindowId next = model::AddWindow(
+                                                    d, "MPlayer", "MPlayer", Box{0, 0, 720, 400},
+                                                    4242);
+                                                model::DestroyAt(d, next, 7000);
+                                            },
+                                            0, desktop::Happened::Nothing});
+        EXPECT_EQ(PlayOnDesk(desk, settings, o.file(), err.file()), 0);
+        const std::string text = o.Text();
+        EXPECT_EQ(Occurrences(text, "MPlayer made a new window: placed again\n"), follow ? 1 : 0);
+        // The new window's own shape (9:5) fitted into the box of 1920 x 720.
+        EXPECT_EQ(text.find("resized-movie(size: 1296 x 720, aspect: 1.80)\n") != std::string::npos,
+                  follow);
+        // The black stays while the new window is looked for, and goes with the last window.
+        EXPECT_EQ(CoversAt(4006).empty(), !follow);
+        EXPECT_EQ(CoversAt(6999).empty(), !follow);
+        EXPECT_TRUE(model::Covers(desk).empty());
+        EXPECT_EQ(desktop::NowMs(desk), follow ? 8000u : 4000u);  // a second for a next one
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
+// Moved or resized by someone else, the player is fitted again once it keeps still; the
+// window's own answers to the placement are not a change.
+TEST_F(DeskRunTest, WithFollowAPlayerMovedByTheUserIsFittedAgain) {
+    Open(true);
+    settings.session.follow = true;
+    settings.session.maxHeight = 720;
+    desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+    model::Schedule(desk, model::Change{3000, [player](desktop::Desk* d) {
+                                            model::Find(d, player)->facts.client =
+                                                Box{700, 500, 640, 360};
+                                        },
+                                        player, desktop::Happened::Changed});
+    model::Schedule(desk, model::Change{3500, [](desktop::Desk*) {}, player,
+                                        desktop::Happened::Changed});
+    model::DestroyAt(desk, player, 6000);
+    EXPECT_EQ(Run(), 0);
+    std::vector<std::string> placed;
+    for (const std::string& line : model::Log(desk)) {
+        if (line.rfind("placed ", 0) == 0) placed.push_back(line);
+    }
+    // Two passes at the start, two 60 ms after the move (40 ms apart); the change at 3500 that
+    // moves nothing places nothing.
+    EXPECT_EQ(placed, (std::vector<std::string>{
+                          "placed 320,0,1280,720@0", "placed 320,0,1280,720@1000",
+                          "placed 320,0,1280,720@3060", "placed 320,0,1280,720@3100"}));
+    EXPECT_EQ(Occurrences(out.Text(), "adding black padding windows ...\n"), 2);
+}
+
+TEST_F(DeskRunTest, AMonitorThatGoesGivesItsPlaceToMonitorZero) {
+    Open(false);
+    MonitorEntry first = MakeMonitor("m0", 0, 0, 1280, 1024);
+    first.primary = true;
+    MonitorEntry second = MakeMonitor("m1", 1280, 0, 1920, 1080);
+    model::SetMonitors(desk, {first, second});
+    settings.session.runOn = 1;
+    desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+    model::Schedule(desk, model::Change{3000, [first](desktop::Desk* d) {
+                                            model::SetMonitors(d, {first});
+                                        },
+                                        0, desktop::Happened::ScreensChanged});
+    model::DestroyAt(desk, player, 6000);
+    EXPECT_EQ(Run(), 0);
+    const std::string text = out.Text();
+    size_t gone = text.find("monitor 1 is gone: running on monitor 0\n");
+    ASSERT_NE(gone, std::string::npos);
+    EXPECT_NE(text.find("MPlayer has a new position (0, 152, 1280, 720)\n", gone),
+              std::string::npos);
+    EXPECT_EQ(CoversAt(5999).size(), 2u);  // above and below, the second monitor gone
+}
+
 }  // namespace

@@ -306,6 +306,7 @@ Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
         change.apply(d);
         if (change.meaning == Happened::Stop && d->stopped) return Happened::Stop;
         if (change.meaning == Happened::Motion && d->motionWatched) return Happened::Motion;
+        if (change.meaning == Happened::ScreensChanged) return change.meaning;
         if (change.window != 0 && change.window == window) return change.meaning;
     }
 }

@@ -466,8 +466,13 @@ bool ReadMonitors(Desk* d, MonitorSet* set, FILE* err) {
         SetMonitorName(&entry, "screen", 6);
         set->monitors.push_back(entry);
     }
-    std::stable_partition(set->monitors.begin(), set->monitors.end(),
-                          [](const MonitorEntry& m) { return m.primary; });
+    // The primary first, then from left to right: the server's own order is that of their
+    // making.
+    std::stable_sort(set->monitors.begin(), set->monitors.end(),
+                     [](const MonitorEntry& a, const MonitorEntry& b) {
+                         if (a.primary != b.primary) return a.primary;
+                         return a.x != b.x ? a.x < b.x : a.y < b.y;
+                     });
     int32_t left = set->monitors[0].x, top = set->monitors[0].y;
     int32_t right = left + set->monitors[0].width, bottom = top + set->monitors[0].height;
     for (const MonitorEntry& m : set->monitors) {

@@ -1,0 +1,350 @@
+"""velmora on X11 against Debian's own players (mpv, mplayer, ffplay) on a clip that ffmpeg
+makes: each found, fitted, black everywhere else on the screens (a white root shows what is not
+covered), the panel hidden and back, the frame off and back, and the player's end, its kill or a
+signal ending velmora with everything as it was. With openbox and tint2 and without a window
+manager; one monitor and two (xrandr --setmonitor on one wide screen)."""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+ARGS = None
+CLIP_SIZE = (640, 360)
+
+
+def wait_until(predicate, timeout, step=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(step)
+    return predicate()
+
+
+def fitted(monitor):
+    """The clip's 16:9 fitted into the monitor, centred: where the movie must be."""
+    x, y, w, h = monitor
+    if h * CLIP_SIZE[0] <= w * CLIP_SIZE[1]:
+        fw, fh = h * CLIP_SIZE[0] // CLIP_SIZE[1], h
+    else:
+        fw, fh = w, w * CLIP_SIZE[1] // CLIP_SIZE[0]
+    return (x + (w - fw) // 2, y + (h - fh) // 2, fw, fh)
+
+
+class Display:
+    """An Xvfb screen with a white root, split into monitors, with or without openbox and
+    tint2."""
+
+    def __init__(self, work, size, monitors, manager):
+        self.work = work
+        self.processes = []
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.env.pop("WINDOWID", None)
+        self.command(["xsetroot", "-solid", "white"])
+        for index, (x, y, w, h) in enumerate(monitors):
+            # The first takes the screen's output, so that the whole screen is no monitor.
+            self.command(["xrandr", "--setmonitor", "m%d" % index,
+                          "%d/%dx%d/%d+%d+%d" % (w, w // 4, h, h // 4, x, y),
+                          "screen" if index == 0 else "none"])
+        if manager:
+            quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+            self.start(["openbox", "--sm-disable"], **quiet)
+            assert wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.command(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), 10), "openbox did not start"
+            self.start(["tint2"], **quiet)
+            assert wait_until(lambda: self.window_id("tint2") is not None, 10), "no tint2"
+
+    def command(self, words):
+        return subprocess.run(words, env=self.env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=30).stdout
+
+    def start(self, words, env=None, **kwargs):
+        process = subprocess.Popen(words, env=dict(self.env, **(env or {})),
+                                   stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        self.server.kill()
+        self.server.wait()
+
+    def window_id(self, name):
+        """The id of the top-level client window of that title, or None."""
+        for line in self.command(["xwininfo", "-root", "-tree"]).splitlines():
+            words = line.split()
+            if len(words) > 1 and words[0].startswith("0x") and ('"%s"' % name) in line:
+                return words[0]
+        return None
+
+    def mapped(self, window):
+        return "IsViewable" in self.command(["xwininfo", "-id", window])
+
+    def property(self, window, name):
+        return self.command(["xprop", "-id", window, name]).strip()
+
+    def screenshot(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, timeout=30).stdout
+        fields, position = [], 0
+        while len(fields) < 4:
+            while data[position:position + 1].isspace():
+                position += 1
+            start = position
+            while not data[position:position + 1].isspace():
+                position += 1
+            fields.append(data[start:position])
+        width, height = int(fields[1]), int(fields[2])
+        assert fields[0] == b"P6" and fields[3] == b"255", fields
+        return width, height, data[position + 1:]
+
+
+def screen_faults(shot, monitors, movie, kept=()):
+    """Rows of the monitors where something is neither black nor the movie, and whether the
+    movie's rectangle shows a picture; each row is checked in full."""
+    width, _, pixels = shot
+    faults = []
+    mx, my, mw, mh = movie
+    for index, (x, y, w, h) in enumerate(monitors):
+        if index in kept:
+            continue
+        for row in range(y, y + h):
+            start = (row * width + x) * 3
+            line = pixels[start:start + w * 3]
+            if my <= row < my + mh and mx < x + w and x < mx + mw:
+                left = max(mx, x) - x
+                right = min(mx + mw, x + w) - x
+                parts = [line[:left * 3], line[right * 3:]]
+            else:
+                parts = [line]
+            if any(part and max(part) > 24 for part in parts):
+                faults.append((row, "monitor %d" % index))
+    middle = (my + mh // 2) * width * 3
+    picture = pixels[middle + mx * 3:middle + (mx + mw) * 3]
+    if not picture or max(picture) <= 24:
+        faults.append(("movie", "no picture"))
+    return faults
+
+
+class PlayerCase(unittest.TestCase):
+    size = (1280, 1024)
+    monitors = [(0, 0, 1280, 1024)]
+    manager = False
+
+    def setUp(self):
+        self.display = Display(ARGS.work, self.size, self.monitors, self.manager)
+        self.addCleanup(self.display.close)
+
+    def start_player(self, words, title, env=None):
+        player = self.display.start(words, env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        def shown():
+            window = self.display.window_id(title)
+            return window is not None and self.display.mapped(window)
+        self.assertTrue(wait_until(shown, 20), "%s showed no window" % words[0])
+        time.sleep(0.5)  # its first frame drawn
+        return player
+
+    def start_velmora(self, *arguments):
+        out = open(os.path.join(ARGS.work, "velmora.out"), "w+")
+        err = open(os.path.join(ARGS.work, "velmora.err"), "w+")
+        run = self.display.start([ARGS.velmora] + list(arguments), stdout=out, stderr=err)
+        run.out_file, run.err_file = out, err
+        self.addCleanup(out.close)
+        self.addCleanup(err.close)
+        return run
+
+    def output(self, run):
+        run.out_file.flush()
+        with open(run.out_file.name) as handle:
+            return handle.read()
+
+    def finish(self, run, timeout=20):
+        run.wait(timeout=timeout)
+        with open(run.err_file.name) as err:
+            return run.returncode, self.output(run), err.read()
+
+    def check_screen(self, movie, kept=()):
+        """The screen's faults, none wanted; a screenshot that has some is kept in the work
+        folder under the test's name."""
+        shot = self.display.screenshot()
+        faults = screen_faults(shot, self.monitors, movie, kept)
+        if faults:
+            width, height, pixels = shot
+            with open(os.path.join(ARGS.work, self.id().split(".")[-1] + ".ppm"), "wb") as f:
+                f.write(b"P6\n%d %d\n255\n" % (width, height) + pixels)
+        self.assertEqual(faults[:20], [])
+        return shot
+
+    def until_waiting(self, run):
+        self.assertTrue(wait_until(lambda: "done. waiting for MPlayer to finish\n"
+                                   in self.output(run), 20), self.output(run))
+        time.sleep(0.3)  # the covers drawn
+
+
+class WithoutAWindowManager(PlayerCase):
+
+    def test_mpv_found_by_a_pattern_is_fitted_and_its_end_puts_everything_back(self):
+        mpv = self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                                 "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        run = self.start_velmora("--player-title-match", "* - MPV")
+        self.until_waiting(run)
+        movie = fitted(self.monitors[0])
+        self.check_screen(movie)
+        mpv.send_signal(signal.SIGTERM)
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertIn("player: 'clip.mkv - mpv'\n", out)
+        self.assertIn("MPlayer has a new position (0, 152, 1280, 720)\n", out)
+        self.assertTrue(out.endswith("finished ...\n"))
+        # The covers gone: the root's white is back.
+        width, _, pixels = self.display.screenshot()
+        self.assertEqual(pixels[:3], b"\xff\xff\xff")
+
+    def test_a_signal_ends_velmora_and_the_player_plays_on(self):
+        mplayer = self.start_player(["mplayer", "-vo", "x11", "-zoom", "-nosound",
+                                     "-really-quiet", ARGS.clip], "MPlayer")
+        run = self.start_velmora("--max-width", "960")
+        self.until_waiting(run)
+        movie = (0, 242, 960, 540)  # a box of 960 at the monitor's left, the movie centred in it
+        self.check_screen(movie)
+        run.send_signal(signal.SIGINT)
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.endswith("finished ...\n"))
+        self.assertIsNone(mplayer.poll())
+        self.assertEqual(self.display.screenshot()[2][:3], b"\xff\xff\xff")
+
+
+class WithOpenbox(PlayerCase):
+    manager = True
+
+    def test_mplayer_by_its_title_with_the_panel_hidden_and_back_after_its_kill(self):
+        panel = self.display.window_id("tint2")
+        state = self.display.property(panel, "_NET_WM_STATE")
+        self.assertIn("_NET_WM_STATE_ABOVE", state)
+        place = self.display.command(["xwininfo", "-id", panel]).split("Absolute")[1:3]
+        mplayer = self.start_player(["mplayer", "-vo", "x11", "-zoom", "-nosound",
+                                     "-really-quiet", ARGS.clip], "MPlayer")
+        run = self.start_velmora("--hide-taskbar")
+        self.until_waiting(run)
+        self.assertTrue(wait_until(lambda: not self.display.mapped(panel), 5))
+        movie = fitted(self.monitors[0])
+        self.check_screen(movie)
+        mplayer.kill()
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.endswith("finished ...\n"))
+        self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
+        self.assertEqual(self.display.property(panel, "_NET_WM_STATE"), state)
+        self.assertEqual(self.display.command(["xwininfo", "-id", panel]).split("Absolute")[1:3],
+                         place)
+
+
+    def test_mplayer_that_makes_a_new_window_for_the_next_loop_is_followed(self):
+        # mplayer destroys its window at the end of each file and each loop and makes another.
+        mplayer = self.start_player(["mplayer", "-vo", "x11", "-zoom", "-nosound",
+                                     "-really-quiet", "-loop", "2", ARGS.short_clip], "MPlayer")
+        run = self.start_velmora("--follow")
+        self.until_waiting(run)
+        self.assertTrue(wait_until(lambda: "MPlayer made a new window: placed again\n"
+                                   in self.output(run), 15), self.output(run))
+        self.assertTrue(wait_until(lambda: self.output(run).count(
+            "adding black padding windows ...\n") == 2, 5))
+        time.sleep(0.3)
+        self.check_screen(fitted(self.monitors[0]))
+        mplayer.wait(timeout=20)
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.endswith("finished ...\n"))
+
+
+class TwoMonitorsWithOpenbox(PlayerCase):
+    size = (3200, 1080)
+    monitors = [(0, 0, 1280, 1024), (1280, 0, 1920, 1080)]
+    manager = True
+
+    def test_ffplay_borderless_on_the_second_monitor_the_first_black(self):
+        # SDL refuses a screen split by xrandr unless it leaves XRandR aside.
+        ffplay = self.start_player(["ffplay", "-an", "-loglevel", "quiet", "-loop", "0",
+                                    ARGS.clip], "clip.mkv", env={"SDL_VIDEO_X11_XRANDR": "0"})
+        window = self.display.window_id("clip.mkv")
+        hints = self.display.property(window, "_MOTIF_WM_HINTS")
+        run = self.start_velmora("--mplayer-wnd-name", "clip.mkv", "--run-on", "1",
+                                 "--borderless")
+        self.until_waiting(run)
+        self.assertIn("_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0",
+                      self.display.property(window, "_NET_FRAME_EXTENTS"))
+        movie = fitted(self.monitors[1])
+        self.check_screen(movie)
+        run.send_signal(signal.SIGTERM)
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertIn("monitor(id: 1, name: 'm1', size: 1920 x 1080, position: (1280, 0)", out)
+        self.assertIsNone(ffplay.poll())
+        self.assertEqual(self.display.property(window, "_MOTIF_WM_HINTS"), hints)
+        self.assertTrue(wait_until(lambda: "= 1, 1, 20, 5" in self.display.property(
+            window, "_NET_FRAME_EXTENTS"), 5))
+
+    def test_a_kept_monitor_stays_lit(self):
+        self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                           "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        run = self.start_velmora("--player-title-match", "*mpv", "--keep-running", "1")
+        self.until_waiting(run)
+        movie = fitted(self.monitors[0])
+        shot = self.check_screen(movie, kept=(1,))
+        width, _, pixels = shot
+        middle = (540 * width + 2240) * 3
+        self.assertEqual(pixels[middle:middle + 3], b"\xff\xff\xff")  # the root, uncovered
+        run.send_signal(signal.SIGINT)
+        self.assertEqual(self.finish(run)[0], 0)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--velmora", required=True)
+    parser.add_argument("--work", required=True)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.velmora = os.path.abspath(ARGS.velmora)
+    os.makedirs(ARGS.work, exist_ok=True)
+    ARGS.clip = os.path.join(ARGS.work, "clip.mkv")
+    if not os.path.exists(ARGS.clip):
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc=size=%dx%d:rate=25" % CLIP_SIZE, "-t", "60", "-pix_fmt",
+                        "yuv420p", ARGS.clip + ".tmp.mkv"], check=True)
+        os.rename(ARGS.clip + ".tmp.mkv", ARGS.clip)
+    ARGS.short_clip = os.path.join(ARGS.work, "short.mkv")
+    if not os.path.exists(ARGS.short_clip):
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc=size=%dx%d:rate=25" % CLIP_SIZE, "-t", "5", "-pix_fmt",
+                        "yuv420p", ARGS.short_clip + ".tmp.mkv"], check=True)
+        os.rename(ARGS.short_clip + ".tmp.mkv", ARGS.short_clip)
+    os.chdir(ARGS.work)  # the players are given the clip's name alone: their titles hold it
+    ARGS.clip, ARGS.short_clip = "clip.mkv", "short.mkv"
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
