@@ -280,6 +280,31 @@ class WithOpenbox(PlayerCase):
         self.assertTrue(out.endswith("finished ...\n"))
 
 
+    def test_a_killed_velmora_leaves_the_panel_and_the_frame_to_its_guard(self):
+        panel = self.display.window_id("tint2")
+        state = self.display.property(panel, "_NET_WM_STATE")
+        self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                           "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        window = self.display.window_id("clip.mkv - mpv")
+        run = self.start_velmora("--player-title-match", "* - mpv", "--hide-taskbar",
+                                 "--borderless")
+        self.until_waiting(run)
+        self.assertTrue(wait_until(lambda: not self.display.mapped(panel), 5))
+        self.assertIn("= 0, 0, 0, 0", self.display.property(window, "_NET_FRAME_EXTENTS"))
+        run.kill()
+        run.wait()
+        # The server takes the covers and the cursor's hiding with the connection; the guard
+        # maps the panel with its state and gives the frame back.
+        self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
+        self.assertEqual(self.display.property(panel, "_NET_WM_STATE"), state)
+        self.assertTrue(wait_until(lambda: "= 1, 1, 20, 5" in self.display.property(
+            window, "_NET_FRAME_EXTENTS"), 5))
+        self.assertIn("not found", self.display.property(window, "_MOTIF_WM_HINTS"))
+        self.assertTrue(wait_until(lambda: "velmora" not in self.display.command(
+            ["ps", "-eo", "comm"]).split(), 5))
+        self.assertEqual(self.display.screenshot()[2][:3], b"\xff\xff\xff")
+
+
 class TwoMonitorsWithOpenbox(PlayerCase):
     size = (3200, 1080)
     monitors = [(0, 0, 1280, 1024), (1280, 0, 1920, 1080)]
