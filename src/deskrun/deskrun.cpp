@@ -41,6 +41,8 @@ struct DeskRun {
     desktop::SavedFrame frame;
     bool frameTaken = false;
     bool minimized = false;
+    bool behind = false;                // the black below another program's window
+    desktop::WindowId behindOf = 0;
     bool cursorHidden = false;
     bool motionSeen = false;  // the mouse moved since the start
     uint64_t lastMotionMs = 0;
@@ -135,6 +137,10 @@ desktop::WindowId LookUpPlayer(DeskRun* r, desktop::WindowFacts* found) {
     return player;
 }
 
+void StepBehindIfAsked(DeskRun* r) {
+    if (r->behind) desktop::StepCoversBehind(r->desk, r->behindOf);
+}
+
 void LayCovers(DeskRun* r) {
     for (const PaddingEntry& entry : r->layout) {
         if (entry.width <= 0 || entry.height <= 0) continue;  // nothing to cover
@@ -147,6 +153,7 @@ void LayCovers(DeskRun* r) {
             r->covers.push_back(cover);
         }
     }
+    StepBehindIfAsked(r);  // new covers are mapped on top
 }
 
 void RemoveCovers(DeskRun* r) {
@@ -327,6 +334,27 @@ void TakeNewWindow(DeskRun* r, desktop::WindowId window) {
     desktop::RaiseCovers(r->desk);
 }
 
+// A program the person brought forward shows over the black (just below its window, above
+// everything else); the player in front again puts the black over everything. Velmora never
+// takes the foreground back. A line says each change.
+void FollowForeground(DeskRun* r) {
+    const desktop::WindowId active = desktop::ActiveWindow(r->desk);
+    if (active == 0 || r->minimized) return;
+    desktop::WindowFacts facts;
+    if (active == r->player) {
+        if (!r->behind) return;
+        r->behind = false;
+        r->behindOf = 0;
+        desktop::RaiseCovers(r->desk);
+        PutText(r->out, "MPlayer is in front again\n");
+    } else if (desktop::Facts(r->desk, active, &facts) && !facts.dock) {
+        if (!r->behind) PutText(r->out, "another program is in front: black windows behind it\n");
+        r->behind = true;
+        r->behindOf = active;
+        desktop::StepCoversBehind(r->desk, active);
+    }
+}
+
 // Minimized, the player leaves the screens to the user; back, the black, the panels and the
 // cursor return. A line says each change.
 void FollowMinimize(DeskRun* r, bool minimized) {
@@ -334,6 +362,8 @@ void FollowMinimize(DeskRun* r, bool minimized) {
     r->minimized = minimized;
     if (minimized) {
         PutText(r->out, "MPlayer is minimized: padding hidden\n");
+        r->behind = false;
+        r->behindOf = 0;
         RemoveCovers(r);
         ShowPanels(r);
         SetCursorHidden(r, false);
@@ -349,6 +379,8 @@ void FollowMinimize(DeskRun* r, bool minimized) {
 void WaitForTheEnd(DeskRun* r) {
     PutText(r->out, "done. waiting for MPlayer to finish\n");
     desktop::RaiseCovers(r->desk);
+    // The movie in front once, as the run begins (the terminal that started it had the keys).
+    desktop::Activate(r->desk, r->player);
     HidePanels(r);
     SetCursorHidden(r, CursorToBeHidden(r));
     const bool follow = r->settings->session.follow;
@@ -367,6 +399,7 @@ void WaitForTheEnd(DeskRun* r) {
         if (what == desktop::Happened::Minimized) FollowMinimize(r, true);
         if (what == desktop::Happened::Shown) FollowMinimize(r, false);
         if (what == desktop::Happened::ScreensChanged) TakeInScreenChanges(r);
+        if (what == desktop::Happened::Foreground) FollowForeground(r);
         if (follow && !r->minimized &&
             (what == desktop::Happened::Changed ||
              (what == desktop::Happened::Nothing && followSoon >= 0))) {

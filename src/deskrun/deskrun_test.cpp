@@ -415,4 +415,38 @@ TEST_F(DeskRunTest, AMonitorThatGoesGivesItsPlaceToMonitorZero) {
     EXPECT_EQ(CoversAt(5999).size(), 2u);  // above and below, the second monitor gone
 }
 
+// A program the person brings forward shows over the black; the player in front again puts the
+// black over everything; a panel in front changes nothing. The run takes the foreground once,
+// at the start of the wait.
+TEST_F(DeskRunTest, AProgramBroughtForwardShowsOverTheBlack) {
+    Open(true);
+    desktop::WindowId other = model::AddWindow(desk, "xmessage", "Xmessage", Box{0, 0, 200, 100});
+    desktop::WindowId panel = model::AddPanel(desk, Box{0, 1050, 1920, 30});
+    desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+    settings.session.maxHeight = 720;
+    model::ActivateAt(desk, other, 3000);
+    model::ActivateAt(desk, panel, 3500);
+    model::ActivateAt(desk, player, 4000);
+    model::ActivateAt(desk, player, 4500);
+    model::ActivateAt(desk, other, 5000);
+    model::MinimizeAt(desk, player, 5200);  // back from a minimize, the black is over all
+    model::RestoreAt(desk, player, 5300);
+    model::DestroyAt(desk, player, 6000);
+    EXPECT_EQ(Run(), 0);
+    const std::string text = out.Text();
+    EXPECT_EQ(Occurrences(text, "another program is in front: black windows behind it\n"), 2);
+    EXPECT_EQ(Occurrences(text, "MPlayer is in front again\n"), 1);
+    EXPECT_LT(text.find("MPlayer is in front again\n"),
+              text.rfind("another program is in front: black windows behind it\n"));
+    std::vector<std::string> stacking;
+    for (const std::string& line : model::Log(desk)) {
+        if (line.rfind("covers ", 0) == 0 || line.rfind("activated ", 0) == 0) stacking.push_back(line);
+    }
+    const std::string id = std::to_string(other);
+    EXPECT_EQ(stacking, (std::vector<std::string>{
+                            "covers raised@2000", "activated " + std::to_string(player) + "@2000",
+                            "covers behind " + id + "@3000", "covers raised@4000",
+                            "covers behind " + id + "@5000"}));
+}
+
 }  // namespace

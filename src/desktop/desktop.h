@@ -67,6 +67,7 @@ enum class Happened {
     Changed,         // moved, resized or renamed
     ScreensChanged,  // the monitors changed
     Motion,          // the pointer moved (only while motion is watched)
+    Foreground,      // the window manager made another window the active one
     Stop,            // SIGINT, SIGTERM or SIGHUP
 };
 
@@ -99,6 +100,14 @@ uint64_t ShowCover(Desk* desk, const Box& box);
 void RemoveCover(Desk* desk, uint64_t cover);
 // Every cover above everything else again.
 void RaiseCovers(Desk* desk);
+// Every cover just below that window's frame, above the rest: a program the person brought
+// forward shows over the black. RaiseCovers ends it.
+void StepCoversBehind(Desk* desk, WindowId window);
+
+// The window the window manager calls active (_NET_ACTIVE_WINDOW); 0 without one.
+WindowId ActiveWindow(Desk* desk);
+// Asks the window manager to make the window the active one, as a pager does.
+void Activate(Desk* desk, WindowId window);
 
 // Hidden panels come back with their place and state.
 bool HidePanel(Desk* desk, const WindowFacts& panel, SavedPanel* saved);

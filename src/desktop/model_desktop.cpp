@@ -16,6 +16,7 @@ struct Desk {
     uint64_t nextCover = 1;
     bool cursorHidden = false;
     bool motionWatched = false;
+    WindowId active = 0;
     bool stopsCaught = false;
     bool stopped = false;
     uint64_t now = 0;
@@ -126,6 +127,11 @@ void RestoreAt(Desk* d, WindowId window, uint64_t atMs) {
 
 void MoveMouseAt(Desk* d, uint64_t atMs) {
     Schedule(d, Change{atMs, [](Desk*) {}, 0, Happened::Motion});
+}
+
+void ActivateAt(Desk* d, WindowId window, uint64_t atMs) {
+    Schedule(d, Change{atMs, [window](Desk* desk) { desk->active = window; }, 0,
+                       Happened::Foreground});
 }
 
 void StopAt(Desk* d, uint64_t atMs) {
@@ -241,7 +247,19 @@ void RemoveCover(Desk* d, uint64_t cover) {
     }
 }
 
-void RaiseCovers(Desk*) {}
+void RaiseCovers(Desk* d) { Note(d, "covers raised"); }
+
+void StepCoversBehind(Desk* d, WindowId window) {
+    Note(d, "covers behind " + std::to_string(window));
+}
+
+WindowId ActiveWindow(Desk* d) { return d->active; }
+
+void Activate(Desk* d, WindowId window) {
+    if (!d->windowManager) return;
+    d->active = window;
+    Note(d, "activated " + std::to_string(window));
+}
 
 bool HidePanel(Desk* d, const WindowFacts& panel, SavedPanel* saved) {
     model::ModelWindow* w = model::Find(d, panel.id);
@@ -306,7 +324,8 @@ Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
         change.apply(d);
         if (change.meaning == Happened::Stop && d->stopped) return Happened::Stop;
         if (change.meaning == Happened::Motion && d->motionWatched) return Happened::Motion;
-        if (change.meaning == Happened::ScreensChanged) return change.meaning;
+        if (change.meaning == Happened::ScreensChanged || change.meaning == Happened::Foreground)
+            return change.meaning;
         if (change.window != 0 && change.window == window) return change.meaning;
     }
 }

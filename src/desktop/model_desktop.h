@@ -49,6 +49,8 @@ void DestroyAt(Desk* desk, WindowId window, uint64_t atMs);
 void MinimizeAt(Desk* desk, WindowId window, uint64_t atMs);
 void RestoreAt(Desk* desk, WindowId window, uint64_t atMs);
 void MoveMouseAt(Desk* desk, uint64_t atMs);
+// The person brings that window forward (0: none is active).
+void ActivateAt(Desk* desk, WindowId window, uint64_t atMs);
 void StopAt(Desk* desk, uint64_t atMs);
 
 // What the run did to the desktop.

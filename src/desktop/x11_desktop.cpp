@@ -53,7 +53,8 @@ struct Desk {
     Window root = 0;
     int screen = 0;
     Atom netWmName, utf8String, wmState, netWmPid, netWmWindowType, dockType, frameExtents,
-        clientListStacking, clientList, supportingWmCheck, moveResize, motifHints, netWmState;
+        clientListStacking, clientList, supportingWmCheck, moveResize, motifHints, netWmState,
+        activeWindow;
     std::vector<Window> covers;
     bool fixes = false;
     bool cursorHidden = false;
@@ -215,19 +216,28 @@ Happened Meaning(Desk* d, const XEvent& event) {
     }
     const Window w = event.xany.window;
     if (w == d->root) {
-        return event.type == ConfigureNotify ? Happened::ScreensChanged : Happened::Nothing;
+        if (event.type == ConfigureNotify) return Happened::ScreensChanged;
+        if (event.type == PropertyNotify && event.xproperty.atom == d->activeWindow)
+            return Happened::Foreground;
+        return Happened::Nothing;
     }
     if (d->watched == 0 || w != d->watched) return Happened::Nothing;
     switch (event.type) {
     case DestroyNotify:
         return Happened::Gone;
-    case UnmapNotify:
+    case UnmapNotify: {
+        // A window that goes is unmapped and destroyed at once: the destroy is most often
+        // read with the unmap, and is taken without a round trip to a server that may be busy.
+        XEvent destroyed;
+        XEventsQueued(d->display, QueuedAfterReading);
+        if (XCheckTypedWindowEvent(d->display, w, DestroyNotify, &destroyed)) return Happened::Gone;
         // A minimize unmaps too: the window manager says which by WM_STATE. Without one,
         // nobody minimizes: the window was withdrawn.
         if (Iconic(d, w)) return Happened::Minimized;
         if (WindowManagerCheck(d) == 0) return Happened::Gone;
         d->unmapped = true;
         return Happened::Nothing;
+    }
     case MapNotify:
         d->unmapped = false;
         return Happened::Shown;
@@ -428,6 +438,7 @@ Desk* Open(FILE* err) {
     d->moveResize = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
     d->motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     d->netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    d->activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     int event, error;
     d->fixes = XFixesQueryExtension(display, &event, &error);
     int xiEvent, xiError;
@@ -442,7 +453,7 @@ Desk* Open(FILE* err) {
     } else {
         d->randrEvent = -1;
     }
-    XSelectInput(display, d->root, StructureNotifyMask);
+    XSelectInput(display, d->root, StructureNotifyMask | PropertyChangeMask);
     return d;
 }
 
@@ -684,6 +695,46 @@ void RaiseCovers(Desk* d) {
     XFlush(d->display);
 }
 
+void StepCoversBehind(Desk* d, WindowId window) {
+    // The window's frame: its ancestor that is a child of the root.
+    Window top = Window(window);
+    for (;;) {
+        Window rootReturn, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d->display, top, &rootReturn, &parent, &children, &count)) return;
+        if (children != nullptr) XFree(children);
+        if (parent == d->root || parent == 0) break;
+        top = parent;
+    }
+    XWindowChanges changes{};
+    changes.sibling = top;
+    changes.stack_mode = Below;
+    for (Window cover : d->covers) {
+        XConfigureWindow(d->display, cover, CWSibling | CWStackMode, &changes);
+    }
+    XFlush(d->display);
+}
+
+WindowId ActiveWindow(Desk* d) {
+    std::vector<unsigned long> active = Longs(d, d->root, d->activeWindow, XA_WINDOW);
+    return active.empty() ? 0 : WindowId(active[0]);
+}
+
+void Activate(Desk* d, WindowId window) {
+    if (WindowManagerCheck(d) == 0) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window);
+    event.xclient.message_type = d->activeWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: the person's own choice
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d->display, d->root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(d->display);
+}
+
 bool HidePanel(Desk* d, const WindowFacts& panel, SavedPanel* saved) {
     const Window w = Window(panel.id);
     saved->id = panel.id;
@@ -703,8 +754,9 @@ bool HidePanel(Desk* d, const WindowFacts& panel, SavedPanel* saved) {
 
 void ShowPanel(Desk* d, const SavedPanel& saved) {
     const Window w = Window(saved.id);
-    if (!WindowExists(d, w)) return;
-    // The window manager dropped the state with the unmap, and may map it elsewhere.
+    // No round trip first: a panel that went only makes errors, which are ignored, and the
+    // server may be busy drawing a movie for another client. The window manager dropped the
+    // state with the unmap, and may map it elsewhere.
     std::vector<unsigned long> state(saved.state.begin(), saved.state.end());
     XChangeProperty(d->display, w, d->netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(state.data()), int(state.size()));

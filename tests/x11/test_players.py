@@ -305,6 +305,34 @@ class WithOpenbox(PlayerCase):
         self.assertEqual(self.display.screenshot()[2][:3], b"\xff\xff\xff")
 
 
+    def test_a_program_brought_forward_shows_over_the_black(self):
+        self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                           "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        player = self.display.window_id("clip.mkv - mpv")
+        run = self.start_velmora("--player-title-match", "* - mpv")
+        self.until_waiting(run)
+        movie = fitted(self.monitors[0])
+        self.check_screen(movie)
+        # A note in the black band above the movie takes the focus as it comes.
+        self.display.start(["xmessage", "-geometry", "300x60+40+20", "-bg", "white",
+                            "a note over the black"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        self.assertTrue(wait_until(lambda: "another program is in front: black windows behind "
+                                   "it\n" in self.output(run), 10), self.output(run))
+        time.sleep(0.3)
+        width, _, pixels = self.display.screenshot()
+        row = (50 * width) * 3
+        self.assertGreater(max(pixels[row + 60 * 3:row + 300 * 3]), 200)  # the note, white
+        # The movie brought forward: the black over everything again.
+        self.display.command([ARGS.probe, "activate", player])
+        self.assertTrue(wait_until(lambda: "MPlayer is in front again\n" in self.output(run),
+                                   10), self.output(run))
+        time.sleep(0.3)
+        self.check_screen(movie)
+        run.send_signal(signal.SIGINT)
+        self.assertEqual(self.finish(run)[:1], (0,))
+
+
 class TwoMonitorsWithOpenbox(PlayerCase):
     size = (3200, 1080)
     monitors = [(0, 0, 1280, 1024), (1280, 0, 1920, 1080)]
@@ -351,7 +379,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--velmora", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--probe", required=True)
     ARGS, rest = parser.parse_known_args()
+    ARGS.probe = os.path.abspath(ARGS.probe)
     ARGS.velmora = os.path.abspath(ARGS.velmora)
     os.makedirs(ARGS.work, exist_ok=True)
     ARGS.clip = os.path.join(ARGS.work, "clip.mkv")
