@@ -16,8 +16,6 @@ const char* NotYetOnX11(const RunOptions& options) {
     if (options.mode == RunMode::Autostart) return "--autostart";
     if (options.mode == RunMode::Guard) return "--guard";
     if (options.watch) return "--watch";
-    if (options.blackout) return "--blackout";
-    if (options.hotkey.key != 0) return "--hotkey";
     return nullptr;
 }
 
@@ -33,6 +31,7 @@ DeskRunSettings SettingsOf(const RunOptions& options) {
     s.runOn = options.runOn;
     s.align = options.align;
     s.cursorAutohideMs = options.cursorAutohideMs;
+    s.hotkey = options.hotkey;
     if (options.playerTitleGiven) settings.title = options.playerTitle;
     // Arguments are UTF-8 here already.
     for (const TitlePattern& pattern : options.playerTitlePatterns) {
@@ -41,6 +40,7 @@ DeskRunSettings SettingsOf(const RunOptions& options) {
     settings.waitForPlayerSeconds = options.waitForPlayerSeconds;
     settings.borderless = options.borderless;
     settings.monitorListPath = options.monitorListPath;
+    settings.runOnGiven = options.runOnGiven;
     // The terminal's own window, which many terminals name; its title may hold the command.
     if (const char* terminal = std::getenv("WINDOWID")) {
         settings.terminal = std::strtoull(terminal, nullptr, 10);
@@ -66,6 +66,8 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
         ListDeskWindows(desk, out);
     } else if (options.mode == RunMode::ListMonitors) {
         status = ListDeskMonitors(desk, out, err);
+    } else if (options.blackout) {
+        status = BlackoutOnDesk(desk, SettingsOf(options), out, err);
     } else {
         status = PlayOnDesk(desk, SettingsOf(options), out, err);
     }

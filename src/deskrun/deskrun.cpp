@@ -40,7 +40,9 @@ struct DeskRun {
     std::vector<desktop::SavedPanel> panels;  // hidden by the run
     desktop::SavedFrame frame;
     bool frameTaken = false;
+    int32_t runOn = 0;                 // the target; monitor 0 once the one asked for went
     bool minimized = false;
+    bool aside = false;                // stepped aside by the hotkey
     bool behind = false;                // the black below another program's window
     desktop::WindowId behindOf = 0;
     bool cursorHidden = false;
@@ -142,6 +144,7 @@ void StepBehindIfAsked(DeskRun* r) {
 }
 
 void LayCovers(DeskRun* r) {
+    if (r->aside) return;  // laid again when the hotkey brings the black back
     for (const PaddingEntry& entry : r->layout) {
         if (entry.width <= 0 || entry.height <= 0) continue;  // nothing to cover
         uint64_t cover = desktop::ShowCover(r->desk, desktop::Box{entry.x, entry.y, entry.width,
@@ -201,7 +204,7 @@ void SetCursorHidden(DeskRun* r, bool hidden) {
 // How long until the cursor is to hide; negative: no limit.
 int32_t CursorDueIn(const DeskRun* r) {
     const int32_t autohide = r->settings->session.cursorAutohideMs;
-    if (r->cursorHidden || r->minimized || autohide <= 0) return -1;
+    if (r->cursorHidden || r->minimized || r->aside || autohide <= 0) return -1;
     const uint64_t still = desktop::NowMs(r->desk) - r->lastMotionMs;
     return still >= uint64_t(autohide) ? 0 : int32_t(uint64_t(autohide) - still);
 }
@@ -231,7 +234,7 @@ void LayBlack(DeskRun* r, const PlayerMeasure& measure) {
     PutText(r->out, "adding black padding windows ...\n");
     std::vector<PaddingEntry> entries =
         ComputePaddingLayout(r->area, r->box, measure, o.align, r->monitors.monitors,
-                             o.keepRunning, o.runOn);
+                             o.keepRunning, r->runOn);
     for (const PaddingEntry& entry : entries) WritePaddingLine(entry, r->out);
     // The rectangles alone: the names point into monitors that a display change replaces.
     for (PaddingEntry& entry : entries) entry.line = entry.monitorName = nullptr;
@@ -272,29 +275,41 @@ int32_t Follow(DeskRun* r) {
     return -1;
 }
 
-// A display change: the monitors read again and, when they differ, the movie fitted into its
-// area as it is now (a monitor that went gives its place to monitor 0).
-void TakeInScreenChanges(DeskRun* r) {
-    if (r->settings->monitorListPath != nullptr) return;  // a file's screens do not change
+// A display change: the monitors read again; whether they differ (then the target area is the
+// one asked for, or monitor 0 when that went).
+bool TakeInScreenChanges(DeskRun* r) {
+    if (r->settings->monitorListPath != nullptr) return false;  // a file's screens do not change
     MonitorSet fresh;
-    if (!desktop::ReadMonitors(r->desk, &fresh, nullptr) || fresh.monitors.empty()) return;
+    if (!desktop::ReadMonitors(r->desk, &fresh, nullptr) || fresh.monitors.empty()) return false;
     bool same = fresh.monitors.size() == r->monitors.monitors.size();
     for (size_t i = 0; same && i < fresh.monitors.size(); ++i) {
         const MonitorEntry& a = fresh.monitors[i];
         const MonitorEntry& b = r->monitors.monitors[i];
         same = a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     }
-    if (same) return;
+    if (same) return false;
     r->monitors = fresh;
-    int32_t runOn = r->settings->session.runOn;
-    if (runOn != kRunOnAll && (runOn < 0 || size_t(runOn) >= fresh.monitors.size())) {
-        Print(r->out, "monitor %d is gone: running on monitor 0\n", runOn);
-        runOn = 0;
+    if (r->runOn != kRunOnAll && (r->runOn < 0 || size_t(r->runOn) >= fresh.monitors.size())) {
+        Print(r->out, "monitor %d is gone: running on monitor 0\n", r->runOn);
+        r->runOn = 0;
     }
-    ChooseTargetArea(r->monitors, runOn, &r->area, nullptr);
+    ChooseTargetArea(r->monitors, r->runOn, &r->area, nullptr);
     const SessionSettings& o = r->settings->session;
     r->box = ComputePlayerBox(r->area, o.maxWidth, o.maxHeight);
-    if (!r->minimized) PlaceAgain(r);
+    return true;
+}
+
+// The hotkey, the run's while it lasts; one warning when another program holds it.
+void GrabHotkey(DeskRun* r) {
+    const Hotkey& hotkey = r->settings->session.hotkey;
+    if (hotkey.key == 0) return;
+    const uint32_t modifiers = hotkey.modifiers & (desktop::kKeyAlt | desktop::kKeyControl |
+                                                   desktop::kKeyShift | desktop::kKeySuper);
+    if (!desktop::GrabKey(r->desk, modifiers, hotkey.key)) {
+        PutText(r->err, ("warning: the hotkey " + hotkey.name +
+                         " is held by another program: Velmora goes on without it\n")
+                            .c_str());
+    }
 }
 
 // With --follow, a player that replaces its window (mplayer, at each file and each loop):
@@ -339,7 +354,7 @@ void TakeNewWindow(DeskRun* r, desktop::WindowId window) {
 // takes the foreground back. A line says each change.
 void FollowForeground(DeskRun* r) {
     const desktop::WindowId active = desktop::ActiveWindow(r->desk);
-    if (active == 0 || r->minimized) return;
+    if (active == 0 || r->minimized || r->aside) return;
     desktop::WindowFacts facts;
     if (active == r->player) {
         if (!r->behind) return;
@@ -370,10 +385,26 @@ void FollowMinimize(DeskRun* r, bool minimized) {
     } else {
         PutText(r->out, "MPlayer is back\n");
         LayCovers(r);
-        HidePanels(r);
+        if (!r->aside) HidePanels(r);
         r->motionSeen = false;
         SetCursorHidden(r, CursorToBeHidden(r));
     }
+}
+
+// The hotkey steps the black aside (the panels and the cursor shown) and brings it back.
+void StepAside(DeskRun* r) {
+    r->aside = !r->aside;
+    if (r->aside) {
+        RemoveCovers(r);
+        ShowPanels(r);
+        SetCursorHidden(r, false);
+        PutText(r->out, "black windows put aside by the hotkey\n");
+        return;
+    }
+    PutText(r->out, "black windows back\n");
+    if (r->minimized) return;  // they come with the player
+    LayCovers(r);
+    HidePanels(r);
 }
 
 void WaitForTheEnd(DeskRun* r) {
@@ -398,9 +429,11 @@ void WaitForTheEnd(DeskRun* r) {
         }
         if (what == desktop::Happened::Minimized) FollowMinimize(r, true);
         if (what == desktop::Happened::Shown) FollowMinimize(r, false);
-        if (what == desktop::Happened::ScreensChanged) TakeInScreenChanges(r);
+        if (what == desktop::Happened::ScreensChanged && TakeInScreenChanges(r) && !r->minimized)
+            PlaceAgain(r);
         if (what == desktop::Happened::Foreground) FollowForeground(r);
-        if (follow && !r->minimized &&
+        if (what == desktop::Happened::Hotkey) StepAside(r);
+        if (follow && !r->minimized && !r->aside &&
             (what == desktop::Happened::Changed ||
              (what == desktop::Happened::Nothing && followSoon >= 0))) {
             followSoon = Follow(r);
@@ -410,7 +443,7 @@ void WaitForTheEnd(DeskRun* r) {
             r->lastMotionMs = desktop::NowMs(r->desk);
             SetCursorHidden(r, false);
         }
-        if (!r->minimized) SetCursorHidden(r, CursorToBeHidden(r));
+        if (!r->minimized && !r->aside) SetCursorHidden(r, CursorToBeHidden(r));
     }
     PutDesktopBack(r);
     PutText(r->out, "finished ...\n");
@@ -442,11 +475,13 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     } else if (!desktop::ReadMonitors(desk, &r->monitors, err)) {
         return -1;
     }
-    if (!ChooseTargetArea(r->monitors, o.runOn, &r->area, err)) return -1;
+    r->runOn = o.runOn;
+    if (!ChooseTargetArea(r->monitors, r->runOn, &r->area, err)) return -1;
     PrintMonitorReport(r->monitors, settings.monitorListPath, out);
     r->box = ComputePlayerBox(r->area, o.maxWidth, o.maxHeight);
 
     desktop::CatchStops(desk);
+    GrabHotkey(r);
     desktop::WindowFacts facts;
     r->player = LookUpPlayer(r, &facts);
     if (r->player == 0) return -1;
@@ -459,6 +494,59 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     LayBlack(r, placement.measure);
     FollowDone(&r->follow, placement.measure, Clock(r));
     WaitForTheEnd(r);
+    desktop::ReleaseKey(desk);
+    return 0;
+}
+
+namespace {
+
+void LayBlackout(DeskRun* r) {
+    const SessionSettings& o = r->settings->session;
+    PutText(r->out, DescribeBlackout(r->monitors.monitors.size(), o.keepRunning, r->runOn).c_str());
+    RemoveCovers(r);
+    r->layout = ComputeBlackoutLayout(r->area, r->monitors.monitors, o.keepRunning, r->runOn);
+    LayCovers(r);
+}
+
+}  // namespace
+
+int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+    DeskRun run;
+    DeskRun* r = &run;
+    r->desk = desk;
+    r->settings = &settings;
+    r->out = out;
+    r->err = err;
+    if (settings.monitorListPath != nullptr) {
+        if (!LoadMonitorList(settings.monitorListPath, &r->monitors, err)) return -1;
+    } else if (!desktop::ReadMonitors(desk, &r->monitors, err)) {
+        return -1;
+    }
+    // By default the monitor the person looks at (the pointer's) stays lit.
+    r->runOn = settings.session.runOn;
+    int32_t x = 0, y = 0;
+    if (!settings.runOnGiven) {
+        r->runOn = desktop::PointerAt(desk, &x, &y) ? MonitorHolding(r->monitors, x, y) : 0;
+    }
+    if (!ChooseTargetArea(r->monitors, r->runOn, &r->area, err)) return -1;
+    PrintMonitorReport(r->monitors, settings.monitorListPath, out);
+    desktop::CatchStops(desk);
+    GrabHotkey(r);
+    LayBlackout(r);
+    desktop::RaiseCovers(desk);
+    HidePanels(r);
+    for (;;) {
+        desktop::Happened what = desktop::Wait(desk, 0, -1);
+        if (what == desktop::Happened::Stop || what == desktop::Happened::Hotkey ||
+            desktop::StopCaught(desk)) {
+            break;
+        }
+        if (what == desktop::Happened::ScreensChanged && TakeInScreenChanges(r)) LayBlackout(r);
+    }
+    desktop::ReleaseKey(desk);
+    RemoveCovers(r);
+    ShowPanels(r);
+    PutText(out, "the screens are lit again\n");
     return 0;
 }
 

@@ -22,11 +22,16 @@ struct DeskRunSettings {
     int32_t waitForPlayerSeconds = 0;   // 0: one look
     bool borderless = false;
     const char* monitorListPath = nullptr;
+    bool runOnGiven = false;            // a blackout's default is the pointer's monitor
     desktop::WindowId terminal = 0;     // the terminal Velmora runs in ($WINDOWID): never taken
 };
 
 // The run; gives the exit status (0, or -1 after an error line).
 int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err);
+
+// --blackout: every screen black but the target (by default the pointer's monitor) and the
+// kept ones, until a signal or the hotkey; gives the exit status.
+int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err);
 
 // The topmost window that is shown or minimized, is no panel and has the exact title (or one
 // that a pattern matches); 0 when none.

@@ -449,4 +449,96 @@ TEST_F(DeskRunTest, AProgramBroughtForwardShowsOverTheBlack) {
                             "covers behind " + id + "@5000"}));
 }
 
+// The monitor with the pointer lit, the others black, the panels hidden, until a signal or
+// the hotkey; then everything as it was.
+TEST_F(DeskRunTest, ABlackoutLightsThePointersMonitorUntilItEnds) {
+    struct Case {
+        bool byHotkey;
+        int32_t runOn;  // -1: not given
+        const char* line;
+        Box black;
+    } cases[] = {
+        {false, -1, "blacked out: monitor 0; lit: monitor 1\n", {0, 0, 1280, 1024}},
+        {true, -1, "blacked out: monitor 0; lit: monitor 1\n", {0, 0, 1280, 1024}},
+        {false, 0, "blacked out: monitor 1; lit: monitor 0\n", {1280, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Open(true);
+        Capture o, e;
+        settings = DeskRunSettings{};
+        MonitorEntry first = MakeMonitor("m0", 0, 0, 1280, 1024);
+        first.primary = true;
+        model::SetMonitors(desk, {first, MakeMonitor("m1", 1280, 0, 1920, 1080)});
+        model::SetPointer(desk, 2000, 500);
+        desktop::WindowId panel = model::AddPanel(desk, Box{0, 994, 1280, 30});
+        settings.session.hideTaskbar = true;
+        settings.session.hotkey = Hotkey{desktop::kKeyControl | desktop::kKeyAlt, 'B', "Ctrl+Alt+B"};
+        settings.runOnGiven = c.runOn >= 0;
+        settings.session.runOn = c.runOn >= 0 ? c.runOn : 0;
+        if (c.byHotkey) {
+            model::PressKeyAt(desk, 3000);
+        } else {
+            model::StopAt(desk, 3000);
+        }
+        model::MoveMouseAt(desk, 1000);  // never hides the cursor, nor ends anything
+        EXPECT_EQ(BlackoutOnDesk(desk, settings, o.file(), e.file()), 0);
+        const std::string text = o.Text();
+        EXPECT_NE(text.find(std::string("there are 2 monitors\n")), std::string::npos);
+        EXPECT_NE(text.find(c.line), std::string::npos);
+        EXPECT_TRUE(text.size() > 26 && text.substr(text.size() - 26) == "the screens are lit again\n");
+        std::vector<Box> black = CoversAt(2999);
+        ASSERT_EQ(black.size(), 1u);
+        EXPECT_EQ(black[0].x, c.black.x);
+        EXPECT_EQ(black[0].width, c.black.width);
+        EXPECT_EQ(black[0].height, c.black.height);
+        EXPECT_TRUE(model::Covers(desk).empty());
+        EXPECT_TRUE(model::Find(desk, panel)->facts.shown);
+        const std::vector<std::string>& log = model::Log(desk);
+        EXPECT_NE(Position(log, "panel hidden@0"), std::string::npos);
+        EXPECT_NE(Position(log, "panel shown@3000"), std::string::npos);
+        EXPECT_NE(Position(log, "key released@3000"), std::string::npos);
+        for (const std::string& line : log) EXPECT_EQ(line.rfind("cursor", 0), std::string::npos);
+        EXPECT_EQ(e.Text(), "");
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
+// During a movie the hotkey steps the black aside (the panel and the cursor shown) and a second
+// press brings it back; a key another program holds is one warning, and the run goes on.
+TEST_F(DeskRunTest, TheHotkeyStepsTheBlackAsideAndBack) {
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by another program" : "free");
+        Open(true);
+        Capture o, e;
+        settings = DeskRunSettings{};
+        settings.session.hideTaskbar = true;
+        settings.session.maxHeight = 720;
+        settings.session.hotkey = Hotkey{desktop::kKeyControl | desktop::kKeyAlt, 'B', "Ctrl+Alt+B"};
+        if (held) model::HoldKeyAsOther(desk);
+        desktop::WindowId panel = model::AddPanel(desk, Box{0, 1050, 1920, 30});
+        desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+        model::PressKeyAt(desk, 3000);
+        model::PressKeyAt(desk, 4000);
+        model::DestroyAt(desk, player, 6000);
+        EXPECT_EQ(PlayOnDesk(desk, settings, o.file(), e.file()), 0);
+        const std::string text = o.Text();
+        EXPECT_EQ(Occurrences(text, "black windows put aside by the hotkey\n"), held ? 0 : 1);
+        EXPECT_EQ(Occurrences(text, "black windows back\n"), held ? 0 : 1);
+        EXPECT_EQ(e.Text(), held ? "warning: the hotkey Ctrl+Alt+B is held by another program: "
+                                   "Velmora goes on without it\n"
+                                 : "");
+        EXPECT_EQ(CoversAt(3000).empty(), !held);
+        EXPECT_FALSE(CoversAt(4000).empty());
+        const std::vector<std::string>& log = model::Log(desk);
+        EXPECT_EQ(Position(log, "panel shown@3000") != std::string::npos, !held);
+        EXPECT_EQ(Position(log, "cursor shown@3000") != std::string::npos, !held);
+        EXPECT_EQ(Position(log, "panel hidden@4000") != std::string::npos, !held);
+        EXPECT_TRUE(model::Find(desk, panel)->facts.shown);
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
 }  // namespace

@@ -68,6 +68,7 @@ enum class Happened {
     ScreensChanged,  // the monitors changed
     Motion,          // the pointer moved (only while motion is watched)
     Foreground,      // the window manager made another window the active one
+    Hotkey,          // the grabbed key was pressed (a key held down is one press)
     Stop,            // SIGINT, SIGTERM or SIGHUP
 };
 
@@ -118,6 +119,19 @@ bool HideCursor(Desk* desk);
 void ShowCursor(Desk* desk);
 // Pointer motion ends waits from now on (watched: true), or no longer does.
 void WatchMotion(Desk* desk, bool watched);
+
+// A global key: modifiers and a key by its Windows virtual-key code (letters and digits their
+// upper-case ASCII codes, F1 0x70 on, space 0x20, ...), which each desktop maps to its own.
+constexpr uint32_t kKeyAlt = 0x1;
+constexpr uint32_t kKeyControl = 0x2;
+constexpr uint32_t kKeyShift = 0x4;
+constexpr uint32_t kKeySuper = 0x8;
+// Takes the key for this process whichever window has the focus (Caps Lock and Num Lock
+// aside): false when another client holds it. One key at a time; ReleaseKey gives it back.
+bool GrabKey(Desk* desk, uint32_t modifiers, uint32_t virtualKey);
+void ReleaseKey(Desk* desk);
+// The pointer's place on the screen; false when it cannot be read.
+bool PointerAt(Desk* desk, int32_t* x, int32_t* y);
 
 // SIGINT, SIGTERM and SIGHUP end waits from now on instead of the process.
 void CatchStops(Desk* desk);

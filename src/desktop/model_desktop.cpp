@@ -17,6 +17,9 @@ struct Desk {
     bool cursorHidden = false;
     bool motionWatched = false;
     WindowId active = 0;
+    bool keyHeldByOther = false;
+    uint32_t keyModifiers = 0, key = 0;
+    int32_t pointerX = 0, pointerY = 0;
     bool stopsCaught = false;
     bool stopped = false;
     uint64_t now = 0;
@@ -132,6 +135,17 @@ void MoveMouseAt(Desk* d, uint64_t atMs) {
 void ActivateAt(Desk* d, WindowId window, uint64_t atMs) {
     Schedule(d, Change{atMs, [window](Desk* desk) { desk->active = window; }, 0,
                        Happened::Foreground});
+}
+
+void PressKeyAt(Desk* d, uint64_t atMs) {
+    Schedule(d, Change{atMs, [](Desk*) {}, 0, Happened::Hotkey});
+}
+
+void HoldKeyAsOther(Desk* d) { d->keyHeldByOther = true; }
+
+void SetPointer(Desk* d, int32_t x, int32_t y) {
+    d->pointerX = x;
+    d->pointerY = y;
 }
 
 void StopAt(Desk* d, uint64_t atMs) {
@@ -296,6 +310,26 @@ void ShowCursor(Desk* d) {
 
 void WatchMotion(Desk* d, bool watched) { d->motionWatched = watched; }
 
+bool GrabKey(Desk* d, uint32_t modifiers, uint32_t virtualKey) {
+    if (d->keyHeldByOther) return false;
+    d->keyModifiers = modifiers;
+    d->key = virtualKey;
+    Note(d, "key grabbed");
+    return true;
+}
+
+void ReleaseKey(Desk* d) {
+    if (d->key == 0) return;
+    d->key = 0;
+    Note(d, "key released");
+}
+
+bool PointerAt(Desk* d, int32_t* x, int32_t* y) {
+    *x = d->pointerX;
+    *y = d->pointerY;
+    return true;
+}
+
 void CatchStops(Desk* d) { d->stopsCaught = true; }
 bool StopCaught(Desk* d) { return d->stopped; }
 
@@ -324,6 +358,7 @@ Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
         change.apply(d);
         if (change.meaning == Happened::Stop && d->stopped) return Happened::Stop;
         if (change.meaning == Happened::Motion && d->motionWatched) return Happened::Motion;
+        if (change.meaning == Happened::Hotkey && d->key != 0) return Happened::Hotkey;
         if (change.meaning == Happened::ScreensChanged || change.meaning == Happened::Foreground)
             return change.meaning;
         if (change.window != 0 && change.window == window) return change.meaning;

@@ -49,6 +49,10 @@ void DestroyAt(Desk* desk, WindowId window, uint64_t atMs);
 void MinimizeAt(Desk* desk, WindowId window, uint64_t atMs);
 void RestoreAt(Desk* desk, WindowId window, uint64_t atMs);
 void MoveMouseAt(Desk* desk, uint64_t atMs);
+// The grabbed key pressed (nothing when none is grabbed); another client holding every key.
+void PressKeyAt(Desk* desk, uint64_t atMs);
+void HoldKeyAsOther(Desk* desk);
+void SetPointer(Desk* desk, int32_t x, int32_t y);
 // The person brings that window forward (0: none is active).
 void ActivateAt(Desk* desk, WindowId window, uint64_t atMs);
 void StopAt(Desk* desk, uint64_t atMs);

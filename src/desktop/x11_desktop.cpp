@@ -1,7 +1,9 @@
 // The desktop on an X server, through Xlib: the window manager's _NET_* and ICCCM properties
 // where one runs, plain windows where none does.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
@@ -39,8 +41,13 @@ void OnStopSignal(int) {
     }
 }
 
-// Another client's window may go at any moment: its errors are expected, never fatal.
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+// Another client's window may go at any moment: its errors are expected, never fatal. The
+// last one's code is kept for the one request that asks (a key grab another client holds).
+int g_lastError = 0;
+int IgnoreErrors(Display*, XErrorEvent* error) {
+    g_lastError = error->error_code;
+    return 0;
+}
 
 constexpr long kMoveResizeFlags = 10 /* StaticGravity: the client's own place */ |
                                   (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) |
@@ -66,6 +73,9 @@ struct Desk {
     int stopRead = -1;
     int guard = -1;         // the write end of the guard's pipe
     pid_t guardProcess = 0;
+    KeyCode key = 0;        // the grabbed key, 0 for none
+    unsigned int keyModifiers = 0;
+    bool keyDown = false;   // a held key repeats: one press until it is released
 };
 
 namespace {
@@ -213,6 +223,17 @@ Happened Meaning(Desk* d, const XEvent& event) {
     }
     if (d->randrEvent >= 0 && event.type == d->randrEvent + RRScreenChangeNotify) {
         return Happened::ScreensChanged;
+    }
+    if (event.type == KeyPress || event.type == KeyRelease) {
+        if (d->key == 0 || event.xkey.keycode != d->key) return Happened::Nothing;
+        if (event.type == KeyRelease) {
+            d->keyDown = false;
+            return Happened::Nothing;
+        }
+        const unsigned int relevant = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+        if ((event.xkey.state & relevant) != d->keyModifiers || d->keyDown) return Happened::Nothing;
+        d->keyDown = true;
+        return Happened::Hotkey;
     }
     const Window w = event.xany.window;
     if (w == d->root) {
@@ -792,6 +813,79 @@ void WatchMotion(Desk* d, bool watched) {
     mask.mask = bits;
     XISelectEvents(d->display, d->root, &mask, 1);
     XFlush(d->display);
+}
+
+namespace {
+
+KeySym KeySymOf(uint32_t virtualKey) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return XK_a + (virtualKey - 'A');
+    if (virtualKey >= '0' && virtualKey <= '9') return XK_0 + (virtualKey - '0');
+    if (virtualKey >= 0x70 && virtualKey <= 0x87) return XK_F1 + (virtualKey - 0x70);
+    switch (virtualKey) {
+    case 0x20: return XK_space;
+    case 0x13: return XK_Pause;
+    case 0x24: return XK_Home;
+    case 0x23: return XK_End;
+    case 0x2D: return XK_Insert;
+    case 0x2E: return XK_Delete;
+    case 0x21: return XK_Prior;
+    case 0x22: return XK_Next;
+    default: return NoSymbol;
+    }
+}
+
+// The lock modifiers a grab must not depend on: none, Caps Lock, Num Lock, both.
+constexpr unsigned int kLocks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+
+}  // namespace
+
+bool GrabKey(Desk* d, uint32_t modifiers, uint32_t virtualKey) {
+    ReleaseKey(d);
+    const KeySym symbol = KeySymOf(virtualKey);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(d->display, symbol);
+    if (code == 0) return false;
+    unsigned int mask = 0;
+    if (modifiers & kKeyShift) mask |= ShiftMask;
+    if (modifiers & kKeyControl) mask |= ControlMask;
+    if (modifiers & kKeyAlt) mask |= Mod1Mask;
+    if (modifiers & kKeySuper) mask |= Mod4Mask;
+    XSync(d->display, False);
+    g_lastError = 0;
+    for (unsigned int locks : kLocks) {
+        XGrabKey(d->display, code, mask | locks, d->root, True, GrabModeAsync, GrabModeAsync);
+    }
+    XSync(d->display, False);
+    if (g_lastError == BadAccess) {
+        for (unsigned int locks : kLocks) XUngrabKey(d->display, code, mask | locks, d->root);
+        XSync(d->display, False);
+        return false;
+    }
+    // A held key repeats as presses alone, without the releases between.
+    XkbSetDetectableAutoRepeat(d->display, True, nullptr);
+    d->key = code;
+    d->keyModifiers = mask;
+    d->keyDown = false;
+    return true;
+}
+
+void ReleaseKey(Desk* d) {
+    if (d->key == 0) return;
+    for (unsigned int locks : kLocks) XUngrabKey(d->display, d->key, d->keyModifiers | locks, d->root);
+    XFlush(d->display);
+    d->key = 0;
+}
+
+bool PointerAt(Desk* d, int32_t* x, int32_t* y) {
+    Window rootReturn, child;
+    int rootX, rootY, winX, winY;
+    unsigned int mask;
+    if (!XQueryPointer(d->display, d->root, &rootReturn, &child, &rootX, &rootY, &winX, &winY,
+                       &mask)) {
+        return false;
+    }
+    *x = rootX;
+    *y = rootY;
+    return true;
 }
 
 void CatchStops(Desk* d) {

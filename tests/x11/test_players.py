@@ -120,9 +120,9 @@ class Display:
         return width, height, data[position + 1:]
 
 
-def screen_faults(shot, monitors, movie, kept=()):
-    """Rows of the monitors where something is neither black nor the movie, and whether the
-    movie's rectangle shows a picture; each row is checked in full."""
+def screen_faults(shot, monitors, movie, kept=(), picture=True):
+    """Rows of the monitors where something is neither black nor the movie, and (with picture)
+    whether the movie's rectangle shows one; each row is checked in full."""
     width, _, pixels = shot
     faults = []
     mx, my, mw, mh = movie
@@ -141,8 +141,8 @@ def screen_faults(shot, monitors, movie, kept=()):
             if any(part and max(part) > 24 for part in parts):
                 faults.append((row, "monitor %d" % index))
     middle = (my + mh // 2) * width * 3
-    picture = pixels[middle + mx * 3:middle + (mx + mw) * 3]
-    if not picture or max(picture) <= 24:
+    shown = pixels[middle + mx * 3:middle + (mx + mw) * 3]
+    if picture and (not shown or max(shown) <= 24):
         faults.append(("movie", "no picture"))
     return faults
 
@@ -185,11 +185,11 @@ class PlayerCase(unittest.TestCase):
         with open(run.err_file.name) as err:
             return run.returncode, self.output(run), err.read()
 
-    def check_screen(self, movie, kept=()):
+    def check_screen(self, movie, kept=(), picture=True):
         """The screen's faults, none wanted; a screenshot that has some is kept in the work
-        folder under the test's name."""
+        folder under the test's name. movie: the rectangle that is not to be black."""
         shot = self.display.screenshot()
-        faults = screen_faults(shot, self.monitors, movie, kept)
+        faults = screen_faults(shot, self.monitors, movie, kept, picture)
         if faults:
             width, height, pixels = shot
             with open(os.path.join(ARGS.work, self.id().split(".")[-1] + ".ppm"), "wb") as f:
@@ -359,6 +359,36 @@ class TwoMonitorsWithOpenbox(PlayerCase):
         self.assertEqual(self.display.property(window, "_MOTIF_WM_HINTS"), hints)
         self.assertTrue(wait_until(lambda: "= 1, 1, 20, 5" in self.display.property(
             window, "_NET_FRAME_EXTENTS"), 5))
+
+    def test_a_blackout_lights_the_pointers_monitor_until_its_hotkey(self):
+        # Another program's hotkey first: one warning, and the run goes on without it.
+        holder = self.display.start([ARGS.probe, "hold", "b"], stdout=subprocess.PIPE,
+                                    text=True)
+        self.assertEqual(holder.stdout.readline(), "ready\n")
+        run = self.start_velmora("--blackout", "--hotkey", "ctrl+alt+b", "--hide-taskbar")
+        self.assertTrue(wait_until(lambda: "blacked out:" in self.output(run), 10))
+        run.send_signal(signal.SIGINT)
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, "warning: the hotkey Ctrl+Alt+B is held by another "
+                                            "program: Velmora goes on without it\n"))
+        holder.kill()
+        holder.wait()
+        # The pointer starts at the screen's centre (1600, 540): on monitor 1, which stays lit.
+        panel = self.display.window_id("tint2")
+        run = self.start_velmora("--blackout", "--hotkey", "ctrl+alt+b", "--hide-taskbar")
+        self.assertTrue(wait_until(lambda: "blacked out: monitor 0; lit: monitor 1\n"
+                                   in self.output(run), 10), self.output(run))
+        self.assertTrue(wait_until(lambda: not self.display.mapped(panel), 5))
+        time.sleep(0.3)
+        width, _, pixels = self.check_screen(movie=(1280, 0, 1920, 1080), picture=False)
+        middle = (540 * width + 2240) * 3
+        self.assertEqual(pixels[middle:middle + 3], b"\xff\xff\xff")  # lit: the root
+        self.display.command([ARGS.probe, "press", "b"])
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.endswith("the screens are lit again\n"))
+        self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
+        self.assertEqual(self.display.screenshot()[2][:3], b"\xff\xff\xff")
 
     def test_a_kept_monitor_stays_lit(self):
         self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",

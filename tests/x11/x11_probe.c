@@ -6,7 +6,17 @@
  *   x11_probe waiter <window>  the bare waiter: watches the window's DestroyNotify and then maps
  *                              a window of its own; prints "<ms> mapped" once the server has it.
  *   x11_probe activate <window>  asks the window manager to make it the active window, as the
- *                              person does with a pager or a panel. */
+ *                              person does with a pager or a panel.
+ *   x11_probe press <key>      Ctrl+Alt and the key (a keysym name: b, F12) pressed and released
+ *                              as a keyboard does (XTEST).
+ *   x11_probe hold <key>       takes Ctrl+Alt and the key for itself, as another program's
+ *                              hotkey; prints "ready" and keeps it until killed.
+ *   x11_probe move             the pointer moved by a few pixels, as a mouse does (XTEST).
+ *   x11_probe cursor           "shown" or "hidden": whether the cursor's image has a pixel that
+ *                              shows (XFixes; a nested Xephyr gives the host its cursor). */
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -101,6 +111,51 @@ static int activate(Display* display, Window window) {
     return 0;
 }
 
+static KeyCode code_of(Display* display, const char* name) {
+    KeySym symbol = XStringToKeysym(name);
+    return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+}
+
+static int press(Display* display, const char* name) {
+    KeyCode keys[3] = {XKeysymToKeycode(display, XStringToKeysym("Control_L")),
+                       XKeysymToKeycode(display, XStringToKeysym("Alt_L")), code_of(display, name)};
+    for (int i = 0; i < 3; ++i) XTestFakeKeyEvent(display, keys[i], True, CurrentTime);
+    for (int i = 2; i >= 0; --i) XTestFakeKeyEvent(display, keys[i], False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
+static void hold(Display* display, const char* name) __attribute__((noreturn));
+static void hold(Display* display, const char* name) {
+    const unsigned int locks[4] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+    for (int i = 0; i < 4; ++i) {
+        XGrabKey(display, code_of(display, name), ControlMask | Mod1Mask | locks[i],
+                 DefaultRootWindow(display), True, GrabModeAsync, GrabModeAsync);
+    }
+    XSync(display, False);
+    printf("ready\n");
+    fflush(stdout);
+    for (;;) pause();
+}
+
+static int move(Display* display) {
+    XTestFakeRelativeMotionEvent(display, 5, 5, CurrentTime);
+    XTestFakeRelativeMotionEvent(display, -5, -5, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
+static int cursor(Display* display) {
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    int shown = 0;
+    for (int i = 0; image != NULL && i < image->width * image->height; ++i) {
+        if ((image->pixels[i] >> 24) != 0) shown = 1;
+    }
+    printf("%s\n", shown ? "shown" : "hidden");
+    if (image != NULL) XFree(image);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     Display* display = XOpenDisplay(NULL);
     if (display == NULL) {
@@ -114,6 +169,11 @@ int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "activate") == 0) {
         return activate(display, (Window)strtoul(argv[2], NULL, 0));
     }
-    fprintf(stderr, "usage: x11_probe observe [window...] | waiter <window> | activate <window>\n");
+    if (argc == 3 && strcmp(argv[1], "press") == 0) return press(display, argv[2]);
+    if (argc == 3 && strcmp(argv[1], "hold") == 0) hold(display, argv[2]);
+    if (argc == 2 && strcmp(argv[1], "move") == 0) return move(display);
+    if (argc == 2 && strcmp(argv[1], "cursor") == 0) return cursor(display);
+    fprintf(stderr, "usage: x11_probe observe [window...] | waiter <window> | activate <window> "
+                    "| press <key> | hold <key> | move | cursor\n");
     return 2;
 }
