@@ -15,7 +15,8 @@ const char* NotYetOnX11(const RunOptions& options) {
     if (options.mode == RunMode::ShowTaskbar) return "--show-taskbar";
     if (options.mode == RunMode::Autostart) return "--autostart";
     if (options.mode == RunMode::Guard) return "--guard";
-    if (options.watch) return "--watch";
+    if (options.tray) return "--tray";
+    if (options.logPath != nullptr) return "--log";
     return nullptr;
 }
 
@@ -66,6 +67,8 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
         ListDeskWindows(desk, out);
     } else if (options.mode == RunMode::ListMonitors) {
         status = ListDeskMonitors(desk, out, err);
+    } else if (options.watch) {
+        status = WatchOnDesk(desk, SettingsOf(options), out, err);
     } else if (options.blackout) {
         status = BlackoutOnDesk(desk, SettingsOf(options), out, err);
     } else {

@@ -50,9 +50,17 @@ struct DeskRun {
     uint64_t lastMotionMs = 0;
 };
 
+constexpr char kResidentMark[] = "VELMORA_WATCHES";
+// A resident looks for players at each new window, and this often besides (a title that
+// changes to match).
+constexpr int32_t kWatchLookMs = 2000;
+
 bool Takes(const DeskRunSettings& settings, const desktop::WindowFacts& window) {
     if ((!window.shown && !window.minimized) || window.dock || window.id == settings.terminal)
         return false;
+    for (desktop::WindowId passed : settings.passedOver) {
+        if (passed == window.id) return false;
+    }
     if (window.shown && (window.client.width <= 0 || window.client.height <= 0)) return false;
     if (settings.patterns.empty()) return !settings.title.empty() && window.title == settings.title;
     for (const std::string& pattern : settings.patterns) {
@@ -306,6 +314,9 @@ void GrabHotkey(DeskRun* r) {
     const uint32_t modifiers = hotkey.modifiers & (desktop::kKeyAlt | desktop::kKeyControl |
                                                    desktop::kKeyShift | desktop::kKeySuper);
     if (!desktop::GrabKey(r->desk, modifiers, hotkey.key)) {
+        bool* warned = r->settings->hotkeyWarned;
+        if (warned != nullptr && *warned) return;
+        if (warned != nullptr) *warned = true;
         PutText(r->err, ("warning: the hotkey " + hotkey.name +
                          " is held by another program: Velmora goes on without it\n")
                             .c_str());
@@ -336,7 +347,9 @@ desktop::WindowId NewWindowOfThePlayer(DeskRun* r) {
 // its own shape, the black moved to it.
 void TakeNewWindow(DeskRun* r, desktop::WindowId window) {
     PutText(r->out, "MPlayer made a new window: placed again\n");
+    desktop::ReleaseMark(r->desk, ServedMarkName(r->player));
     r->player = window;
+    desktop::ClaimMark(r->desk, ServedMarkName(window));
     r->frameTaken = false;
     if (r->settings->borderless) r->frameTaken = desktop::TakeFrameOff(r->desk, window, &r->frame);
     desktop::WindowFacts facts;
@@ -483,9 +496,19 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     desktop::CatchStops(desk);
     GrabHotkey(r);
     desktop::WindowFacts facts;
-    r->player = LookUpPlayer(r, &facts);
-    if (r->player == 0) return -1;
+    r->player = settings.player;
+    if (r->player == 0 || !desktop::Facts(desk, r->player, &facts)) r->player = LookUpPlayer(r, &facts);
+    if (r->player == 0) {
+        desktop::ReleaseKey(desk);
+        return -1;
+    }
     if (!settings.patterns.empty()) PutText(out, ("player: '" + facts.title + "'\n").c_str());
+    // One Velmora per player: two would each cover the other's movie.
+    if (uint32_t holder = desktop::ClaimMark(desk, ServedMarkName(r->player))) {
+        Print(err, "error: MPlayer is served by another Velmora (process %u)\n", holder);
+        desktop::ReleaseKey(desk);
+        return -1;
+    }
 
     r->process = facts.process;
     if (settings.borderless) r->frameTaken = desktop::TakeFrameOff(desk, r->player, &r->frame);
@@ -494,11 +517,21 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     LayBlack(r, placement.measure);
     FollowDone(&r->follow, placement.measure, Clock(r));
     WaitForTheEnd(r);
+    desktop::ReleaseMark(desk, ServedMarkName(r->player));
     desktop::ReleaseKey(desk);
     return 0;
 }
 
 namespace {
+
+// A player that --watch takes: not passed over, and served by no other Velmora.
+desktop::WindowId NextPlayer(desktop::Desk* desk, const DeskRunSettings& settings) {
+    for (const desktop::WindowFacts& window : desktop::ClientWindows(desk)) {
+        if (Takes(settings, window) && desktop::MarkHolder(desk, ServedMarkName(window.id)) == 0)
+            return window.id;
+    }
+    return 0;
+}
 
 void LayBlackout(DeskRun* r) {
     const SessionSettings& o = r->settings->session;
@@ -535,18 +568,88 @@ int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* o
     LayBlackout(r);
     desktop::RaiseCovers(desk);
     HidePanels(r);
+    const bool untilAPlayer = settings.blackoutUntilAPlayer;
+    desktop::WatchNewWindows(desk, untilAPlayer);
     for (;;) {
-        desktop::Happened what = desktop::Wait(desk, 0, -1);
+        desktop::Happened what = desktop::Wait(desk, 0, untilAPlayer ? kWatchLookMs : -1);
         if (what == desktop::Happened::Stop || what == desktop::Happened::Hotkey ||
             desktop::StopCaught(desk)) {
             break;
         }
         if (what == desktop::Happened::ScreensChanged && TakeInScreenChanges(r)) LayBlackout(r);
+        if (untilAPlayer && (what == desktop::Happened::WindowsChanged ||
+                             what == desktop::Happened::Nothing) &&
+            NextPlayer(desk, settings) != 0) {
+            break;
+        }
     }
+    desktop::WatchNewWindows(desk, false);
     desktop::ReleaseKey(desk);
     RemoveCovers(r);
     ShowPanels(r);
     PutText(out, "the screens are lit again\n");
+    return 0;
+}
+
+std::string ServedMarkName(desktop::WindowId player) {
+    char name[64];
+    std::snprintf(name, sizeof name, "VELMORA_SERVES_0x%llx", static_cast<unsigned long long>(player));
+    return name;
+}
+
+int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+    // One resident at a time: two would serve each player twice.
+    if (uint32_t holder = desktop::ClaimMark(desk, kResidentMark)) {
+        Print(err, "error: another Velmora already watches for players (process %u)\n", holder);
+        return -1;
+    }
+    desktop::CatchStops(desk);
+    bool warned = false;
+    DeskRunSettings each = settings;
+    each.waitForPlayerSeconds = 0;
+    each.hotkeyWarned = &warned;
+    DeskRun watch;  // only for the hotkey while no movie plays
+    watch.desk = desk;
+    watch.settings = &each;
+    watch.err = err;
+    while (!desktop::StopCaught(desk)) {
+        PutText(out, "waiting for MPlayer ...\n");
+        GrabHotkey(&watch);
+        desktop::WatchNewWindows(desk, true);
+        desktop::WindowId player = 0;
+        bool blackout = false;
+        while (!desktop::StopCaught(desk)) {
+            // A window served before that has gone is forgotten: its id may come again.
+            std::vector<desktop::WindowId> alive;
+            desktop::WindowFacts facts;
+            for (desktop::WindowId passed : each.passedOver) {
+                if (desktop::Facts(desk, passed, &facts)) alive.push_back(passed);
+            }
+            each.passedOver = alive;
+            player = NextPlayer(desk, each);
+            if (player != 0) break;
+            desktop::Happened what = desktop::Wait(desk, 0, kWatchLookMs);
+            if (what == desktop::Happened::Hotkey) {
+                blackout = true;
+                break;
+            }
+        }
+        desktop::WatchNewWindows(desk, false);
+        desktop::ReleaseKey(desk);
+        if (desktop::StopCaught(desk)) break;
+        if (blackout) {
+            DeskRunSettings black = each;
+            black.blackoutUntilAPlayer = true;
+            BlackoutOnDesk(desk, black, out, err);
+            continue;
+        }
+        each.player = player;
+        PlayOnDesk(desk, each, out, err);
+        each.player = 0;
+        desktop::WindowFacts facts;
+        if (desktop::Facts(desk, player, &facts)) each.passedOver.push_back(player);
+    }
+    desktop::ReleaseMark(desk, kResidentMark);
     return 0;
 }
 

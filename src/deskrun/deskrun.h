@@ -24,6 +24,12 @@ struct DeskRunSettings {
     const char* monitorListPath = nullptr;
     bool runOnGiven = false;            // a blackout's default is the pointer's monitor
     desktop::WindowId terminal = 0;     // the terminal Velmora runs in ($WINDOWID): never taken
+
+    // What --watch sets for the runs it makes.
+    desktop::WindowId player = 0;                 // found already: no lookup
+    std::vector<desktop::WindowId> passedOver;    // served, and still there: not taken again
+    bool blackoutUntilAPlayer = false;            // a blackout also ends when a player comes
+    bool* hotkeyWarned = nullptr;                 // the held hotkey said once, not at each run
 };
 
 // The run; gives the exit status (0, or -1 after an error line).
@@ -37,6 +43,13 @@ int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* o
 // that a pattern matches); 0 when none.
 desktop::WindowId FindPlayerOnDesk(desktop::Desk* desk, const DeskRunSettings& settings,
                                    desktop::WindowFacts* found);
+
+// --watch: serves every player that comes, one after another, until a signal; while none
+// plays the hotkey lays a blackout and lifts it. One resident at a time. Gives the exit status.
+int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err);
+
+// The mark of a player served by a Velmora, so that no other serves it too.
+std::string ServedMarkName(desktop::WindowId player);
 
 // --list-windows: each shown window, top first, in the Windows listing's form.
 void ListDeskWindows(desktop::Desk* desk, FILE* out);

@@ -541,4 +541,83 @@ TEST_F(DeskRunTest, TheHotkeyStepsTheBlackAsideAndBack) {
     }
 }
 
+// Players that come one after another are each served, the black gone between them; a window
+// still there after its run is not served again; a signal ends the watch.
+TEST_F(DeskRunTest, TheResidentServesEachPlayerThatComes) {
+    Open(true);
+    settings.session.maxHeight = 720;
+    model::AddWindowAt(desk, "MPlayer", Box{5, 5, 640, 360}, 11, 1000, 5000);
+    model::AddWindowAt(desk, "MPlayer", Box{5, 5, 640, 360}, 12, 7000, 11000);
+    model::StopAt(desk, 14000);
+    EXPECT_EQ(WatchOnDesk(desk, settings, out.file(), err.file()), 0);
+    const std::string text = out.Text();
+    EXPECT_EQ(Occurrences(text, "waiting for MPlayer ...\n"), 3);
+    EXPECT_EQ(Occurrences(text, "there are 1 monitors\n"), 2);
+    EXPECT_EQ(Occurrences(text, "finished ...\n"), 2);
+    EXPECT_EQ(err.Text(), "");
+    EXPECT_TRUE(CoversAt(6000).empty());
+    EXPECT_FALSE(CoversAt(10000).empty());
+    EXPECT_TRUE(model::Covers(desk).empty());
+    for (const char* mark : {"VELMORA_WATCHES", "VELMORA_SERVES_0x400001"}) {
+        EXPECT_EQ(desktop::MarkHolder(desk, mark), 0u);
+        EXPECT_NE(Position(model::Log(desk), std::string("mark ") + mark + "@" +
+                                                 (mark[8] == 'W' ? "0" : "1000")),
+                  std::string::npos);
+    }
+}
+
+// One Velmora per player, and one resident: another's is one error line and -1, and the
+// resident passes a player another serves over.
+TEST_F(DeskRunTest, APlayerServedByAnotherVelmoraIsLeftToIt) {
+    struct Case {
+        const char* mark;
+        bool watch;
+        int status;
+        const char* error;
+    } cases[] = {
+        {"VELMORA_SERVES_0x400001", false, -1,
+         "error: MPlayer is served by another Velmora (process 4321)\n"},
+        {"VELMORA_SERVES_0x400001", true, 0, ""},
+        {"VELMORA_WATCHES", true, -1,
+         "error: another Velmora already watches for players (process 4321)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mark) + (c.watch ? " --watch" : ""));
+        Open(true);
+        Capture o, e;
+        model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+        model::HoldMarkAsOther(desk, c.mark, 4321);
+        model::StopAt(desk, 3000);
+        settings = DeskRunSettings{};
+        EXPECT_EQ(c.watch ? WatchOnDesk(desk, settings, o.file(), e.file())
+                          : PlayOnDesk(desk, settings, o.file(), e.file()),
+                  c.status);
+        EXPECT_EQ(e.Text(), c.error);
+        EXPECT_EQ(o.Text().find("movie(size"), std::string::npos);
+        EXPECT_TRUE(model::Covers(desk).empty());
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
+// With no movie the hotkey lays a blackout; a player that comes ends it and is served.
+TEST_F(DeskRunTest, TheResidentsHotkeyBlacksOutUntilAPlayerComes) {
+    Open(true);
+    settings.session.hotkey = Hotkey{desktop::kKeyControl | desktop::kKeyAlt, 'B', "Ctrl+Alt+B"};
+    model::PressKeyAt(desk, 1000);
+    model::AddWindowAt(desk, "MPlayer", Box{5, 5, 640, 360}, 11, 3000, 8000);
+    model::StopAt(desk, 10000);
+    EXPECT_EQ(WatchOnDesk(desk, settings, out.file(), err.file()), 0);
+    const std::string text = out.Text();
+    size_t black = text.find("blacked out: none; lit: monitor 0\n");
+    size_t lit = text.find("the screens are lit again\n");
+    size_t movie = text.find("movie(size: 640 x 360");
+    ASSERT_NE(black, std::string::npos);
+    ASSERT_NE(lit, std::string::npos);
+    ASSERT_NE(movie, std::string::npos);
+    EXPECT_LT(black, lit);
+    EXPECT_LT(lit, movie);
+    EXPECT_EQ(Occurrences(text, "finished ...\n"), 1);
+}
+
 }  // namespace

@@ -69,6 +69,7 @@ enum class Happened {
     Motion,          // the pointer moved (only while motion is watched)
     Foreground,      // the window manager made another window the active one
     Hotkey,          // the grabbed key was pressed (a key held down is one press)
+    WindowsChanged,  // a window was mapped, or the window manager's list changed (while asked)
     Stop,            // SIGINT, SIGTERM or SIGHUP
 };
 
@@ -119,6 +120,8 @@ bool HideCursor(Desk* desk);
 void ShowCursor(Desk* desk);
 // Pointer motion ends waits from now on (watched: true), or no longer does.
 void WatchMotion(Desk* desk, bool watched);
+// New windows end waits from now on, or no longer do.
+void WatchNewWindows(Desk* desk, bool watched);
 
 // A global key: modifiers and a key by its Windows virtual-key code (letters and digits their
 // upper-case ASCII codes, F1 0x70 on, space 0x20, ...), which each desktop maps to its own.
@@ -132,6 +135,15 @@ bool GrabKey(Desk* desk, uint32_t modifiers, uint32_t virtualKey);
 void ReleaseKey(Desk* desk);
 // The pointer's place on the screen; false when it cannot be read.
 bool PointerAt(Desk* desk, int32_t* x, int32_t* y);
+
+// A mark of this process's that the server takes away with its connection, also when the
+// process is killed: the resident's, and each served player's. ClaimMark gives 0 once the mark
+// is ours (or was), else the id of the process that holds it (kUnknownHolder when it does not
+// say); MarkHolder the same without claiming.
+constexpr uint32_t kUnknownHolder = 0xFFFFFFFFu;
+uint32_t ClaimMark(Desk* desk, const std::string& name);
+uint32_t MarkHolder(Desk* desk, const std::string& name);
+void ReleaseMark(Desk* desk, const std::string& name);
 
 // SIGINT, SIGTERM and SIGHUP end waits from now on instead of the process.
 void CatchStops(Desk* desk);

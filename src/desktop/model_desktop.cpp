@@ -1,6 +1,7 @@
 #include "desktop/model_desktop.h"
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <string>
 
@@ -16,10 +17,12 @@ struct Desk {
     uint64_t nextCover = 1;
     bool cursorHidden = false;
     bool motionWatched = false;
+    bool newWindowsWatched = false;
     WindowId active = 0;
     bool keyHeldByOther = false;
     uint32_t keyModifiers = 0, key = 0;
     int32_t pointerX = 0, pointerY = 0;
+    std::map<std::string, uint32_t> marks;  // name: the holder, 0 for this process
     bool stopsCaught = false;
     bool stopped = false;
     uint64_t now = 0;
@@ -62,6 +65,15 @@ void SetFrame(Desk* d, const Extents& frame) {
     for (ModelWindow& w : d->windows) {
         if (!w.facts.dock) w.facts.frame = frame;
     }
+}
+
+void AddWindowAt(Desk* d, const std::string& title, const Box& client, uint32_t process,
+                 uint64_t atMs, uint64_t destroyAtMs) {
+    Schedule(d, Change{atMs, [=](Desk* desk) {
+                           WindowId w = AddWindow(desk, title, "MPlayer", client, process);
+                           if (destroyAtMs != 0) DestroyAt(desk, w, destroyAtMs);
+                       },
+                       0, Happened::WindowsChanged});
 }
 
 WindowId AddWindow(Desk* d, const std::string& title, const std::string& className,
@@ -142,6 +154,10 @@ void PressKeyAt(Desk* d, uint64_t atMs) {
 }
 
 void HoldKeyAsOther(Desk* d) { d->keyHeldByOther = true; }
+
+void HoldMarkAsOther(Desk* d, const std::string& name, uint32_t process) {
+    d->marks[name] = process;
+}
 
 void SetPointer(Desk* d, int32_t x, int32_t y) {
     d->pointerX = x;
@@ -309,6 +325,7 @@ void ShowCursor(Desk* d) {
 }
 
 void WatchMotion(Desk* d, bool watched) { d->motionWatched = watched; }
+void WatchNewWindows(Desk* d, bool watched) { d->newWindowsWatched = watched; }
 
 bool GrabKey(Desk* d, uint32_t modifiers, uint32_t virtualKey) {
     if (d->keyHeldByOther) return false;
@@ -328,6 +345,25 @@ bool PointerAt(Desk* d, int32_t* x, int32_t* y) {
     *x = d->pointerX;
     *y = d->pointerY;
     return true;
+}
+
+uint32_t MarkHolder(Desk* d, const std::string& name) {
+    auto it = d->marks.find(name);
+    return it == d->marks.end() ? 0 : it->second;
+}
+
+uint32_t ClaimMark(Desk* d, const std::string& name) {
+    if (uint32_t holder = MarkHolder(d, name)) return holder;
+    d->marks[name] = 0;
+    Note(d, "mark " + name);
+    return 0;
+}
+
+void ReleaseMark(Desk* d, const std::string& name) {
+    auto it = d->marks.find(name);
+    if (it == d->marks.end() || it->second != 0) return;
+    d->marks.erase(it);
+    Note(d, "mark released " + name);
 }
 
 void CatchStops(Desk* d) { d->stopsCaught = true; }
@@ -359,6 +395,8 @@ Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
         if (change.meaning == Happened::Stop && d->stopped) return Happened::Stop;
         if (change.meaning == Happened::Motion && d->motionWatched) return Happened::Motion;
         if (change.meaning == Happened::Hotkey && d->key != 0) return Happened::Hotkey;
+        if (change.meaning == Happened::WindowsChanged && d->newWindowsWatched)
+            return Happened::WindowsChanged;
         if (change.meaning == Happened::ScreensChanged || change.meaning == Happened::Foreground)
             return change.meaning;
         if (change.window != 0 && change.window == window) return change.meaning;

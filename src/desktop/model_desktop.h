@@ -41,6 +41,9 @@ void SetFrame(Desk* desk, const Extents& frame);
 WindowId AddWindow(Desk* desk, const std::string& title, const std::string& className,
                    const Box& client, uint32_t process = 0);
 WindowId AddPanel(Desk* desk, const Box& client);
+// A window made and mapped at a time (destroyed at another, unless 0).
+void AddWindowAt(Desk* desk, const std::string& title, const Box& client, uint32_t process,
+                 uint64_t atMs, uint64_t destroyAtMs);
 ModelWindow* Find(Desk* desk, WindowId window);
 
 void Schedule(Desk* desk, const Change& change);
@@ -52,6 +55,8 @@ void MoveMouseAt(Desk* desk, uint64_t atMs);
 // The grabbed key pressed (nothing when none is grabbed); another client holding every key.
 void PressKeyAt(Desk* desk, uint64_t atMs);
 void HoldKeyAsOther(Desk* desk);
+// Another Velmora's mark (its process id).
+void HoldMarkAsOther(Desk* desk, const std::string& name, uint32_t process);
 void SetPointer(Desk* desk, int32_t x, int32_t y);
 // The person brings that window forward (0: none is active).
 void ActivateAt(Desk* desk, WindowId window, uint64_t atMs);

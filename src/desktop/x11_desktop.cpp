@@ -67,12 +67,14 @@ struct Desk {
     bool cursorHidden = false;
     int xiOpcode = -1;
     bool motionWatched = false;
+    bool newWindowsWatched = false;
     int randrEvent = -1;
     Window watched = 0;
     bool unmapped = false;  // the watched window was unmapped, not yet told why
     int stopRead = -1;
     int guard = -1;         // the write end of the guard's pipe
     pid_t guardProcess = 0;
+    Window markOwner = 0;   // owns the marks' selections; says our process id
     KeyCode key = 0;        // the grabbed key, 0 for none
     unsigned int keyModifiers = 0;
     bool keyDown = false;   // a held key repeats: one press until it is released
@@ -237,9 +239,15 @@ Happened Meaning(Desk* d, const XEvent& event) {
     }
     const Window w = event.xany.window;
     if (w == d->root) {
-        if (event.type == ConfigureNotify) return Happened::ScreensChanged;
+        if (event.type == ConfigureNotify && event.xconfigure.window == d->root)
+            return Happened::ScreensChanged;
         if (event.type == PropertyNotify && event.xproperty.atom == d->activeWindow)
             return Happened::Foreground;
+        if (d->newWindowsWatched &&
+            ((event.type == MapNotify && !event.xmap.override_redirect) ||
+             (event.type == PropertyNotify && event.xproperty.atom == d->clientList))) {
+            return Happened::WindowsChanged;
+        }
         return Happened::Nothing;
     }
     if (d->watched == 0 || w != d->watched) return Happened::Nothing;
@@ -886,6 +894,44 @@ bool PointerAt(Desk* d, int32_t* x, int32_t* y) {
     *x = rootX;
     *y = rootY;
     return true;
+}
+
+uint32_t MarkHolder(Desk* d, const std::string& name) {
+    const Atom selection = XInternAtom(d->display, name.c_str(), False);
+    const Window owner = XGetSelectionOwner(d->display, selection);
+    if (owner == 0 || (d->markOwner != 0 && owner == d->markOwner)) return 0;
+    std::vector<unsigned long> pid = Longs(d, owner, d->netWmPid, XA_CARDINAL);
+    return pid.empty() || pid[0] == 0 ? kUnknownHolder : uint32_t(pid[0]);
+}
+
+uint32_t ClaimMark(Desk* d, const std::string& name) {
+    if (uint32_t holder = MarkHolder(d, name)) return holder;
+    if (d->markOwner == 0) {
+        d->markOwner = XCreateWindow(d->display, d->root, -1, -1, 1, 1, 0, 0, InputOnly,
+                                     CopyFromParent, 0, nullptr);
+        unsigned long pid = unsigned(getpid());
+        XChangeProperty(d->display, d->markOwner, d->netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&pid), 1);
+    }
+    const Atom selection = XInternAtom(d->display, name.c_str(), False);
+    XSetSelectionOwner(d->display, selection, d->markOwner, CurrentTime);
+    // Another client may have taken it in the meantime: the server's word is the last.
+    return XGetSelectionOwner(d->display, selection) == d->markOwner ? 0 : MarkHolder(d, name);
+}
+
+void ReleaseMark(Desk* d, const std::string& name) {
+    const Atom selection = XInternAtom(d->display, name.c_str(), False);
+    if (d->markOwner != 0 && XGetSelectionOwner(d->display, selection) == d->markOwner) {
+        XSetSelectionOwner(d->display, selection, None, CurrentTime);
+        XFlush(d->display);
+    }
+}
+
+void WatchNewWindows(Desk* d, bool watched) {
+    d->newWindowsWatched = watched;
+    XSelectInput(d->display, d->root,
+                 StructureNotifyMask | PropertyChangeMask | (watched ? SubstructureNotifyMask : 0));
+    XFlush(d->display);
 }
 
 void CatchStops(Desk* d) {

@@ -280,6 +280,43 @@ class WithOpenbox(PlayerCase):
         self.assertTrue(out.endswith("finished ...\n"))
 
 
+    def test_the_resident_serves_players_in_turn_and_alone(self):
+        run = self.start_velmora("--watch", "--player-title-match", "* - mpv", "--hide-taskbar")
+        self.assertTrue(wait_until(lambda: "waiting for MPlayer ...\n" in self.output(run), 10))
+        # A second resident is refused.
+        second = self.display.start([ARGS.velmora, "--watch"], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, text=True)
+        self.assertEqual(second.wait(timeout=10), 255)
+        self.assertEqual(second.stderr.read(), "error: another Velmora already watches for "
+                                               "players (process %d)\n" % run.pid)
+        panel = self.display.window_id("tint2")
+        for number in (1, 2):
+            mpv = self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio",
+                                     "--loop=inf", "--osd-level=0", "--no-osc", ARGS.clip],
+                                    "clip.mkv - mpv")
+            self.assertTrue(wait_until(lambda: self.output(run).count(
+                "done. waiting for MPlayer to finish\n") == number, 20), self.output(run))
+            time.sleep(0.3)
+            self.check_screen(fitted(self.monitors[0]))
+            self.assertFalse(self.display.mapped(panel))
+            if number == 1:
+                # A run of its own for the served player: one error line.
+                single = self.display.start([ARGS.velmora, "--player-title-match", "* - mpv"],
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                            text=True)
+                self.assertEqual(single.wait(timeout=10), 255)
+                self.assertEqual(single.stderr.read(), "error: MPlayer is served by another "
+                                                       "Velmora (process %d)\n" % run.pid)
+            mpv.terminate()
+            mpv.wait(timeout=10)
+            self.assertTrue(wait_until(lambda: self.output(run).endswith(
+                "finished ...\nwaiting for MPlayer ...\n"), 10), self.output(run))
+            self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
+        run.send_signal(signal.SIGINT)
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.count("finished ...\n"), 2)
+
     def test_a_killed_velmora_leaves_the_panel_and_the_frame_to_its_guard(self):
         panel = self.display.window_id("tint2")
         state = self.display.property(panel, "_NET_WM_STATE")
