@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
+#include <string>
+
 #include "app/options.h"
+#include "app/xdg_autostart.h"
 #include "deskrun/deskrun.h"
 #include "desktop/desktop.h"
 #include "io/output.h"
@@ -12,8 +17,6 @@ namespace {
 
 // The first option given that the X11 version does not have yet; null when none.
 const char* NotYetOnX11(const RunOptions& options) {
-    if (options.mode == RunMode::ShowTaskbar) return "--show-taskbar";
-    if (options.mode == RunMode::Autostart) return "--autostart";
     if (options.mode == RunMode::Guard) return "--guard";
     if (options.tray) return "--tray";
     if (options.logPath != nullptr) return "--log";
@@ -60,10 +63,25 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
         Print(err, "error: %s is not available on X11 yet\n", option);
         return -1;
     }
+    if (options.mode == RunMode::Autostart) {
+        XdgLogonStart start;
+        for (int index : options.autostartWords) {
+            if (argv[index] == options.monitorListPath) start.monitorListPath = int(start.words.size());
+            start.words.push_back(argv[index]);
+        }
+        start.worthStarting = options.watch || options.blackout || options.showTaskbarToo;
+        char exe[4096];
+        ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        return RunXdgAutostart(options.autostart, start,
+                               length > 0 ? std::string(exe, size_t(length)) : std::string(), out,
+                               err);
+    }
     desktop::Desk* desk = desktop::Open(err);
     if (desk == nullptr) return -1;
     int status = 0;
-    if (options.mode == RunMode::ListWindows) {
+    if (options.mode == RunMode::ShowTaskbar) {
+        desktop::ShowHiddenPanels(desk);
+    } else if (options.mode == RunMode::ListWindows) {
         ListDeskWindows(desk, out);
     } else if (options.mode == RunMode::ListMonitors) {
         status = ListDeskMonitors(desk, out, err);

@@ -115,6 +115,10 @@ void Activate(Desk* desk, WindowId window);
 bool HidePanel(Desk* desk, const WindowFacts& panel, SavedPanel* saved);
 void ShowPanel(Desk* desk, const SavedPanel& saved);
 
+// --show-taskbar: maps every panel that is unmapped (a run killed without its guard); gives how
+// many.
+int ShowHiddenPanels(Desk* desk);
+
 // The cursor over the whole screen; the server shows it again should this process end.
 bool HideCursor(Desk* desk);
 void ShowCursor(Desk* desk);

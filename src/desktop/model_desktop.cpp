@@ -312,6 +312,17 @@ void ShowPanel(Desk* d, const SavedPanel& saved) {
     Note(d, "panel shown");
 }
 
+int ShowHiddenPanels(Desk* d) {
+    int shown = 0;
+    for (model::ModelWindow& w : d->windows) {
+        if (w.alive && w.facts.dock && !w.facts.shown) {
+            w.facts.shown = true;
+            ++shown;
+        }
+    }
+    return shown;
+}
+
 bool HideCursor(Desk* d) {
     d->cursorHidden = true;
     Note(d, "cursor hidden");

@@ -795,6 +795,29 @@ void ShowPanel(Desk* d, const SavedPanel& saved) {
     TellGuard(d, "forget " + Key("panel", saved.id));
 }
 
+int ShowHiddenPanels(Desk* d) {
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    int shown = 0;
+    // Unmapped, a panel is no client of the window manager's: it is a child of the root.
+    if (XQueryTree(d->display, d->root, &rootReturn, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            WindowFacts facts;
+            if (XGetWindowAttributes(d->display, children[i], &attributes) &&
+                !attributes.override_redirect && attributes.map_state == IsUnmapped &&
+                Facts(d, children[i], &facts) && facts.dock) {
+                XMapWindow(d->display, children[i]);
+                ++shown;
+            }
+        }
+    }
+    if (children != nullptr) XFree(children);
+    XFlush(d->display);
+    return shown;
+}
+
 bool HideCursor(Desk* d) {
     if (!d->fixes) return false;
     if (!d->cursorHidden) XFixesHideCursor(d->display, d->root);

@@ -280,6 +280,23 @@ class WithOpenbox(PlayerCase):
         self.assertTrue(out.endswith("finished ...\n"))
 
 
+    def test_show_taskbar_maps_a_panel_that_nobody_put_back(self):
+        panel = self.display.window_id("tint2")
+        self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                           "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        run = self.start_velmora("--player-title-match", "* - mpv", "--hide-taskbar")
+        self.until_waiting(run)
+        self.assertTrue(wait_until(lambda: not self.display.mapped(panel), 5))
+        # Velmora and its guard killed together: nobody maps the panel again.
+        os.killpg(run.pid, signal.SIGKILL)
+        run.wait()
+        time.sleep(0.5)
+        self.assertFalse(self.display.mapped(panel))
+        shown = subprocess.run([ARGS.velmora, "--show-taskbar"], env=self.display.env,
+                               capture_output=True, text=True, timeout=10)
+        self.assertEqual((shown.returncode, shown.stdout, shown.stderr), (0, "", ""))
+        self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
+
     def test_the_resident_serves_players_in_turn_and_alone(self):
         run = self.start_velmora("--watch", "--player-title-match", "* - mpv", "--hide-taskbar")
         self.assertTrue(wait_until(lambda: "waiting for MPlayer ...\n" in self.output(run), 10))
