@@ -12,6 +12,7 @@
 #include "deskrun/deskrun.h"
 #include "desktop/desktop.h"
 #include "io/output.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ namespace {
 const char* NotYetOnX11(const RunOptions& options) {
     if (options.mode == RunMode::Guard) return "--guard";
     if (options.tray) return "--tray";
-    if (options.logPath != nullptr) return "--log";
     return nullptr;
 }
 
@@ -67,6 +67,7 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
         XdgLogonStart start;
         for (int index : options.autostartWords) {
             if (argv[index] == options.monitorListPath) start.monitorListPath = int(start.words.size());
+            if (index == options.logPathIndex) start.logPath = int(start.words.size());
             start.words.push_back(argv[index]);
         }
         start.worthStarting = options.watch || options.blackout || options.showTaskbarToo;
@@ -86,7 +87,18 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     } else if (options.mode == RunMode::ListMonitors) {
         status = ListDeskMonitors(desk, out, err);
     } else if (options.watch) {
+        // The log before anything else: a file that cannot be written is said at once.
+        if (options.logPath != nullptr) {
+            if (!platform::CanAppendTo(options.logPath)) {
+                Print(err, "error: the log file cannot be opened for writing: %s\n",
+                      options.logPath);
+                desktop::Close(desk);
+                return -1;
+            }
+            platform::CopyOutputTo(options.logPath, err);
+        }
         status = WatchOnDesk(desk, SettingsOf(options), out, err);
+        platform::CopyOutputTo(std::string(), nullptr);
     } else if (options.blackout) {
         status = BlackoutOnDesk(desk, SettingsOf(options), out, err);
     } else {

@@ -10,6 +10,7 @@
 
 #include "io/output.h"
 #include "monitors/monitor_list.h"
+#include "platform/platform.h"
 
 bool QuoteExecArgument(const std::string& word, std::string* quoted) {
     std::string text = "\"";
@@ -98,6 +99,14 @@ int RunXdgAutostart(AutostartAction action, const XdgLogonStart& start, const st
             return -1;
         }
         std::vector<std::string> words = start.words;
+        if (start.logPath >= 0) {
+            std::string& log = words[size_t(start.logPath)];
+            log = Absolute(log);
+            if (!platform::CanAppendTo(log)) {
+                Print(err, "error: the log file cannot be opened for writing: %s\n", log.c_str());
+                return -1;
+            }
+        }
         if (start.monitorListPath >= 0) {
             // A logon start begins in the home folder, not here.
             std::string& list = words[size_t(start.monitorListPath)];

@@ -24,11 +24,12 @@ std::string AutostartEntry(const std::string& execLine);
 struct XdgLogonStart {
     std::vector<std::string> words;
     int monitorListPath = -1;
+    int logPath = -1;  // --log's file
     bool worthStarting = false;
 };
 
 // Records, removes or prints the logon start: one line on out, or one error line on err;
-// gives the exit status. The monitor list's path is recorded absolute and read first; a start
-// that would end at once is refused.
+// gives the exit status. The paths are recorded absolute and checked first (the log can be
+// appended to, the list read); a start that would end at once is refused.
 int RunXdgAutostart(AutostartAction action, const XdgLogonStart& start, const std::string& exe,
                     FILE* out, FILE* err);

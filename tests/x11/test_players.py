@@ -334,6 +334,29 @@ class WithOpenbox(PlayerCase):
         self.assertEqual((status, err), (0, ""))
         self.assertEqual(out.count("finished ...\n"), 2)
 
+    def test_the_residents_log_can_be_renamed_while_it_runs(self):
+        log = os.path.join(ARGS.work, "resident.log")
+        for name in (log, log + ".1"):
+            if os.path.exists(name):
+                os.unlink(name)
+        run = self.start_velmora("--watch", "--log", "resident.log")
+        self.assertTrue(wait_until(lambda: os.path.exists(log) and
+                                   "waiting for MPlayer ...\n" in open(log).read(), 10))
+        os.rename(log, log + ".1")  # rotated: the next line makes the file again
+        mplayer = self.start_player(["mplayer", "-vo", "x11", "-zoom", "-nosound",
+                                     "-really-quiet", ARGS.clip], "MPlayer")
+        self.assertTrue(wait_until(lambda: os.path.exists(log) and "done. waiting for MPlayer "
+                                   "to finish\n" in open(log).read(), 20), self.output(run))
+        mplayer.terminate()
+        mplayer.wait(timeout=10)
+        self.assertTrue(wait_until(lambda: open(log).read().endswith(
+            "finished ...\nwaiting for MPlayer ...\n"), 10))
+        run.send_signal(signal.SIGINT)
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        with open(log + ".1") as first, open(log) as second:
+            self.assertEqual(first.read() + second.read(), out)
+
     def test_a_killed_velmora_leaves_the_panel_and_the_frame_to_its_guard(self):
         panel = self.display.window_id("tint2")
         state = self.display.property(panel, "_NET_WM_STATE")
