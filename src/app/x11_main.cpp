@@ -19,7 +19,6 @@ namespace {
 // The first option given that the X11 version does not have yet; null when none.
 const char* NotYetOnX11(const RunOptions& options) {
     if (options.mode == RunMode::Guard) return "--guard";
-    if (options.tray) return "--tray";
     return nullptr;
 }
 
@@ -79,6 +78,15 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     }
     desktop::Desk* desk = desktop::Open(err);
     if (desk == nullptr) return -1;
+    if (options.tray) {
+        // The icon needs an XEmbed notification area; the X11 version has no icon of its own yet.
+        PutText(err, desktop::HasSystemTray(desk)
+                         ? "error: --tray is not available on X11 yet\n"
+                         : "error: --tray needs a notification area (an XEmbed system tray), and "
+                           "this desktop has none\n");
+        desktop::Close(desk);
+        return -1;
+    }
     int status = 0;
     if (options.mode == RunMode::ShowTaskbar) {
         desktop::ShowHiddenPanels(desk);

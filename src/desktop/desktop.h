@@ -80,6 +80,8 @@ void Close(Desk* desk);
 
 // Whether a window manager runs (_NET_SUPPORTING_WM_CHECK names a live window).
 bool HasWindowManager(Desk* desk);
+// Whether a notification area takes icons (an XEmbed system tray owns _NET_SYSTEM_TRAY_S<n>).
+bool HasSystemTray(Desk* desk);
 
 // The client windows people can see or bring back, top of the stack first.
 std::vector<WindowFacts> ClientWindows(Desk* desk);

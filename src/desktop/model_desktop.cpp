@@ -185,6 +185,7 @@ Desk* Open(FILE*) { return model::OpenModel(true); }
 void Close(Desk* d) { delete d; }
 
 bool HasWindowManager(Desk* d) { return d->windowManager; }
+bool HasSystemTray(Desk*) { return false; }
 
 std::vector<WindowFacts> ClientWindows(Desk* d) {
     std::vector<WindowFacts> facts;

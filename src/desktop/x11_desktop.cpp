@@ -506,6 +506,11 @@ void Close(Desk* d) {
 
 bool HasWindowManager(Desk* d) { return WindowManagerCheck(d) != 0; }
 
+bool HasSystemTray(Desk* d) {
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(d->screen);
+    return XGetSelectionOwner(d->display, XInternAtom(d->display, name.c_str(), False)) != 0;
+}
+
 bool Facts(Desk* d, WindowId id, WindowFacts* facts) {
     const Window w = Window(id);
     XWindowAttributes attributes;

@@ -481,6 +481,45 @@ class TwoMonitorsWithOpenbox(PlayerCase):
         self.assertEqual(self.finish(run)[0], 0)
 
 
+class CommandLine(unittest.TestCase):
+    """What velmora says before any desktop, and where X11 cannot do what was asked."""
+
+    def run_velmora(self, *arguments, env=None):
+        done = subprocess.run([ARGS.velmora] + list(arguments), capture_output=True,
+                              env=env if env is not None else os.environ, timeout=30)
+        return done.returncode, done.stdout, done.stderr.decode()
+
+    def test_help_and_version(self):
+        data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+        expected = b""
+        for name in ("usage.txt", "usage-more.txt"):
+            with open(os.path.join(data, name), "rb") as usage:
+                expected += usage.read()  # a terminal's line ends: as they are
+        self.assertEqual(self.run_velmora("--help"), (0, expected, ""))
+        status, out, err = self.run_velmora("--version")
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.startswith(b"Velmora "), out)
+
+    def test_no_desktop_and_what_x11_has_not(self):
+        bare = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        self.assertEqual(self.run_velmora(env=bare),
+                         (255, b"", "error: no X11 display: DISPLAY is not set\n"))
+        self.assertEqual(self.run_velmora(env=dict(bare, WAYLAND_DISPLAY="wayland-0")),
+                         (255, b"", "error: this is a Wayland session without X11 (DISPLAY is "
+                                    "not set): Velmora needs an X11 desktop\n"))
+        self.assertEqual(self.run_velmora(env=dict(bare, DISPLAY=":999")),
+                         (255, b"", "error: cannot open the X11 display ':999'\n"))
+        display = Display(ARGS.work, (800, 600), [(0, 0, 800, 600)], False)
+        try:
+            self.assertEqual(self.run_velmora("--watch", "--tray", env=display.env),
+                             (255, b"", "error: --tray needs a notification area (an XEmbed "
+                                        "system tray), and this desktop has none\n"))
+            self.assertEqual(self.run_velmora("--mplayer-wnd-name", "nobody", env=display.env)[2],
+                             "error: MPlayer is not running\n")
+        finally:
+            display.close()
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
