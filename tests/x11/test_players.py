@@ -467,6 +467,22 @@ class TwoMonitorsWithOpenbox(PlayerCase):
         self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
         self.assertEqual(self.display.screenshot()[2][:3], b"\xff\xff\xff")
 
+    def test_a_monitor_that_goes_gives_the_movie_to_monitor_zero(self):
+        self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                           "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        run = self.start_velmora("--player-title-match", "* - mpv", "--run-on", "1")
+        self.until_waiting(run)
+        self.check_screen(fitted(self.monitors[1]))
+        self.display.command(["xrandr", "--delmonitor", "m1"])
+        self.assertTrue(wait_until(lambda: self.output(run).count(
+            "adding black padding windows ...\n") == 2, 10), self.output(run))
+        self.assertIn("monitor 1 is gone: running on monitor 0\n", self.output(run))
+        time.sleep(0.3)
+        self.monitors = self.monitors[:1]
+        self.check_screen(fitted(self.monitors[0]))
+        run.send_signal(signal.SIGINT)
+        self.assertEqual(self.finish(run)[0], 0)
+
     def test_a_kept_monitor_stays_lit(self):
         self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
                            "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")

@@ -11,7 +11,8 @@
  *                              as a keyboard does (XTEST).
  *   x11_probe hold <key>       takes Ctrl+Alt and the key for itself, as another program's
  *                              hotkey; prints "ready" and keeps it until killed.
- *   x11_probe move             the pointer moved by a few pixels, as a mouse does (XTEST).
+ *   x11_probe move [x y]       the pointer moved by a few pixels, or to x, y, as a mouse does
+ *                              (XTEST).
  *   x11_probe cursor           "shown" or "hidden": whether the cursor's image has a pixel that
  *                              shows (XFixes; a nested Xephyr gives the host its cursor). */
 #include <X11/extensions/Xfixes.h>
@@ -138,7 +139,12 @@ static void hold(Display* display, const char* name) {
     for (;;) pause();
 }
 
-static int move(Display* display) {
+static int move(Display* display, int argc, char** argv) {
+    if (argc == 4) {
+        XTestFakeMotionEvent(display, -1, atoi(argv[2]), atoi(argv[3]), CurrentTime);
+        XSync(display, False);
+        return 0;
+    }
     XTestFakeRelativeMotionEvent(display, 5, 5, CurrentTime);
     XTestFakeRelativeMotionEvent(display, -5, -5, CurrentTime);
     XSync(display, False);
@@ -171,9 +177,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && strcmp(argv[1], "press") == 0) return press(display, argv[2]);
     if (argc == 3 && strcmp(argv[1], "hold") == 0) hold(display, argv[2]);
-    if (argc == 2 && strcmp(argv[1], "move") == 0) return move(display);
+    if ((argc == 2 || argc == 4) && strcmp(argv[1], "move") == 0) return move(display, argc, argv);
     if (argc == 2 && strcmp(argv[1], "cursor") == 0) return cursor(display);
     fprintf(stderr, "usage: x11_probe observe [window...] | waiter <window> | activate <window> "
-                    "| press <key> | hold <key> | move | cursor\n");
+                    "| press <key> | hold <key> | move [x y] | cursor\n");
     return 2;
 }
