@@ -102,7 +102,10 @@ class Display:
         return "IsViewable" in self.command(["xwininfo", "-id", window])
 
     def property(self, window, name):
-        return self.command(["xprop", "-id", window, name]).strip()
+        done = subprocess.run(["xprop", "-id", window, name], env=self.env,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=30)
+        return (done.stdout + done.stderr).strip()
 
     def screenshot(self):
         data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
@@ -159,11 +162,18 @@ class PlayerCase(unittest.TestCase):
     def start_player(self, words, title, env=None):
         player = self.display.start(words, env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
-        def shown():
+        seen = []
+
+        # Shown, and the same window for half a second: a player may make its window again as
+        # its first frames come, more slowly on a busy machine.
+        def settled():
             window = self.display.window_id(title)
-            return window is not None and self.display.mapped(window)
-        self.assertTrue(wait_until(shown, 20), "%s showed no window" % words[0])
-        time.sleep(0.5)  # its first frame drawn
+            if window is None or not self.display.mapped(window):
+                return False
+            seen.append((time.monotonic(), window))
+            first = [t for t, w in seen if w == window][0]
+            return time.monotonic() - first >= 0.5
+        self.assertTrue(wait_until(settled, 20), "%s showed no window" % words[0])
         return player
 
     def start_velmora(self, *arguments):
@@ -362,12 +372,13 @@ class WithOpenbox(PlayerCase):
         state = self.display.property(panel, "_NET_WM_STATE")
         self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
                            "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
-        window = self.display.window_id("clip.mkv - mpv")
         run = self.start_velmora("--player-title-match", "* - mpv", "--hide-taskbar",
                                  "--borderless")
         self.until_waiting(run)
+        window = self.display.window_id("clip.mkv - mpv")  # the one served
         self.assertTrue(wait_until(lambda: not self.display.mapped(panel), 5))
-        self.assertIn("= 0, 0, 0, 0", self.display.property(window, "_NET_FRAME_EXTENTS"))
+        self.assertTrue(wait_until(lambda: "= 0, 0, 0, 0" in self.display.property(
+            window, "_NET_FRAME_EXTENTS"), 5), self.display.property(window, "_NET_FRAME_EXTENTS"))
         run.kill()
         run.wait()
         # The server takes the covers and the cursor's hiding with the connection; the guard
