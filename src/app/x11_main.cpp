@@ -44,6 +44,7 @@ DeskRunSettings SettingsOf(const RunOptions& options) {
     settings.borderless = options.borderless;
     settings.monitorListPath = options.monitorListPath;
     settings.runOnGiven = options.runOnGiven;
+    settings.tray = options.tray;
     // The terminal's own window, which many terminals name; its title may hold the command.
     if (const char* terminal = std::getenv("WINDOWID")) {
         settings.terminal = std::strtoull(terminal, nullptr, 10);
@@ -78,15 +79,7 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     }
     desktop::Desk* desk = desktop::Open(err);
     if (desk == nullptr) return -1;
-    if (options.tray) {
-        // The icon needs an XEmbed notification area; the X11 version has no icon of its own yet.
-        PutText(err, desktop::HasSystemTray(desk)
-                         ? "error: --tray is not available on X11 yet\n"
-                         : "error: --tray needs a notification area (an XEmbed system tray), and "
-                           "this desktop has none\n");
-        desktop::Close(desk);
-        return -1;
-    }
+
     int status = 0;
     if (options.mode == RunMode::ShowTaskbar) {
         desktop::ShowHiddenPanels(desk);

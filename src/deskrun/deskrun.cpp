@@ -51,6 +51,16 @@ struct DeskRun {
 };
 
 constexpr char kResidentMark[] = "VELMORA_WATCHES";
+
+// The notification icon's menu: its commands, and what each state of the resident offers.
+constexpr uint32_t kPauseCommand = 1;
+constexpr uint32_t kResumeCommand = 2;
+constexpr uint32_t kExitCommand = 3;
+constexpr uint32_t kBlackOutCommand = 4;  // while no movie plays; the hotkey's too
+constexpr uint32_t kLightCommand = 5;
+constexpr uint32_t kAsideCommand = 6;     // during a movie, as the hotkey
+constexpr uint32_t kBlackAgainCommand = 7;
+enum class TrayState { Waiting, Blackout, Movie };
 // A resident looks for players at each new window, and this often besides (a title that
 // changes to match).
 constexpr int32_t kWatchLookMs = 2000;
@@ -185,6 +195,52 @@ void HidePanels(DeskRun* r) {
 void ShowPanels(DeskRun* r) {
     for (const desktop::SavedPanel& panel : r->panels) desktop::ShowPanel(r->desk, panel);
     r->panels.clear();
+}
+
+bool Paused(const DeskRun* r) { return r->settings->paused != nullptr && *r->settings->paused; }
+
+void SetTrayFor(DeskRun* r, TrayState state) {
+    if (!r->settings->tray) return;
+    const bool paused = Paused(r);
+    std::vector<desktop::TrayItem> items = {{kPauseCommand, "Pause", !paused},
+                                            {kResumeCommand, "Resume", paused}};
+    if (state == TrayState::Movie) {
+        items.push_back(r->aside ? desktop::TrayItem{kBlackAgainCommand, "Black again", true}
+                                 : desktop::TrayItem{kAsideCommand, "Step aside", true});
+    } else if (state == TrayState::Blackout) {
+        items.push_back({kLightCommand, "Light the screens again", true});
+    } else {
+        items.push_back({kBlackOutCommand, "Black out other screens", true});
+    }
+    items.push_back({kExitCommand, "Exit", true});
+    desktop::SetTrayMenu(r->desk, items);
+    if (state == TrayState::Movie) {
+        const int32_t runOn = r->runOn;
+        desktop::SetTrayTip(r->desk, runOn == kRunOnAll ? std::string("MPlayer on all monitors")
+                                                        : "MPlayer on monitor " + std::to_string(runOn));
+    } else if (state == TrayState::Waiting) {
+        desktop::SetTrayTip(r->desk, paused ? "paused: no new player until Resume"
+                                            : "waiting for MPlayer");
+    }
+}
+
+// The menu's commands that every run takes the same way: Exit ends as Ctrl+C does, Pause and
+// Resume are the resident's (a movie being served plays on). Gives the run's own command, or 0.
+uint32_t TakeCommand(DeskRun* r, TrayState state) {
+    const uint32_t command = desktop::TakeTrayCommand(r->desk);
+    if (command == kExitCommand) {
+        desktop::RequestStop(r->desk);
+        return 0;
+    }
+    if ((command == kPauseCommand || command == kResumeCommand) && r->settings->paused != nullptr) {
+        const bool pause = command == kPauseCommand;
+        if (*r->settings->paused == pause) return 0;
+        *r->settings->paused = pause;
+        PutText(r->out, pause ? "paused: no new player until Resume\n" : "resumed\n");
+        SetTrayFor(r, state);
+        return 0;
+    }
+    return command;
 }
 
 // Hidden always, never, or once the mouse has been still for the time asked; shown from its
@@ -429,6 +485,7 @@ void WaitForTheEnd(DeskRun* r) {
     SetCursorHidden(r, CursorToBeHidden(r));
     const bool follow = r->settings->session.follow;
     int32_t followSoon = -1;
+    SetTrayFor(r, TrayState::Movie);
     for (;;) {
         int32_t due = CursorDueIn(r);
         if (followSoon >= 0 && (due < 0 || followSoon < due)) due = followSoon;
@@ -446,6 +503,15 @@ void WaitForTheEnd(DeskRun* r) {
             PlaceAgain(r);
         if (what == desktop::Happened::Foreground) FollowForeground(r);
         if (what == desktop::Happened::Hotkey) StepAside(r);
+        if (what == desktop::Happened::TrayCommand) {
+            const uint32_t command = TakeCommand(r, TrayState::Movie);
+            if ((command == kAsideCommand && !r->aside) ||
+                (command == kBlackAgainCommand && r->aside)) {
+                StepAside(r);
+            }
+        }
+        if (what == desktop::Happened::Hotkey || what == desktop::Happened::TrayCommand)
+            SetTrayFor(r, TrayState::Movie);
         if (follow && !r->minimized && !r->aside &&
             (what == desktop::Happened::Changed ||
              (what == desktop::Happened::Nothing && followSoon >= 0))) {
@@ -570,15 +636,20 @@ int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* o
     HidePanels(r);
     const bool untilAPlayer = settings.blackoutUntilAPlayer;
     desktop::WatchNewWindows(desk, untilAPlayer);
+    SetTrayFor(r, TrayState::Blackout);
     for (;;) {
         desktop::Happened what = desktop::Wait(desk, 0, untilAPlayer ? kWatchLookMs : -1);
+        if (what == desktop::Happened::TrayCommand &&
+            TakeCommand(r, TrayState::Blackout) == kLightCommand) {
+            break;
+        }
         if (what == desktop::Happened::Stop || what == desktop::Happened::Hotkey ||
             desktop::StopCaught(desk)) {
             break;
         }
         if (what == desktop::Happened::ScreensChanged && TakeInScreenChanges(r)) LayBlackout(r);
-        if (untilAPlayer && (what == desktop::Happened::WindowsChanged ||
-                             what == desktop::Happened::Nothing) &&
+        if (untilAPlayer && !Paused(r) &&
+            (what == desktop::Happened::WindowsChanged || what == desktop::Happened::Nothing) &&
             NextPlayer(desk, settings) != 0) {
             break;
         }
@@ -605,15 +676,26 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
     }
     desktop::CatchStops(desk);
     bool warned = false;
+    bool paused = false;
     DeskRunSettings each = settings;
     each.waitForPlayerSeconds = 0;
     each.hotkeyWarned = &warned;
-    DeskRun watch;  // only for the hotkey while no movie plays
+    each.paused = &paused;
+    DeskRun watch;  // for the hotkey and the menu while no movie plays
     watch.desk = desk;
     watch.settings = &each;
+    watch.out = out;
     watch.err = err;
+    watch.runOn = settings.session.runOn;
+    if (settings.tray && !desktop::ShowTrayIcon(desk, "waiting for MPlayer")) {
+        PutText(err, "error: --tray needs a notification area (an XEmbed system tray), and this "
+                     "desktop has none\n");
+        desktop::ReleaseMark(desk, kResidentMark);
+        return -1;
+    }
     while (!desktop::StopCaught(desk)) {
         PutText(out, "waiting for MPlayer ...\n");
+        SetTrayFor(&watch, TrayState::Waiting);
         GrabHotkey(&watch);
         desktop::WatchNewWindows(desk, true);
         desktop::WindowId player = 0;
@@ -626,10 +708,12 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
                 if (desktop::Facts(desk, passed, &facts)) alive.push_back(passed);
             }
             each.passedOver = alive;
-            player = NextPlayer(desk, each);
+            player = paused ? 0 : NextPlayer(desk, each);
             if (player != 0) break;
             desktop::Happened what = desktop::Wait(desk, 0, kWatchLookMs);
-            if (what == desktop::Happened::Hotkey) {
+            if (what == desktop::Happened::Hotkey ||
+                (what == desktop::Happened::TrayCommand &&
+                 TakeCommand(&watch, TrayState::Waiting) == kBlackOutCommand)) {
                 blackout = true;
                 break;
             }
@@ -649,6 +733,7 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
         desktop::WindowFacts facts;
         if (desktop::Facts(desk, player, &facts)) each.passedOver.push_back(player);
     }
+    desktop::RemoveTrayIcon(desk);
     desktop::ReleaseMark(desk, kResidentMark);
     return 0;
 }

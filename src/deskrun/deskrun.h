@@ -30,6 +30,8 @@ struct DeskRunSettings {
     std::vector<desktop::WindowId> passedOver;    // served, and still there: not taken again
     bool blackoutUntilAPlayer = false;            // a blackout also ends when a player comes
     bool* hotkeyWarned = nullptr;                 // the held hotkey said once, not at each run
+    bool tray = false;                            // the notification icon's menu is the runs'
+    bool* paused = nullptr;                       // the resident's Pause: no new player
 };
 
 // The run; gives the exit status (0, or -1 after an error line).

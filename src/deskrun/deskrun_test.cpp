@@ -620,4 +620,51 @@ TEST_F(DeskRunTest, TheResidentsHotkeyBlacksOutUntilAPlayerComes) {
     EXPECT_EQ(Occurrences(text, "finished ...\n"), 1);
 }
 
+// The notification icon's menu offers what the resident can do in each state, and each pick
+// does what its label says; Exit ends the resident as Ctrl+C does.
+TEST_F(DeskRunTest, TheTrayMenuDrivesTheResident) {
+    Open(true);
+    model::GiveATray(desk);
+    settings.tray = true;
+    settings.session.maxHeight = 720;
+    model::PickAt(desk, "Pause", 500);
+    model::AddWindowAt(desk, "MPlayer", Box{5, 5, 640, 360}, 11, 1000, 9000);
+    model::PickAt(desk, "Resume", 3000);
+    model::PickAt(desk, "Step aside", 7000);
+    model::PickAt(desk, "Black again", 8000);
+    model::PickAt(desk, "Black out other screens", 12000);
+    model::PickAt(desk, "Light the screens again", 13000);
+    model::PickAt(desk, "Exit", 14000);
+    EXPECT_EQ(WatchOnDesk(desk, settings, out.file(), err.file()), 0);
+    const std::string text = out.Text();
+    const char* order[] = {"paused: no new player until Resume\n", "resumed\n",
+                           "movie(size: 640 x 360", "black windows put aside by the hotkey\n",
+                           "black windows back\n", "finished ...\n", "blacked out: none",
+                           "the screens are lit again\n"};
+    size_t at = 0;
+    for (const char* line : order) {
+        size_t found = text.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(desktop::NowMs(desk), 14000u);
+    EXPECT_FALSE(model::TrayShown(desk));
+    // The player came while paused and was taken only at the Resume.
+    EXPECT_NE(Position(model::Log(desk), "placed 320,0,1280,720@3000"), std::string::npos);
+    // The menu as it was left: the resident waiting, not paused.
+    std::vector<std::string> labels;
+    for (const desktop::TrayItem& item : model::TrayMenu(desk))
+        labels.push_back(item.label + (item.enabled ? "" : " (off)"));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Pause", "Resume (off)", "Black out other screens",
+                                                "Exit"}));
+    EXPECT_EQ(err.Text(), "");
+
+    desktop::Close(desk);
+    Open(true);  // no notification area
+    Capture o, e;
+    EXPECT_EQ(WatchOnDesk(desk, settings, o.file(), e.file()), -1);
+    EXPECT_EQ(e.Text(), "error: --tray needs a notification area (an XEmbed system tray), and "
+                        "this desktop has none\n");
+}
+
 }  // namespace

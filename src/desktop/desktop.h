@@ -70,6 +70,7 @@ enum class Happened {
     Foreground,      // the window manager made another window the active one
     Hotkey,          // the grabbed key was pressed (a key held down is one press)
     WindowsChanged,  // a window was mapped, or the window manager's list changed (while asked)
+    TrayCommand,     // an entry of the notification icon's menu was picked (TakeTrayCommand)
     Stop,            // SIGINT, SIGTERM or SIGHUP
 };
 
@@ -141,6 +142,23 @@ bool GrabKey(Desk* desk, uint32_t modifiers, uint32_t virtualKey);
 void ReleaseKey(Desk* desk);
 // The pointer's place on the screen; false when it cannot be read.
 bool PointerAt(Desk* desk, int32_t* x, int32_t* y);
+
+// The notification icon (XEmbed) and its menu: a click on the icon opens the menu at the
+// pointer, which takes the pointer until a pick or a click elsewhere and never the keys.
+struct TrayItem {
+    uint32_t command = 0;
+    std::string label;
+    bool enabled = true;
+};
+// false when no notification area takes it. The icon comes back when the area restarts.
+bool ShowTrayIcon(Desk* desk, const std::string& tip);
+void SetTrayMenu(Desk* desk, const std::vector<TrayItem>& items);
+void SetTrayTip(Desk* desk, const std::string& tip);
+// The command picked since the last call; 0 for none.
+uint32_t TakeTrayCommand(Desk* desk);
+void RemoveTrayIcon(Desk* desk);
+// Every wait from now on ends with Stop, as after a signal (the menu's Exit).
+void RequestStop(Desk* desk);
 
 // A mark of this process's that the server takes away with its connection, also when the
 // process is killed: the resident's, and each served player's. ClaimMark gives 0 once the mark

@@ -23,6 +23,11 @@ struct Desk {
     uint32_t keyModifiers = 0, key = 0;
     int32_t pointerX = 0, pointerY = 0;
     std::map<std::string, uint32_t> marks;  // name: the holder, 0 for this process
+    bool trayPresent = false;
+    bool trayShown = false;
+    std::string trayTip;
+    std::vector<TrayItem> trayItems;
+    uint32_t trayCommand = 0;
     bool stopsCaught = false;
     bool stopped = false;
     uint64_t now = 0;
@@ -155,6 +160,22 @@ void PressKeyAt(Desk* d, uint64_t atMs) {
 
 void HoldKeyAsOther(Desk* d) { d->keyHeldByOther = true; }
 
+void GiveATray(Desk* d) { d->trayPresent = true; }
+
+// The person picks the entry of that label, if the menu has it and it can be picked then.
+void PickAt(Desk* d, const std::string& label, uint64_t atMs) {
+    Schedule(d, Change{atMs, [label](Desk* desk) {
+                           for (const TrayItem& item : desk->trayItems) {
+                               if (item.label == label && item.enabled) desk->trayCommand = item.command;
+                           }
+                           Note(desk, "picked " + label);
+                       },
+                       0, Happened::TrayCommand});
+}
+
+const std::vector<TrayItem>& TrayMenu(Desk* d) { return d->trayItems; }
+bool TrayShown(Desk* d) { return d->trayShown; }
+
 void HoldMarkAsOther(Desk* d, const std::string& name, uint32_t process) {
     d->marks[name] = process;
 }
@@ -185,7 +206,26 @@ Desk* Open(FILE*) { return model::OpenModel(true); }
 void Close(Desk* d) { delete d; }
 
 bool HasWindowManager(Desk* d) { return d->windowManager; }
-bool HasSystemTray(Desk*) { return false; }
+bool HasSystemTray(Desk* d) { return d->trayPresent; }
+
+bool ShowTrayIcon(Desk* d, const std::string& tip) {
+    if (!d->trayPresent) return false;
+    d->trayShown = true;
+    d->trayTip = tip;
+    return true;
+}
+
+void SetTrayMenu(Desk* d, const std::vector<TrayItem>& items) { d->trayItems = items; }
+void SetTrayTip(Desk* d, const std::string& tip) { d->trayTip = tip; }
+
+uint32_t TakeTrayCommand(Desk* d) {
+    uint32_t command = d->trayCommand;
+    d->trayCommand = 0;
+    return command;
+}
+
+void RemoveTrayIcon(Desk* d) { d->trayShown = false; }
+void RequestStop(Desk* d) { d->stopped = true; }
 
 std::vector<WindowFacts> ClientWindows(Desk* d) {
     std::vector<WindowFacts> facts;
@@ -409,6 +449,8 @@ Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
         if (change.meaning == Happened::Hotkey && d->key != 0) return Happened::Hotkey;
         if (change.meaning == Happened::WindowsChanged && d->newWindowsWatched)
             return Happened::WindowsChanged;
+        if (change.meaning == Happened::TrayCommand && d->trayCommand != 0)
+            return Happened::TrayCommand;
         if (change.meaning == Happened::ScreensChanged || change.meaning == Happened::Foreground)
             return change.meaning;
         if (change.window != 0 && change.window == window) return change.meaning;

@@ -55,6 +55,11 @@ void MoveMouseAt(Desk* desk, uint64_t atMs);
 // The grabbed key pressed (nothing when none is grabbed); another client holding every key.
 void PressKeyAt(Desk* desk, uint64_t atMs);
 void HoldKeyAsOther(Desk* desk);
+// A notification area; the person picking a menu entry by its label; what the menu holds.
+void GiveATray(Desk* desk);
+void PickAt(Desk* desk, const std::string& label, uint64_t atMs);
+const std::vector<TrayItem>& TrayMenu(Desk* desk);
+bool TrayShown(Desk* desk);
 // Another Velmora's mark (its process id).
 void HoldMarkAsOther(Desk* desk, const std::string& name, uint32_t process);
 void SetPointer(Desk* desk, int32_t x, int32_t y);

@@ -75,6 +75,15 @@ struct Desk {
     int guard = -1;         // the write end of the guard's pipe
     pid_t guardProcess = 0;
     Window markOwner = 0;   // owns the marks' selections; says our process id
+    // The notification icon, its menu and the command picked.
+    Window trayIcon = 0;
+    Window trayMenu = 0;
+    bool menuArmed = false;  // the pointer went into the menu since it opened
+    Atom trayAtom = 0, trayOpcode = 0, manager = 0, xembedInfo = 0;
+    std::vector<TrayItem> trayItems;
+    uint32_t trayCommand = 0;
+    GC trayGc = nullptr;
+    XFontStruct* font = nullptr;
     KeyCode key = 0;        // the grabbed key, 0 for none
     unsigned int keyModifiers = 0;
     bool keyDown = false;   // a held key repeats: one press until it is released
@@ -218,6 +227,163 @@ bool WindowExists(Desk* d, Window w) {
     return XGetWindowAttributes(d->display, w, &attributes) != 0;
 }
 
+
+constexpr int kTrayIconSize = 22;
+constexpr int kMenuRowHeight = 20;
+constexpr int kMenuWidth = 230;
+
+void DockTrayIcon(Desk* d) {
+    const Window owner = XGetSelectionOwner(d->display, d->trayAtom);
+    if (owner == 0) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = owner;
+    event.xclient.message_type = d->trayOpcode;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 0;  // SYSTEM_TRAY_REQUEST_DOCK
+    event.xclient.data.l[2] = long(d->trayIcon);
+    XSendEvent(d->display, owner, False, NoEventMask, &event);
+    XFlush(d->display);
+}
+
+void DrawTrayIcon(Desk* d) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d->display, d->trayIcon, &attributes)) return;
+    const int w = attributes.width, h = attributes.height;
+    XSetForeground(d->display, d->trayGc, BlackPixel(d->display, d->screen));
+    XFillRectangle(d->display, d->trayIcon, d->trayGc, 0, 0, unsigned(w), unsigned(h));
+    // A lit screen in the black: what Velmora leaves of the screens.
+    XSetForeground(d->display, d->trayGc, WhitePixel(d->display, d->screen));
+    XFillRectangle(d->display, d->trayIcon, d->trayGc, w / 4, h / 3, unsigned(w / 2),
+                   unsigned(h / 3));
+    XFlush(d->display);
+}
+
+void DrawTrayMenu(Desk* d, int hovered) {
+    if (d->trayMenu == 0) return;
+    const int rows = int(d->trayItems.size());
+    XSetForeground(d->display, d->trayGc, WhitePixel(d->display, d->screen));
+    XFillRectangle(d->display, d->trayMenu, d->trayGc, 0, 0, kMenuWidth,
+                   unsigned(rows * kMenuRowHeight));
+    for (int i = 0; i < rows; ++i) {
+        const TrayItem& item = d->trayItems[size_t(i)];
+        const bool lit = i == hovered && item.enabled;
+        if (lit) {
+            XSetForeground(d->display, d->trayGc, BlackPixel(d->display, d->screen));
+            XFillRectangle(d->display, d->trayMenu, d->trayGc, 0, i * kMenuRowHeight, kMenuWidth,
+                           kMenuRowHeight);
+        }
+        unsigned long ink = lit ? WhitePixel(d->display, d->screen) : BlackPixel(d->display, d->screen);
+        if (!item.enabled) ink = 0x808080;  // grey, on the true-colour visuals of today's screens
+        XSetForeground(d->display, d->trayGc, ink);
+        if (d->font != nullptr) {
+            XDrawString(d->display, d->trayMenu, d->trayGc, 10,
+                        i * kMenuRowHeight + (kMenuRowHeight + d->font->ascent) / 2 - 1,
+                        item.label.c_str(), int(item.label.size()));
+        }
+    }
+    XFlush(d->display);
+}
+
+void CloseTrayMenu(Desk* d) {
+    if (d->trayMenu == 0) return;
+    XUngrabPointer(d->display, CurrentTime);
+    XDestroyWindow(d->display, d->trayMenu);
+    d->trayMenu = 0;
+    XFlush(d->display);
+}
+
+void OpenTrayMenu(Desk* d, int x, int y) {
+    CloseTrayMenu(d);
+    if (d->trayItems.empty()) return;
+    const int height = int(d->trayItems.size()) * kMenuRowHeight;
+    // Within the screen, just beside the pointer (the release of the click that opened it
+    // picks nothing): above it when there is no room below (a panel at the bottom).
+    const int screenWidth = DisplayWidth(d->display, d->screen);
+    const int screenHeight = DisplayHeight(d->display, d->screen);
+    if (x + kMenuWidth + 2 > screenWidth) x = screenWidth - kMenuWidth - 2;
+    y = y + height + 4 > screenHeight ? y - height - 4 : y + 2;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(d->display, d->screen);
+    attributes.border_pixel = BlackPixel(d->display, d->screen);
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    d->trayMenu = XCreateWindow(d->display, d->root, x, y, kMenuWidth, unsigned(height), 1,
+                                CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask,
+                                &attributes);
+    XClassHint hint;
+    char name[] = "velmora";
+    char className[] = "VelmoraMenu";
+    hint.res_name = name;
+    hint.res_class = className;
+    XSetClassHint(d->display, d->trayMenu, &hint);
+    d->menuArmed = false;
+    XMapRaised(d->display, d->trayMenu);
+    // The pointer only: a click anywhere else closes the menu; the keys stay where they are.
+    XGrabPointer(d->display, d->trayMenu, True,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
+    XFlush(d->display);
+}
+
+int MenuRowAt(const Desk* d, int x, int y) {
+    if (x < 0 || x >= kMenuWidth || y < 0) return -1;
+    const int row = y / kMenuRowHeight;
+    return row < int(d->trayItems.size()) ? row : -1;
+}
+
+Happened TrayMeaning(Desk* d, const XEvent& event) {
+    const Window w = event.xany.window;
+    if (event.type == ClientMessage && w == d->root && event.xclient.message_type == d->manager &&
+        Atom(event.xclient.data.l[1]) == d->trayAtom) {
+        DockTrayIcon(d);  // the notification area started again
+        return Happened::Nothing;
+    }
+    if (w == d->trayIcon) {
+        if (event.type == Expose && event.xexpose.count == 0) DrawTrayIcon(d);
+        if (event.type == ButtonPress) OpenTrayMenu(d, event.xbutton.x_root, event.xbutton.y_root);
+        if (event.type == Expose || event.type == ButtonPress) return Happened::Nothing;
+        return Happened::Nothing;
+    }
+    if (d->trayMenu == 0 || w != d->trayMenu) return Happened::Nothing;
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0) DrawTrayMenu(d, -1);
+        return Happened::Nothing;
+    case MotionNotify: {
+        const int row = MenuRowAt(d, event.xmotion.x, event.xmotion.y);
+        if (row >= 0) d->menuArmed = true;
+        DrawTrayMenu(d, row);
+        return Happened::Nothing;
+    }
+    case ButtonPress: {
+        // A press outside the menu closes it; inside, the release picks.
+        if (MenuRowAt(d, event.xbutton.x, event.xbutton.y) < 0) {
+            CloseTrayMenu(d);
+        } else {
+            d->menuArmed = true;
+        }
+        return Happened::Nothing;
+    }
+    case ButtonRelease: {
+        const int row = MenuRowAt(d, event.xbutton.x, event.xbutton.y);
+        // The release of the click that opened it picks nothing.
+        if (row < 0 || !d->menuArmed) return Happened::Nothing;
+        const TrayItem item = d->trayItems[size_t(row)];
+        if (!item.enabled) return Happened::Nothing;
+        CloseTrayMenu(d);
+        d->trayCommand = item.command;
+        return Happened::TrayCommand;
+    }
+    default:
+        return Happened::Nothing;
+    }
+}
+
 // What one event means for the wait; Nothing: wait on.
 Happened Meaning(Desk* d, const XEvent& event) {
     if (event.type == GenericEvent && event.xcookie.extension == d->xiOpcode) {
@@ -225,6 +391,10 @@ Happened Meaning(Desk* d, const XEvent& event) {
     }
     if (d->randrEvent >= 0 && event.type == d->randrEvent + RRScreenChangeNotify) {
         return Happened::ScreensChanged;
+    }
+    if (d->trayIcon != 0) {
+        Happened tray = TrayMeaning(d, event);
+        if (tray != Happened::Nothing) return tray;
     }
     if (event.type == KeyPress || event.type == KeyRelease) {
         if (d->key == 0 || event.xkey.keycode != d->key) return Happened::Nothing;
@@ -490,6 +660,7 @@ void Close(Desk* d) {
     if (d == nullptr) return;
     for (Window cover : d->covers) XDestroyWindow(d->display, cover);
     d->covers.clear();
+    RemoveTrayIcon(d);
     ShowCursor(d);
     XCloseDisplay(d->display);
     EndGuard(d);
@@ -505,6 +676,78 @@ void Close(Desk* d) {
 }
 
 bool HasWindowManager(Desk* d) { return WindowManagerCheck(d) != 0; }
+
+bool ShowTrayIcon(Desk* d, const std::string& tip) {
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(d->screen);
+    d->trayAtom = XInternAtom(d->display, name.c_str(), False);
+    d->trayOpcode = XInternAtom(d->display, "_NET_SYSTEM_TRAY_OPCODE", False);
+    d->manager = XInternAtom(d->display, "MANAGER", False);
+    d->xembedInfo = XInternAtom(d->display, "_XEMBED_INFO", False);
+    if (XGetSelectionOwner(d->display, d->trayAtom) == 0) return false;
+    if (d->trayIcon == 0) {
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = BlackPixel(d->display, d->screen);
+        attributes.event_mask = ExposureMask | ButtonPressMask | StructureNotifyMask;
+        d->trayIcon = XCreateWindow(d->display, d->root, 0, 0, kTrayIconSize, kTrayIconSize, 0,
+                                    CopyFromParent, InputOutput, CopyFromParent,
+                                    CWBackPixel | CWEventMask, &attributes);
+        unsigned long info[2] = {0, 1};  // XEmbed version 0, mapped
+        XChangeProperty(d->display, d->trayIcon, d->xembedInfo, d->xembedInfo, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(info), 2);
+        XClassHint hint;
+        char resName[] = "velmora";
+        char resClass[] = "Velmora";
+        hint.res_name = resName;
+        hint.res_class = resClass;
+        XSetClassHint(d->display, d->trayIcon, &hint);
+        d->trayGc = XCreateGC(d->display, d->trayIcon, 0, nullptr);
+        d->font = XLoadQueryFont(d->display, "fixed");
+        if (d->font != nullptr) XSetFont(d->display, d->trayGc, d->font->fid);
+    }
+    SetTrayTip(d, tip);
+    DockTrayIcon(d);
+    return true;
+}
+
+void SetTrayMenu(Desk* d, const std::vector<TrayItem>& items) {
+    d->trayItems = items;
+    if (d->trayMenu != 0) {
+        // Resized to the new entries: the open menu shows what can be picked now.
+        XResizeWindow(d->display, d->trayMenu, kMenuWidth,
+                      unsigned(std::max<size_t>(1, items.size()) * kMenuRowHeight));
+        DrawTrayMenu(d, -1);
+    }
+}
+
+void SetTrayTip(Desk* d, const std::string& tip) {
+    if (d->trayIcon == 0) return;
+    XChangeProperty(d->display, d->trayIcon, d->netWmName, d->utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(tip.data()), int(tip.size()));
+    XFlush(d->display);
+}
+
+uint32_t TakeTrayCommand(Desk* d) {
+    uint32_t command = d->trayCommand;
+    d->trayCommand = 0;
+    return command;
+}
+
+void RemoveTrayIcon(Desk* d) {
+    CloseTrayMenu(d);
+    if (d->trayIcon == 0) return;
+    if (d->font != nullptr) XFreeFont(d->display, d->font);
+    d->font = nullptr;
+    XFreeGC(d->display, d->trayGc);
+    d->trayGc = nullptr;
+    XDestroyWindow(d->display, d->trayIcon);
+    d->trayIcon = 0;
+    XFlush(d->display);
+}
+
+void RequestStop(Desk* d) {
+    g_stopped = 1;
+    (void)d;
+}
 
 bool HasSystemTray(Desk* d) {
     const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(d->screen);

@@ -367,6 +367,51 @@ class WithOpenbox(PlayerCase):
         with open(log + ".1") as first, open(log) as second:
             self.assertEqual(first.read() + second.read(), out)
 
+    def test_the_tray_menu_drives_the_resident(self):
+        run = self.start_velmora("--watch", "--tray", "--player-title-match", "* - mpv")
+        self.assertTrue(wait_until(lambda: self.geometry('("velmora" "Velmora")') is not None,
+                                   10), self.output(run))
+
+        def pick(row, text):
+            # A click on the icon opens the menu; a click on the row picks it.
+            x, y, w, h = self.geometry('("velmora" "Velmora")')
+            self.display.command([ARGS.probe, "click", str(x + w // 2), str(y + h // 2)])
+            self.assertTrue(wait_until(lambda: self.geometry('"VelmoraMenu"') is not None, 5))
+            mx, my, mw, mh = self.geometry('"VelmoraMenu"')
+            self.display.command([ARGS.probe, "click", str(mx + 40), str(my + 1 + row * 20 + 10)])
+            self.assertTrue(wait_until(lambda: text in self.output(run), 10), self.output(run))
+            self.assertTrue(wait_until(lambda: self.geometry('"VelmoraMenu"') is None, 5))
+
+        pick(2, "blacked out: none; lit: monitor 0\n")
+        pick(2, "the screens are lit again\n")
+        pick(0, "paused: no new player until Resume\n")
+        mpv = self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                                 "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        time.sleep(1.5)
+        self.assertNotIn("movie(size", self.output(run))  # paused: not served
+        pick(1, "done. waiting for MPlayer to finish\n")
+        # The black covers the panel and its icon while the movie plays (the hotkey is the way
+        # then); the movie's end gives them back.
+        mpv.terminate()
+        mpv.wait(timeout=10)
+        self.assertTrue(wait_until(lambda: self.output(run).endswith(
+            "finished ...\nwaiting for MPlayer ...\n"), 10), self.output(run))
+        pick(3, "finished ...\nwaiting for MPlayer ...\n")
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertIn("resumed\n", out)
+        self.assertIsNone(self.geometry('("velmora" "Velmora")'))
+
+    def geometry(self, marker):
+        """The absolute rectangle of the first window whose line in the tree holds marker."""
+        for line in self.display.command(["xwininfo", "-root", "-tree"]).splitlines():
+            if marker in line:
+                size, absolute = line.split()[-2:]
+                w, h = (int(v) for v in size.split("+")[0].split("x"))
+                x, y = (int(v) for v in absolute.lstrip("+").split("+"))
+                return x, y, w, h
+        return None
+
     def test_a_killed_velmora_leaves_the_panel_and_the_frame_to_its_guard(self):
         panel = self.display.window_id("tint2")
         state = self.display.property(panel, "_NET_WM_STATE")

@@ -13,6 +13,7 @@
  *                              hotkey; prints "ready" and keeps it until killed.
  *   x11_probe move [x y]       the pointer moved by a few pixels, or to x, y, as a mouse does
  *                              (XTEST).
+ *   x11_probe click <x> <y>    the pointer moved there and its first button clicked (XTEST).
  *   x11_probe cursor           "shown" or "hidden": whether the cursor's image has a pixel that
  *                              shows (XFixes; a nested Xephyr gives the host its cursor). */
 #include <X11/extensions/Xfixes.h>
@@ -151,6 +152,18 @@ static int move(Display* display, int argc, char** argv) {
     return 0;
 }
 
+static int click(Display* display, int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSync(display, False);
+    usleep(50000);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    usleep(50000);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
 static int cursor(Display* display) {
     XFixesCursorImage* image = XFixesGetCursorImage(display);
     int shown = 0;
@@ -179,7 +192,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "hold") == 0) hold(display, argv[2]);
     if ((argc == 2 || argc == 4) && strcmp(argv[1], "move") == 0) return move(display, argc, argv);
     if (argc == 2 && strcmp(argv[1], "cursor") == 0) return cursor(display);
+    if (argc == 4 && strcmp(argv[1], "click") == 0) return click(display, atoi(argv[2]), atoi(argv[3]));
     fprintf(stderr, "usage: x11_probe observe [window...] | waiter <window> | activate <window> "
-                    "| press <key> | hold <key> | move [x y] | cursor\n");
+                    "| press <key> | hold <key> | move [x y] | click <x> <y> | cursor\n");
     return 2;
 }
