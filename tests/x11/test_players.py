@@ -39,9 +39,12 @@ class Display:
     """An Xvfb screen with a white root, split into monitors, with or without openbox and
     tint2."""
 
-    def __init__(self, work, size, monitors, manager):
+    def __init__(self, work, size, monitors, manager, nested=False):
+        """nested: the desktop is an Xephyr in the Xvfb that draws its cursor into its
+        picture, so that a screenshot of the Xvfb shows whether the cursor is shown."""
         self.work = work
         self.processes = []
+        self.host_env = None
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
@@ -58,6 +61,23 @@ class Display:
         os.close(read_end)
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
         self.env.pop("WINDOWID", None)
+        if nested:
+            self.host_env = self.env
+            read_end, write_end = os.pipe()
+            self.processes.append(subprocess.Popen(
+                ["Xephyr", "-displayfd", str(write_end), "-screen", "%dx%d" % size,
+                 "-nolisten", "tcp", "-noreset", "-sw-cursor"],
+                pass_fds=(write_end,), env=self.host_env, stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            os.close(write_end)
+            number = b""
+            while not number.endswith(b"\n"):
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+            os.close(read_end)
+            self.env = dict(self.env, DISPLAY=":" + number.decode().strip())
         self.command(["xsetroot", "-solid", "white"])
         for index, (x, y, w, h) in enumerate(monitors):
             # The first takes the screen's output, so that the whole screen is no monitor.
@@ -107,8 +127,9 @@ class Display:
                               timeout=30)
         return (done.stdout + done.stderr).strip()
 
-    def screenshot(self):
-        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+    def screenshot(self, host=False):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                              env=self.host_env if host else self.env,
                               capture_output=True, timeout=30).stdout
         fields, position = [], 0
         while len(fields) < 4:
@@ -464,6 +485,38 @@ class WithOpenbox(PlayerCase):
         self.check_screen(movie)
         run.send_signal(signal.SIGINT)
         self.assertEqual(self.finish(run)[:1], (0,))
+
+
+class TheCursor(PlayerCase):
+    """The cursor as the person sees it: Xephyr draws the nested desktop's cursor into its
+    picture, which the screenshot of the Xvfb around it shows."""
+
+    def setUp(self):
+        self.display = Display(ARGS.work, self.size, self.monitors, False, nested=True)
+        self.addCleanup(self.display.close)
+
+    def cursor_shown(self):
+        # The pointer rests at (100, 100), in the black above the movie: its arrow's white
+        # outline, or nothing.
+        width, _, pixels = self.display.screenshot(host=True)
+        return any(max(pixels[(row * width + 95) * 3:(row * width + 130) * 3]) > 200
+                   for row in range(95, 135))
+
+    def test_hidden_while_the_mouse_is_still_shown_when_it_moves_and_at_the_end(self):
+        self.display.command(["xsetroot", "-cursor_name", "left_ptr"])
+        self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                           "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        self.display.command([ARGS.probe, "move", "100", "100"])
+        run = self.start_velmora("--player-title-match", "* - mpv")
+        self.until_waiting(run)
+        self.assertTrue(wait_until(lambda: not self.cursor_shown(), 5))
+        self.display.command([ARGS.probe, "move", "101", "101"])
+        self.assertTrue(wait_until(self.cursor_shown, 5))
+        # Still for the second that --cursor-autohide gives by default: hidden again.
+        self.assertTrue(wait_until(lambda: not self.cursor_shown(), 5))
+        run.send_signal(signal.SIGINT)
+        self.assertEqual(self.finish(run)[0], 0)
+        self.assertTrue(wait_until(self.cursor_shown, 5))
 
 
 class TwoMonitorsWithOpenbox(PlayerCase):
