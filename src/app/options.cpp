@@ -458,3 +458,18 @@ ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* 
     }
     return ParseResult::Run;
 }
+
+SessionSettings SettingsOf(const RunOptions& options) {
+    SessionSettings settings;
+    settings.hideTaskbar = options.hideTaskbar;
+    settings.follow = options.follow;
+    settings.screensFromFile = options.monitorListPath != nullptr;
+    settings.maxWidth = options.maxWidth;
+    settings.maxHeight = options.maxHeight;
+    settings.keepRunning = options.keepRunning;
+    settings.runOn = options.runOn;
+    settings.align = options.align;
+    settings.cursorAutohideMs = options.cursorAutohideMs;
+    settings.hotkey = options.hotkey;
+    return settings;
+}

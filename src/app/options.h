@@ -69,6 +69,9 @@ enum class ParseResult {
     StopError,  // an error line was written, exit status -1
 };
 
+// What the session needs of the options (on every desktop).
+SessionSettings SettingsOf(const RunOptions& options);
+
 // Reads the argument vector (the program name in argv[0] is skipped) into *options. Writes the
 // usage text to out and error lines to err.
 ParseResult Parse(int argc, const char* const* argv, RunOptions* options, FILE* out, FILE* err);

@@ -40,20 +40,6 @@ constexpr uint32_t kPlayerLookupIntervalMs = 100;
 
 }  // namespace
 
-SessionSettings SettingsOf(const RunOptions& options) {
-    SessionSettings settings;
-    settings.hideTaskbar = options.hideTaskbar;
-    settings.follow = options.follow;
-    settings.screensFromFile = options.monitorListPath != nullptr;
-    settings.maxWidth = options.maxWidth;
-    settings.maxHeight = options.maxHeight;
-    settings.keepRunning = options.keepRunning;
-    settings.runOn = options.runOn;
-    settings.align = options.align;
-    settings.cursorAutohideMs = options.cursorAutohideMs;
-    settings.hotkey = options.hotkey;
-    return settings;
-}
 
 namespace {
 

@@ -19,9 +19,6 @@ struct Session;
 std::string WordAsTyped(const char* text, int index, const std::vector<std::string>& unicode,
                         int argc);
 
-// What the session needs of the options.
-SessionSettings SettingsOf(const RunOptions& options);
-
 // What the player is known by, from the options.
 PlayerQuery QueryOf(const RunOptions& options, int argc);
 

@@ -22,19 +22,9 @@ const char* NotYetOnX11(const RunOptions& options) {
     return nullptr;
 }
 
-DeskRunSettings SettingsOf(const RunOptions& options) {
+DeskRunSettings DeskSettingsOf(const RunOptions& options) {
     DeskRunSettings settings;
-    SessionSettings& s = settings.session;
-    s.hideTaskbar = options.hideTaskbar;
-    s.follow = options.follow;
-    s.screensFromFile = options.monitorListPath != nullptr;
-    s.maxWidth = options.maxWidth;
-    s.maxHeight = options.maxHeight;
-    s.keepRunning = options.keepRunning;
-    s.runOn = options.runOn;
-    s.align = options.align;
-    s.cursorAutohideMs = options.cursorAutohideMs;
-    s.hotkey = options.hotkey;
+    settings.session = SettingsOf(options);
     if (options.playerTitleGiven) settings.title = options.playerTitle;
     // Arguments are UTF-8 here already.
     for (const TitlePattern& pattern : options.playerTitlePatterns) {
@@ -98,12 +88,12 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
             }
             platform::CopyOutputTo(options.logPath, err);
         }
-        status = WatchOnDesk(desk, SettingsOf(options), out, err);
+        status = WatchOnDesk(desk, DeskSettingsOf(options), out, err);
         platform::CopyOutputTo(std::string(), nullptr);
     } else if (options.blackout) {
-        status = BlackoutOnDesk(desk, SettingsOf(options), out, err);
+        status = BlackoutOnDesk(desk, DeskSettingsOf(options), out, err);
     } else {
-        status = PlayOnDesk(desk, SettingsOf(options), out, err);
+        status = PlayOnDesk(desk, DeskSettingsOf(options), out, err);
     }
     desktop::Close(desk);
     return status;

@@ -541,19 +541,29 @@ desktop::WindowId FindPlayerOnDesk(desktop::Desk* desk, const DeskRunSettings& s
     return 0;
 }
 
-int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
-    DeskRun run;
-    DeskRun* r = &run;
+namespace {
+
+// A run's start on the desktop: its streams and the monitors (a list file's or the desktop's);
+// false after the error line.
+bool OpenRun(DeskRun* r, desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
+             FILE* err) {
     r->desk = desk;
     r->settings = &settings;
     r->out = out;
     r->err = err;
-    const SessionSettings& o = settings.session;
     if (settings.monitorListPath != nullptr) {
-        if (!LoadMonitorList(settings.monitorListPath, &r->monitors, err)) return -1;
-    } else if (!desktop::ReadMonitors(desk, &r->monitors, err)) {
-        return -1;
+        return LoadMonitorList(settings.monitorListPath, &r->monitors, err);
     }
+    return desktop::ReadMonitors(desk, &r->monitors, err);
+}
+
+}  // namespace
+
+int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+    DeskRun run;
+    DeskRun* r = &run;
+    if (!OpenRun(r, desk, settings, out, err)) return -1;
+    const SessionSettings& o = settings.session;
     r->runOn = o.runOn;
     if (!ChooseTargetArea(r->monitors, r->runOn, &r->area, err)) return -1;
     PrintMonitorReport(r->monitors, settings.monitorListPath, out);
@@ -612,15 +622,7 @@ void LayBlackout(DeskRun* r) {
 int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
     DeskRun run;
     DeskRun* r = &run;
-    r->desk = desk;
-    r->settings = &settings;
-    r->out = out;
-    r->err = err;
-    if (settings.monitorListPath != nullptr) {
-        if (!LoadMonitorList(settings.monitorListPath, &r->monitors, err)) return -1;
-    } else if (!desktop::ReadMonitors(desk, &r->monitors, err)) {
-        return -1;
-    }
+    if (!OpenRun(r, desk, settings, out, err)) return -1;
     // By default the monitor the person looks at (the pointer's) stays lit.
     r->runOn = settings.session.runOn;
     int32_t x = 0, y = 0;

@@ -285,18 +285,7 @@ void PutFrameBack(Desk* d, WindowId window, const SavedFrame& saved) {
 bool ReadMonitors(Desk* d, MonitorSet* set, FILE*) {
     *set = MonitorSet{};
     set->monitors = d->monitors;
-    int32_t left = d->monitors[0].x, top = d->monitors[0].y;
-    int32_t right = left + d->monitors[0].width, bottom = top + d->monitors[0].height;
-    for (const MonitorEntry& m : d->monitors) {
-        left = std::min(left, m.x);
-        top = std::min(top, m.y);
-        right = std::max(right, m.x + m.width);
-        bottom = std::max(bottom, m.y + m.height);
-    }
-    set->virtualScreen.x = left;
-    set->virtualScreen.y = top;
-    set->virtualScreen.width = right - left;
-    set->virtualScreen.height = bottom - top;
+    SurroundMonitors(set);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "desktop/desktop.h"
@@ -232,19 +233,31 @@ constexpr int kTrayIconSize = 22;
 constexpr int kMenuRowHeight = 20;
 constexpr int kMenuWidth = 230;
 
+// A client message about window, of five longs, sent to to: the window manager's way (to the
+// root, for its redirect) and the tray's (to its owner).
+void SendMessage(Desk* d, Window to, long mask, Window window, Atom type,
+                 std::initializer_list<long> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    int i = 0;
+    for (long value : data) event.xclient.data.l[i++] = value;
+    XSendEvent(d->display, to, False, mask, &event);
+    XFlush(d->display);
+}
+
+void SendToWindowManager(Desk* d, Window window, Atom type, std::initializer_list<long> data) {
+    SendMessage(d, d->root, SubstructureRedirectMask | SubstructureNotifyMask, window, type, data);
+}
+
 void DockTrayIcon(Desk* d) {
     const Window owner = XGetSelectionOwner(d->display, d->trayAtom);
     if (owner == 0) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = owner;
-    event.xclient.message_type = d->trayOpcode;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 0;  // SYSTEM_TRAY_REQUEST_DOCK
-    event.xclient.data.l[2] = long(d->trayIcon);
-    XSendEvent(d->display, owner, False, NoEventMask, &event);
-    XFlush(d->display);
+    // SYSTEM_TRAY_REQUEST_DOCK (0)
+    SendMessage(d, owner, NoEventMask, owner, d->trayOpcode,
+                {CurrentTime, 0, long(d->trayIcon)});
 }
 
 void DrawTrayIcon(Desk* d) {
@@ -346,7 +359,6 @@ Happened TrayMeaning(Desk* d, const XEvent& event) {
     if (w == d->trayIcon) {
         if (event.type == Expose && event.xexpose.count == 0) DrawTrayIcon(d);
         if (event.type == ButtonPress) OpenTrayMenu(d, event.xbutton.x_root, event.xbutton.y_root);
-        if (event.type == Expose || event.type == ButtonPress) return Happened::Nothing;
         return Happened::Nothing;
     }
     if (d->trayMenu == 0 || w != d->trayMenu) return Happened::Nothing;
@@ -798,23 +810,13 @@ bool PlaceClient(Desk* d, WindowId id, const Box& client) {
     if (client.width <= 0 || client.height <= 0) return false;
     const Window w = Window(id);
     if (WindowManagerCheck(d) != 0) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w;
-        event.xclient.message_type = d->moveResize;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = kMoveResizeFlags;
-        event.xclient.data.l[1] = client.x;
-        event.xclient.data.l[2] = client.y;
-        event.xclient.data.l[3] = client.width;
-        event.xclient.data.l[4] = client.height;
-        XSendEvent(d->display, d->root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
+        SendToWindowManager(d, w, d->moveResize,
+                            {kMoveResizeFlags, client.x, client.y, client.width, client.height});
     } else {
         XMoveResizeWindow(d->display, w, client.x, client.y, unsigned(client.width),
                           unsigned(client.height));
+        XFlush(d->display);
     }
-    XFlush(d->display);
     return WindowExists(d, w);
 }
 
@@ -912,18 +914,7 @@ bool ReadMonitors(Desk* d, MonitorSet* set, FILE* err) {
                          if (a.primary != b.primary) return a.primary;
                          return a.x != b.x ? a.x < b.x : a.y < b.y;
                      });
-    int32_t left = set->monitors[0].x, top = set->monitors[0].y;
-    int32_t right = left + set->monitors[0].width, bottom = top + set->monitors[0].height;
-    for (const MonitorEntry& m : set->monitors) {
-        left = std::min(left, m.x);
-        top = std::min(top, m.y);
-        right = std::max(right, m.x + m.width);
-        bottom = std::max(bottom, m.y + m.height);
-    }
-    set->virtualScreen.x = left;
-    set->virtualScreen.y = top;
-    set->virtualScreen.width = right - left;
-    set->virtualScreen.height = bottom - top;
+    SurroundMonitors(set);
     (void)err;
     return true;
 }
@@ -1000,16 +991,8 @@ WindowId ActiveWindow(Desk* d) {
 
 void Activate(Desk* d, WindowId window) {
     if (WindowManagerCheck(d) == 0) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = Window(window);
-    event.xclient.message_type = d->activeWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // from a pager: the person's own choice
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d->display, d->root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XFlush(d->display);
+    // Source 2, from a pager: the person's own choice.
+    SendToWindowManager(d, Window(window), d->activeWindow, {2, CurrentTime});
 }
 
 bool HidePanel(Desk* d, const WindowFacts& panel, SavedPanel* saved) {

@@ -55,3 +55,20 @@ void PrintMonitorReport(const MonitorSet& set, const char* monitorListPath, FILE
                      int(id), m.name, m.width, m.height, m.x, m.y, m.colorBits, m.refreshRate);
     }
 }
+
+void SurroundMonitors(MonitorSet* set) {
+    const MonitorEntry& first = set->monitors[0];
+    int64_t left = first.x, top = first.y;
+    int64_t right = left + first.width, bottom = top + first.height;
+    for (const MonitorEntry& m : set->monitors) {
+        if (m.x < left) left = m.x;
+        if (m.y < top) top = m.y;
+        if (int64_t(m.x) + m.width > right) right = int64_t(m.x) + m.width;
+        if (int64_t(m.y) + m.height > bottom) bottom = int64_t(m.y) + m.height;
+    }
+    set->virtualScreen.x = int32_t(left);
+    set->virtualScreen.y = int32_t(top);
+    // A span beyond 32 bits keeps its value modulo 2^32, as every coordinate does.
+    set->virtualScreen.width = int32_t(uint32_t(uint64_t(right - left)));
+    set->virtualScreen.height = int32_t(uint32_t(uint64_t(bottom - top)));
+}

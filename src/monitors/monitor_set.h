@@ -37,6 +37,9 @@ struct TargetArea {
 // Copies text into name, cut to 127 characters and terminated; the rest of name is zero.
 void SetMonitorName(MonitorEntry* entry, const char* text, size_t length);
 
+// The virtual screen as the rectangle around every monitor of the set (which has one at least).
+void SurroundMonitors(MonitorSet* set);
+
 // The virtual screen for kRunOnAll, else the monitor runOn names. An id outside the set writes
 // its error line to err and gives false.
 bool ChooseTargetArea(const MonitorSet& set, int32_t runOn, TargetArea* area, FILE* err);

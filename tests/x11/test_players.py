@@ -35,6 +35,23 @@ def fitted(monitor):
     return (x + (w - fw) // 2, y + (h - fh) // 2, fw, fh)
 
 
+def start_server(command, env):
+    """An X server that picks a free display itself: the process and its ":N"."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(command + ["-displayfd", str(write_end)], pass_fds=(write_end,),
+                               env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    return process, ":" + number.decode().strip()
+
+
 class Display:
     """An Xvfb screen with a white root, split into monitors, with or without openbox and
     tint2."""
@@ -45,39 +62,18 @@ class Display:
         self.work = work
         self.processes = []
         self.host_env = None
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.server, display = start_server(
+            ["Xvfb", "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp", "-noreset"],
+            os.environ)
+        self.env = dict(os.environ, DISPLAY=display)
         self.env.pop("WINDOWID", None)
         if nested:
             self.host_env = self.env
-            read_end, write_end = os.pipe()
-            self.processes.append(subprocess.Popen(
-                ["Xephyr", "-displayfd", str(write_end), "-screen", "%dx%d" % size,
-                 "-nolisten", "tcp", "-noreset", "-sw-cursor"],
-                pass_fds=(write_end,), env=self.host_env, stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            os.close(write_end)
-            number = b""
-            while not number.endswith(b"\n"):
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    break
-                number += chunk
-            os.close(read_end)
-            self.env = dict(self.env, DISPLAY=":" + number.decode().strip())
+            nested_server, display = start_server(
+                ["Xephyr", "-screen", "%dx%d" % size, "-nolisten", "tcp", "-noreset",
+                 "-sw-cursor"], self.host_env)
+            self.processes.append(nested_server)
+            self.env = dict(self.env, DISPLAY=display)
         self.command(["xsetroot", "-solid", "white"])
         for index, (x, y, w, h) in enumerate(monitors):
             # The first takes the screen's output, so that the whole screen is no monitor.
