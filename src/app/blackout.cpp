@@ -2,7 +2,6 @@
 
 #include "app/play.h"
 #include "io/output.h"
-#include "monitors/enumeration.h"
 #include "monitors/monitor_list.h"
 #include "monitors/monitor_set.h"
 #include "padding/padding_windows.h"
@@ -13,7 +12,7 @@ int Blackout(const RunOptions& options, FILE* out, FILE* err, BlackoutContext* c
     MonitorSet monitors;
     if (options.monitorListPath != nullptr) {
         if (!LoadMonitorList(options.monitorListPath, &monitors, err)) return -1;
-    } else if (!ReadSystemMonitors(&monitors, err)) {
+    } else if (!desktop::ReadMonitors(context->desk, &monitors, err)) {
         return -1;
     }
     // By default the monitor the person looks at (the cursor's) stays lit.
@@ -32,7 +31,7 @@ int Blackout(const RunOptions& options, FILE* out, FILE* err, BlackoutContext* c
     Session session;
     session.blackout.endWhen = context->endWhen;
     session.blackout.user = context->user;
-    OpenSession(&session, &settings, out, err, &monitors, area);
+    OpenSession(&session, context->desk, &settings, out, err, &monitors, area);
     if (!*context->classRegistered && !Register_WndClass()) {
         PutText(err, "error: Register_WndClass() failed\n");
         StopListening(&session);

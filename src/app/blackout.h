@@ -6,11 +6,13 @@
 #include <cstdio>
 
 #include "app/options.h"
+#include "desktop/desktop.h"
 
 struct Session;
 
 // What a blackout that --watch lays is given, and what it tells.
 struct BlackoutContext {
+    desktop::Desk* desk = nullptr;    // the desktop it runs on
     bool* classRegistered = nullptr;  // the black windows' class, registered once a process
     // It ends too once this says so (a player came); asked at least every second.
     bool (*endWhen)(intptr_t user) = nullptr;

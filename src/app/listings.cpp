@@ -2,27 +2,28 @@
 
 #include <string>
 
-#include "monitors/enumeration.h"
+#include "io/output.h"
 #include "monitors/monitor_list.h"
-#include "platform/platform.h"
 #include "values/geometry.h"
 
-void ListWindows(FILE* out) {
-    for (platform::Window window : platform::EnumWindows()) {
-        if (!platform::IsWindowVisible(window) || platform::IsWindowCloaked(window)) continue;
-        platform::Rect r;
-        if (!platform::GetWindowRect(window, &r)) continue; // gone meanwhile
+void ListWindows(desktop::Desk* desk, FILE* out) {
+    for (const desktop::WindowFacts& w : desktop::ClientWindows(desk)) {
+        if (!w.shown) continue;
+        const desktop::Box& c = w.client;
+        const desktop::Extents& e = w.frame;
         char geometry[96];
         std::snprintf(geometry, sizeof geometry, "', size: %d x %d, position: (%d, %d))\n",
-                      Sub32(r.right, r.left), Sub32(r.bottom, r.top), r.left, r.top);
-        platform::WriteUtf8(out, "window(title: '" + platform::GetWindowTextUtf8(window) +
-                                     "', class: '" + platform::GetClassNameUtf8(window) + geometry);
+                      Add32(Add32(c.width, e.left), e.right),
+                      Add32(Add32(c.height, e.top), e.bottom), Sub32(c.x, e.left),
+                      Sub32(c.y, e.top));
+        // Titles in any script: a console shows them as they are.
+        PutUtf8(out, "window(title: '" + w.title + "', class: '" + w.className + geometry);
     }
 }
 
-int ListMonitors(FILE* out, FILE* err) {
+int ListMonitors(desktop::Desk* desk, FILE* out, FILE* err) {
     MonitorSet set;
-    if (!ReadSystemMonitors(&set, err)) return -1;
+    if (!desktop::ReadMonitors(desk, &set, err)) return -1;
     WriteMonitorList(set, out);
     return 0;
 }

@@ -1,11 +1,14 @@
-// The listings that show a user what Velmora sees: the windows, and the monitors as a list file.
+// The listings that show a user what Velmora sees, the same on every desktop: the windows, and
+// the monitors as a list file.
 #pragma once
 
 #include <cstdio>
 
-// --list-windows: each visible top-level window, topmost first.
-void ListWindows(FILE* out);
+#include "desktop/desktop.h"
 
-// --list-monitors: the system's monitors in the monitor list file's format, primary first.
-// Gives the exit status.
-int ListMonitors(FILE* out, FILE* err);
+// --list-windows: each shown window, topmost first, with its outer size and position.
+void ListWindows(desktop::Desk* desk, FILE* out);
+
+// --list-monitors: the monitors in the monitor list file's format, primary first. Gives the
+// exit status.
+int ListMonitors(desktop::Desk* desk, FILE* out, FILE* err);

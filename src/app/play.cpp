@@ -6,7 +6,6 @@
 
 #include "io/output.h"
 #include "lookup/lookup.h"
-#include "monitors/enumeration.h"
 #include "monitors/monitor_list.h"
 #include "monitors/monitor_set.h"
 #include "padding/padding_windows.h"
@@ -110,7 +109,7 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
     MonitorSet monitors;
     if (options.monitorListPath != nullptr) {
         if (!LoadMonitorList(options.monitorListPath, &monitors, err)) return -1;
-    } else if (!ReadSystemMonitors(&monitors, err)) {
+    } else if (!desktop::ReadMonitors(play->desk, &monitors, err)) {
         return -1;
     }
 
@@ -130,7 +129,7 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
     }
     // A display switched on or off from here on is heard: while waiting for the player, during
     // the placement and the wait.
-    OpenSession(&session, &settings, out, err, &monitors, area);
+    OpenSession(&session, play->desk, &settings, out, err, &monitors, area);
 
     session.player.window = play->player;
     if (session.player.window == nullptr)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "desktop/desktop.h"
 #include "lookup/lookup.h"
 #include "platform/platform.h"
 #include "session/settings.h"
@@ -24,6 +25,7 @@ PlayerQuery QueryOf(const RunOptions& options, int argc);
 
 // What one run for a movie is given, and what it tells.
 struct PlayContext {
+    desktop::Desk* desk = nullptr;      // the desktop it runs on
     platform::Window player = nullptr;  // found already (--watch); else the run looks it up
     std::string title;                  // the title that a pattern took
     bool classRegistered = false;       // the black windows' class, registered once a process

@@ -40,8 +40,18 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     switch (options.mode) {
     case RunMode::Play: break;
     case RunMode::ShowTaskbar: ShowEveryTaskbar(); return 0;
-    case RunMode::ListWindows: ListWindows(out); return 0;
-    case RunMode::ListMonitors: return ListMonitors(out, err);
+    case RunMode::ListWindows:
+    case RunMode::ListMonitors: {
+        desktop::Desk* desk = desktop::Open(err);
+        int status = 0;
+        if (options.mode == RunMode::ListWindows) {
+            ListWindows(desk, out);
+        } else {
+            status = ListMonitors(desk, out, err);
+        }
+        desktop::Close(desk);
+        return status;
+    }
     case RunMode::Guard: return RunGuard(options.guard);
     case RunMode::Autostart:
         return RunAutostart(options.autostart, LogonStartOf(options, argc, argv), out, err);
@@ -49,12 +59,16 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     // A run shares its thread's input with the player (the cursor hides over the movie): no
     // write may then hold that thread. Every line is still out before the end.
     platform::StartOutputWriter();
+    desktop::Desk* desk = desktop::Open(err);
     PlayContext play;
+    play.desk = desk;
     BlackoutContext blackout;
+    blackout.desk = desk;
     blackout.classRegistered = &play.classRegistered;
-    int status = options.watch      ? Watch(options, argc, out, err)
+    int status = options.watch      ? Watch(options, argc, out, err, desk)
                  : options.blackout ? Blackout(options, out, err, &blackout)
                                     : Play(options, argc, out, err, &play);
     platform::FlushOutput(platform::kInfinite);
+    desktop::Close(desk);
     return status;
 }

@@ -6,6 +6,7 @@
 
 #include "app/blackout.h"
 #include "app/play.h"
+#include "desktop/win32_desktop.h"
 #include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
@@ -17,9 +18,6 @@
 #include "session/taskbars.h"
 
 namespace {
-
-// The mark of the one Velmora that watches.
-constexpr const char kWatchMarkName[] = "Local\\VelmoraWatches";
 
 // Where window events come, a new player is found at once; where none come to other
 // processes, a look this often finds it. Each look costs a wake and a walk over the top-level
@@ -38,6 +36,7 @@ constexpr uint32_t kAsideCommand = 6;     // during a movie, as the hotkey
 constexpr uint32_t kBlackAgainCommand = 7;
 
 struct Watcher {
+    desktop::Desk* desk = nullptr;
     FILE* out = nullptr;
     FILE* err = nullptr;
     platform::Window window = nullptr;  // hears the session's end and the icon's messages
@@ -257,8 +256,9 @@ void ForgetGoneWindows(std::vector<PlayerQuery::Passed>* served) {
 
 // A window passed over for a while (it did not answer, another Velmora serves it) is taken
 // again once that is over, or forgotten when it has gone.
+template <typename Over>  // bool over(platform::Window window)
 void TakeBack(std::vector<PlayerQuery::Passed>* waiting, std::vector<PlayerQuery::Passed>* passed,
-              bool (*over)(platform::Window window)) {
+              Over over) {
     for (auto it = waiting->begin(); it != waiting->end();) {
         uint32_t process = 0;
         bool gone = platform::GetWindowThreadProcessId(it->window, &process) != it->thread;
@@ -275,9 +275,8 @@ void TakeBack(std::vector<PlayerQuery::Passed>* waiting, std::vector<PlayerQuery
     }
 }
 
-bool NoOtherServes(platform::Window window) {
-    uint32_t holder = platform::NameHolder(ServedMarkName(window));
-    return holder == 0 || holder == platform::GetCurrentProcessId();
+bool NoOtherServes(Watcher* w, platform::Window window) {
+    return desktop::MarkHolder(w->desk, desktop::ServedMarkName(desktop::IdOf(window))) == 0;
 }
 
 // A look for a player; null for none (one that another Velmora serves is passed over while it
@@ -288,10 +287,11 @@ platform::Window LookForPlayer(Watcher* w, PlayerQuery* query, std::string* titl
         w->displaysChanged = false;
         TakeBack(&w->failed, &query->passedOver, [](platform::Window) { return true; });
     }
-    TakeBack(&w->servedElsewhere, &query->passedOver, &NoOtherServes);
+    TakeBack(&w->servedElsewhere, &query->passedOver,
+             [w](platform::Window window) { return NoOtherServes(w, window); });
     ForgetGoneWindows(&query->passedOver);
     platform::Window player = FindPlayer(*query, title);
-    if (player != nullptr && !NoOtherServes(player)) {
+    if (player != nullptr && !NoOtherServes(w, player)) {
         uint32_t process = 0;
         PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
         query->passedOver.push_back(passed);
@@ -396,7 +396,8 @@ std::string PlayingTip(int32_t runOn) {
                               : "MPlayer on monitor " + std::to_string(runOn);
 }
 
-int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
+int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
+                 desktop::Desk* desk) {
     // The log before anything else: a file that cannot be written is said at once.
     bool logged = options.logPath != nullptr;
     if (logged) {
@@ -412,6 +413,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
     PlayerQuery query = QueryOf(options, argc);
     query.minimizedToo = false;  // one the user minimized is taken once restored
     Watcher watcher;
+    watcher.desk = desk;
     watcher.out = out;
     watcher.err = err;
     watcher.tray = options.tray;
@@ -433,8 +435,10 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
         PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
     }
     PlayContext play;
+    play.desk = desk;
     watcher.play = &play;
     BlackoutContext blackout;
+    blackout.desk = desk;
     blackout.classRegistered = &play.classRegistered;
     watcher.blackout = &blackout;
     RunOptions movieOptions = options;
@@ -484,15 +488,13 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err) {
 
 }  // namespace
 
-int Watch(const RunOptions& options, int argc, FILE* out, FILE* err) {
+int Watch(const RunOptions& options, int argc, FILE* out, FILE* err, desktop::Desk* desk) {
     // One resident at a time: two would serve each player twice.
-    uint32_t holder = 0;
-    platform::Handle resident = platform::ClaimName(kWatchMarkName, &holder);
-    if (resident == nullptr && holder != 0) {
+    if (uint32_t holder = desktop::ClaimMark(desk, desktop::ResidentMarkName())) {
         Print(err, "error: another Velmora already watches for players (process %u)\n", holder);
         return -1;
     }
-    int status = WatchClaimed(options, argc, out, err);
-    if (resident != nullptr) platform::CloseHandle(resident);
+    int status = WatchClaimed(options, argc, out, err, desk);
+    desktop::ReleaseMark(desk, desktop::ResidentMarkName());
     return status;
 }

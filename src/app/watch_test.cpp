@@ -189,7 +189,7 @@ TEST_F(WatchTest, APlayerAnotherVelmoraServesIsLeftToIt) {
     uintptr_t player = Player(640, 480, -1);
     uint32_t other = 0;
     sim::AddProcessWithThread(&other);
-    sim::desktop().namedMarks[ServedMarkName(sim::HandleOf(player))] = other;
+    sim::desktop().namedMarks[desktop::ServedMarkName(player)] = other;
     Result single = RunWith({});
     EXPECT_EQ(single.status, -1);
     EXPECT_EQ(single.err, "error: MPlayer is served by another Velmora (process " +

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/listings.h"
 #include "app/options.h"
 #include "app/xdg_autostart.h"
 #include "deskrun/deskrun.h"
@@ -74,9 +75,9 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     if (options.mode == RunMode::ShowTaskbar) {
         desktop::ShowHiddenPanels(desk);
     } else if (options.mode == RunMode::ListWindows) {
-        ListDeskWindows(desk, out);
+        ListWindows(desk, out);
     } else if (options.mode == RunMode::ListMonitors) {
-        status = ListDeskMonitors(desk, out, err);
+        status = ListMonitors(desk, out, err);
     } else if (options.watch) {
         // The log before anything else: a file that cannot be written is said at once.
         if (options.logPath != nullptr) {

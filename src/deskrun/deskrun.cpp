@@ -50,8 +50,6 @@ struct DeskRun {
     uint64_t lastMotionMs = 0;
 };
 
-constexpr char kResidentMark[] = "VELMORA_WATCHES";
-
 // The notification icon's menu: its commands, and what each state of the resident offers.
 constexpr uint32_t kPauseCommand = 1;
 constexpr uint32_t kResumeCommand = 2;
@@ -403,9 +401,9 @@ desktop::WindowId NewWindowOfThePlayer(DeskRun* r) {
 // its own shape, the black moved to it.
 void TakeNewWindow(DeskRun* r, desktop::WindowId window) {
     PutText(r->out, "MPlayer made a new window: placed again\n");
-    desktop::ReleaseMark(r->desk, ServedMarkName(r->player));
+    desktop::ReleaseMark(r->desk, desktop::ServedMarkName(r->player));
     r->player = window;
-    desktop::ClaimMark(r->desk, ServedMarkName(window));
+    desktop::ClaimMark(r->desk, desktop::ServedMarkName(window));
     r->frameTaken = false;
     if (r->settings->borderless) r->frameTaken = desktop::TakeFrameOff(r->desk, window, &r->frame);
     desktop::WindowFacts facts;
@@ -580,7 +578,7 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     }
     if (!settings.patterns.empty()) PutText(out, ("player: '" + facts.title + "'\n").c_str());
     // One Velmora per player: two would each cover the other's movie.
-    if (uint32_t holder = desktop::ClaimMark(desk, ServedMarkName(r->player))) {
+    if (uint32_t holder = desktop::ClaimMark(desk, desktop::ServedMarkName(r->player))) {
         Print(err, "error: MPlayer is served by another Velmora (process %u)\n", holder);
         desktop::ReleaseKey(desk);
         return -1;
@@ -593,7 +591,7 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     LayBlack(r, placement.measure);
     FollowDone(&r->follow, placement.measure, Clock(r));
     WaitForTheEnd(r);
-    desktop::ReleaseMark(desk, ServedMarkName(r->player));
+    desktop::ReleaseMark(desk, desktop::ServedMarkName(r->player));
     desktop::ReleaseKey(desk);
     return 0;
 }
@@ -603,7 +601,7 @@ namespace {
 // A player that --watch takes: not passed over, and served by no other Velmora.
 desktop::WindowId NextPlayer(desktop::Desk* desk, const DeskRunSettings& settings) {
     for (const desktop::WindowFacts& window : desktop::ClientWindows(desk)) {
-        if (Takes(settings, window) && desktop::MarkHolder(desk, ServedMarkName(window.id)) == 0)
+        if (Takes(settings, window) && desktop::MarkHolder(desk, desktop::ServedMarkName(window.id)) == 0)
             return window.id;
     }
     return 0;
@@ -664,15 +662,9 @@ int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* o
     return 0;
 }
 
-std::string ServedMarkName(desktop::WindowId player) {
-    char name[64];
-    std::snprintf(name, sizeof name, "VELMORA_SERVES_0x%llx", static_cast<unsigned long long>(player));
-    return name;
-}
-
 int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
     // One resident at a time: two would serve each player twice.
-    if (uint32_t holder = desktop::ClaimMark(desk, kResidentMark)) {
+    if (uint32_t holder = desktop::ClaimMark(desk, desktop::ResidentMarkName())) {
         Print(err, "error: another Velmora already watches for players (process %u)\n", holder);
         return -1;
     }
@@ -692,7 +684,7 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
     if (settings.tray && !desktop::ShowTrayIcon(desk, "waiting for MPlayer")) {
         PutText(err, "error: --tray needs a notification area (an XEmbed system tray), and this "
                      "desktop has none\n");
-        desktop::ReleaseMark(desk, kResidentMark);
+        desktop::ReleaseMark(desk, desktop::ResidentMarkName());
         return -1;
     }
     while (!desktop::StopCaught(desk)) {
@@ -736,24 +728,6 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
         if (desktop::Facts(desk, player, &facts)) each.passedOver.push_back(player);
     }
     desktop::RemoveTrayIcon(desk);
-    desktop::ReleaseMark(desk, kResidentMark);
-    return 0;
-}
-
-void ListDeskWindows(desktop::Desk* desk, FILE* out) {
-    for (const desktop::WindowFacts& w : desktop::ClientWindows(desk)) {
-        if (!w.shown) continue;
-        const desktop::Box& c = w.client;
-        const desktop::Extents& e = w.frame;
-        Print(out, "window(title: '%s', class: '%s', size: %d x %d, position: (%d, %d))\n",
-              w.title.c_str(), w.className.c_str(), Add32(Add32(c.width, e.left), e.right),
-              Add32(Add32(c.height, e.top), e.bottom), Sub32(c.x, e.left), Sub32(c.y, e.top));
-    }
-}
-
-int ListDeskMonitors(desktop::Desk* desk, FILE* out, FILE* err) {
-    MonitorSet set;
-    if (!desktop::ReadMonitors(desk, &set, err)) return -1;
-    WriteMonitorList(set, out);
+    desktop::ReleaseMark(desk, desktop::ResidentMarkName());
     return 0;
 }

@@ -49,11 +49,3 @@ desktop::WindowId FindPlayerOnDesk(desktop::Desk* desk, const DeskRunSettings& s
 // --watch: serves every player that comes, one after another, until a signal; while none
 // plays the hotkey lays a blackout and lifts it. One resident at a time. Gives the exit status.
 int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err);
-
-// The mark of a player served by a Velmora, so that no other serves it too.
-std::string ServedMarkName(desktop::WindowId player);
-
-// --list-windows: each shown window, top first, in the Windows listing's form.
-void ListDeskWindows(desktop::Desk* desk, FILE* out);
-// --list-monitors: the monitors in the monitor list file's form; gives the exit status.
-int ListDeskMonitors(desktop::Desk* desk, FILE* out, FILE* err);

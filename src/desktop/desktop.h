@@ -1,8 +1,10 @@
 // desktop: the screens as a desktop of windows, at the level a run works at: the windows people
 // see and their geometry, placing a window's client, its frame off and back, black covers, the
 // panels, the cursor, the monitors, and the waits of a run. One implementation per desktop,
-// chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2), and a model of an X11
-// desktop for the tests.
+// chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2); a model of an X11 desktop
+// for the tests; and Windows, on the platform layer (the real API, or the simulated desktop),
+// which gives what the Windows run takes through here so far: the windows, the monitors, the
+// marks and the clock.
 #pragma once
 
 #include <cstdint>
@@ -36,13 +38,13 @@ struct Extents {
 struct WindowFacts {
     WindowId id = 0;
     std::string title;      // UTF-8
-    std::string className;  // the class part of WM_CLASS
-    uint32_t process = 0;   // _NET_WM_PID; 0 when not said
-    bool shown = false;     // mapped (viewable)
-    bool minimized = false; // WM_STATE Iconic: unmapped, not gone
+    std::string className;  // the class part of WM_CLASS; the window class on Windows
+    uint32_t process = 0;   // _NET_WM_PID (0 when not said); the window's process on Windows
+    bool shown = false;     // mapped (viewable); on Windows visible and not cloaked, also minimized
+    bool minimized = false; // WM_STATE Iconic: unmapped, not gone; on Windows iconic
     bool dock = false;      // a panel: _NET_WM_WINDOW_TYPE_DOCK
     Box client;             // the client area on the screen
-    Extents frame;
+    Extents frame;          // on Windows: from the client to the window's rectangle
 };
 
 // The frame's hints as the window had them, to put back.
@@ -84,7 +86,8 @@ bool HasWindowManager(Desk* desk);
 // Whether a notification area takes icons (an XEmbed system tray owns _NET_SYSTEM_TRAY_S<n>).
 bool HasSystemTray(Desk* desk);
 
-// The client windows people can see or bring back, top of the stack first.
+// The client windows people can see or bring back, top of the stack first (on Windows: every
+// visible top-level window).
 std::vector<WindowFacts> ClientWindows(Desk* desk);
 // false when the window has gone.
 bool Facts(Desk* desk, WindowId window, WindowFacts* facts);
@@ -97,7 +100,8 @@ bool PlaceClient(Desk* desk, WindowId window, const Box& client);
 bool TakeFrameOff(Desk* desk, WindowId window, SavedFrame* saved);
 void PutFrameBack(Desk* desk, WindowId window, const SavedFrame& saved);
 
-// The monitors (XRandR's), primary first, and the virtual screen around them.
+// The monitors (XRandR's; the system's on Windows), primary first, and the virtual screen
+// around them.
 bool ReadMonitors(Desk* desk, MonitorSet* set, FILE* err);
 
 // Black windows that take neither focus nor input; each gives an id (0: refused).
@@ -160,11 +164,17 @@ void RemoveTrayIcon(Desk* desk);
 // Every wait from now on ends with Stop, as after a signal (the menu's Exit).
 void RequestStop(Desk* desk);
 
-// A mark of this process's that the server takes away with its connection, also when the
-// process is killed: the resident's, and each served player's. ClaimMark gives 0 once the mark
-// is ours (or was), else the id of the process that holds it (kUnknownHolder when it does not
-// say); MarkHolder the same without claiming.
+// A mark of this process's that the server (the system on Windows) takes away with its
+// connection, also when the process is killed: the resident's, and each served player's.
+// ClaimMark gives 0 once the mark is ours (or was), else the id of the process that holds it
+// (kUnknownHolder when it does not say; on Windows, where a holder that cannot be read and a
+// mark that cannot be made look alike, 0: the run goes on unmarked); MarkHolder the same
+// without claiming.
 constexpr uint32_t kUnknownHolder = 0xFFFFFFFFu;
+// The marks' names as this desktop spells them, the same for every Velmora: the resident's,
+// and the one that tells that a Velmora serves the player's window.
+std::string ResidentMarkName();
+std::string ServedMarkName(WindowId player);
 uint32_t ClaimMark(Desk* desk, const std::string& name);
 uint32_t MarkHolder(Desk* desk, const std::string& name);
 void ReleaseMark(Desk* desk, const std::string& name);

@@ -22,3 +22,5 @@ void Print(FILE* stream, const char* format, ...) {
 }
 
 void PutText(FILE* stream, const char* text) { platform::WriteBytes(stream, text); }
+
+void PutUtf8(FILE* stream, const std::string& text) { platform::WriteUtf8(stream, text); }

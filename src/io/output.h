@@ -6,6 +6,10 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 void Print(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void PutText(FILE* stream, const char* text);
+// UTF-8 text that a console shows as Unicode (on Windows; the bytes themselves elsewhere, and
+// to a file or a pipe).
+void PutUtf8(FILE* stream, const std::string& text);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/win32_desktop.h"
 #include "io/output.h"
 #include "monitors/enumeration.h"
 #include "padding/layout.h"
@@ -488,18 +489,15 @@ uint32_t Follow(Session* s) {
 
 }  // namespace
 
-std::string ServedMarkName(platform::Window player) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Local\\VelmoraServes-%llx",
-                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(player)));
-    return name;
-}
-
 static bool ClaimPlayer(Session* s) {
-    uint32_t holder = 0;
-    s->player.servedMark = platform::ClaimName(ServedMarkName(s->player.window), &holder);
-    if (s->player.servedMark != nullptr || holder == 0)
-        return true; // a mark that cannot be made: unmarked
+    // The mark holds this Velmora's process id and goes with the process, also after a forced
+    // end; one that cannot be made leaves the player unmarked.
+    std::string mark = desktop::ServedMarkName(desktop::IdOf(s->player.window));
+    uint32_t holder = desktop::ClaimMark(s->desktop, mark);
+    if (holder == 0) {
+        s->player.servedMark = mark;
+        return true;
+    }
     Print(s->err, "error: MPlayer is served by another Velmora (process %u)\n", holder);
     return false;
 }
@@ -507,8 +505,8 @@ static bool ClaimPlayer(Session* s) {
 namespace {
 
 void ReleasePlayer(Session* s) {
-    if (s->player.servedMark != nullptr) platform::CloseHandle(s->player.servedMark);
-    s->player.servedMark = nullptr;
+    if (!s->player.servedMark.empty()) desktop::ReleaseMark(s->desktop, s->player.servedMark);
+    s->player.servedMark.clear();
 }
 
 }  // namespace
@@ -524,8 +522,9 @@ static void ListenForBroadcasts(Session* s) {
     if (!s->hotkey.registered) WarnHotkeyHeld(s->err, hotkey);
 }
 
-void OpenSession(Session* s, const SessionSettings* settings, FILE* out, FILE* err,
-                 MonitorSet* monitors, const TargetArea& area) {
+void OpenSession(Session* s, desktop::Desk* desk, const SessionSettings* settings, FILE* out,
+                 FILE* err, MonitorSet* monitors, const TargetArea& area) {
+    s->desktop = desk;
     s->settings = settings;
     s->out = out;
     s->err = err;

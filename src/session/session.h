@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "monitors/monitor_set.h"
 #include "padding/padding_windows.h"
 #include "placement/fitting.h"
@@ -33,7 +34,7 @@ struct PlayerState {
     platform::Window window = nullptr;
     uint32_t thread = 0;
     uint32_t process = 0;
-    platform::Handle servedMark = nullptr;
+    std::string servedMark;  // the mark's name while this Velmora holds it
     PlayerAway away = PlayerAway::No;  // the padding, taskbars and cursor stepped aside
     bool hiddenSeen = false;           // the player's window was seen hidden,
     uint32_t hiddenSinceMs = 0;        // since then
@@ -93,6 +94,7 @@ struct BlackoutState {
 // A run while the movie plays (or a blackout), by concern; session.cpp keeps the wait and the
 // order of things, and each group's file the rest.
 struct Session {
+    desktop::Desk* desktop = nullptr;  // what the run takes through the desktop interface
     const SessionSettings* settings = nullptr;
     FILE* out = nullptr;
     FILE* err = nullptr;
@@ -117,16 +119,12 @@ struct Session {
     FollowState follow;
 };
 
-// The name of the mark that tells that a Velmora serves the player's window: it holds that
-// Velmora's process id, and goes with that process, also after a forced end.
-std::string ServedMarkName(platform::Window player);
-
-// A session on the screens read: its settings and streams, the target area (the player box
-// from it, the monitor from the settings), all of which must outlive it. From here on a hidden
+// A session on the desktop and the screens read: its settings and streams, the target area
+// (the player box from it, the monitor from the settings), all of which must outlive it. From here on a hidden
 // window hears of display changes, of the end of the logon session and of the hotkey
 // (registered on it; a warning when another program holds it).
-void OpenSession(Session* session, const SessionSettings* settings, FILE* out, FILE* err,
-                 MonitorSet* monitors, const TargetArea& area);
+void OpenSession(Session* session, desktop::Desk* desk, const SessionSettings* settings,
+                 FILE* out, FILE* err, MonitorSet* monitors, const TargetArea& area);
 
 // The one line for a hotkey that another program holds.
 void WarnHotkeyHeld(FILE* err, const Hotkey& hotkey);

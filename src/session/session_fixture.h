@@ -75,16 +75,23 @@ private:
     int ServeTo(const Serving& serving, FILE* out, FILE* err) {
         // The front's writer: a held output holds no thread that shares the player's input.
         platform::StartOutputWriter();
+        desktop::Desk* desk = desktop::Open(err);
+        int status = ServeOn(desk, serving, out, err);
+        desktop::Close(desk);
+        return status;
+    }
+
+    int ServeOn(desktop::Desk* desk, const Serving& serving, FILE* out, FILE* err) {
         MonitorSet monitors;
         SessionSettings settings = serving.settings;
         settings.screensFromFile = serving.monitorList != nullptr;
         bool read = serving.monitorList != nullptr ? LoadMonitorList(serving.monitorList, &monitors, err)
-                                                   : ReadSystemMonitors(&monitors, err);
+                                                   : desktop::ReadMonitors(desk, &monitors, err);
         TargetArea area;
         if (!read || !ChooseTargetArea(monitors, settings.runOn, &area, err)) return -1;
         PrintMonitorReport(monitors, serving.monitorList, out);
         Session session;
-        OpenSession(&session, &settings, out, err, &monitors, area);
+        OpenSession(&session, desk, &settings, out, err, &monitors, area);
         session.player.window = sim::HandleOf(player);
         bool classRegistered = false;
         PlacementResult placement;

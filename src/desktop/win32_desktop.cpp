@@ -1,0 +1,105 @@
+// The desktop interface on the Windows platform layer (the real API, or the simulated desktop
+// in the tests). It holds what the Windows run takes through the interface so far: the windows
+// and their geometry, the monitors, and the marks.
+#include "desktop/win32_desktop.h"
+
+#include <cstdio>
+#include <map>
+
+#include "monitors/enumeration.h"
+#include "placement/fitting.h"
+#include "values/geometry.h"
+
+namespace desktop {
+
+struct Desk {
+    // The marks this process claimed through this desk, open until released.
+    std::map<std::string, platform::Handle> marks;
+};
+
+Desk* Open(FILE*) { return new Desk; }
+
+void Close(Desk* d) {
+    if (d == nullptr) return;
+    for (const auto& mark : d->marks) platform::CloseHandle(mark.second);
+    delete d;
+}
+
+namespace {
+
+// The window's facts as the Windows run reads them: the frame measured as the placement
+// measures it (the side border also at the bottom, the rest on top), so that the client and its
+// frame give back the window's rectangle exactly. False when it has gone.
+bool FactsOf(platform::Window window, WindowFacts* facts) {
+    platform::Rect outer;
+    if (!platform::GetWindowRect(window, &outer)) return false;
+    platform::Rect client;
+    if (!platform::GetClientRect(window, &client)) client = platform::Rect{};
+    PlayerMeasure m = MakePlayerMeasure(outer.left, outer.top, outer.right, outer.bottom,
+                                        Sub32(client.right, client.left),
+                                        Sub32(client.bottom, client.top));
+    facts->id = IdOf(window);
+    facts->title = platform::GetWindowTextUtf8(window);
+    facts->className = platform::GetClassNameUtf8(window);
+    facts->process = 0;
+    platform::GetWindowThreadProcessId(window, &facts->process);
+    facts->minimized = platform::IsIconic(window);
+    facts->dock = false;
+    facts->frame.left = m.frame.sideBorder;
+    facts->frame.top = m.frame.topFrame;
+    facts->frame.right = Sub32(Sub32(m.outerWidth, m.clientWidth), m.frame.sideBorder);
+    facts->frame.bottom = Sub32(Sub32(m.outerHeight, m.clientHeight), m.frame.topFrame);
+    facts->client = Box{Add32(outer.left, facts->frame.left), Add32(outer.top, facts->frame.top),
+                        m.clientWidth, m.clientHeight};
+    return true;
+}
+
+}  // namespace
+
+std::vector<WindowFacts> ClientWindows(Desk*) {
+    std::vector<WindowFacts> windows;
+    for (platform::Window window : platform::EnumWindows()) {
+        if (!platform::IsWindowVisible(window)) continue;
+        // Cloaked (on another virtual desktop, say): there, but not on the screen.
+        bool shown = !platform::IsWindowCloaked(window);
+        WindowFacts facts;
+        if (!FactsOf(window, &facts)) continue;  // gone meanwhile
+        facts.shown = shown;
+        windows.push_back(facts);
+    }
+    return windows;
+}
+
+bool ReadMonitors(Desk*, MonitorSet* set, FILE* err) { return ReadSystemMonitors(set, err); }
+
+std::string ResidentMarkName() { return "Local\\VelmoraWatches"; }
+
+std::string ServedMarkName(WindowId player) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Local\\VelmoraServes-%llx",
+                  static_cast<unsigned long long>(player));
+    return name;
+}
+
+uint32_t ClaimMark(Desk* d, const std::string& name) {
+    if (d->marks.count(name) != 0) return 0;
+    uint32_t holder = 0;
+    platform::Handle mark = platform::ClaimName(name, &holder);
+    if (mark == nullptr) return holder;
+    d->marks[name] = mark;
+    return 0;
+}
+
+uint32_t MarkHolder(Desk*, const std::string& name) {
+    uint32_t holder = platform::NameHolder(name);
+    return holder != 0 && holder == platform::GetCurrentProcessId() ? 0 : holder;
+}
+
+void ReleaseMark(Desk* d, const std::string& name) {
+    auto mark = d->marks.find(name);
+    if (mark == d->marks.end()) return;
+    platform::CloseHandle(mark->second);
+    d->marks.erase(mark);
+}
+
+}  // namespace desktop

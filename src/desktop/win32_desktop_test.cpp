@@ -1,0 +1,106 @@
+// The Windows desktop under the desktop interface, on the simulated desktop: the windows as
+// the interface gives them, and the marks.
+#include "desktop/win32_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sim/desktop.h"
+#include "test_util.h"
+
+namespace {
+
+class Win32DesktopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        sim::Reset();
+        desk = desktop::Open(stderr);
+    }
+    void TearDown() override { desktop::Close(desk); }
+
+    desktop::Desk* desk = nullptr;
+};
+
+TEST_F(Win32DesktopTest, TheWindowsAreTheVisibleOnesWithClientAndFrameGivingTheirRectangle) {
+    uintptr_t player = sim::AddPlayer("MPlayer", 100, 50, 640, 480);
+    uintptr_t hidden = sim::AddWindow("Hidden", "h", {0, 0, 10, 10}, platform::kWsPopup, false);
+    // A frame one pixel wider on the right than on the left: the side border is measured as
+    // the placement measures it, and the right one takes the rest.
+    uintptr_t odd = sim::AddPlayer("odd", -1280, 0, 300, 200, 4, 30);
+    sim::WindowOf(odd).frameRight = 5;
+    sim::WindowOf(odd).outer.right += 1;
+    uintptr_t cloaked = sim::AddWindow("Other", "elsewhere", {0, 0, 50, 40},
+                                       platform::kWsPopup, true);
+    sim::WindowOf(cloaked).cloaked = true;
+    uintptr_t minimized = sim::AddPlayer("small", 0, 0, 320, 240);
+    sim::ShowWindowAsUser(minimized, platform::kSwMinimize);
+
+    std::vector<uintptr_t> order;
+    for (platform::Window window : platform::EnumWindows()) {
+        if (platform::IsWindowVisible(window)) order.push_back(sim::IdOf(window));
+    }
+    std::vector<desktop::WindowFacts> windows = desktop::ClientWindows(desk);
+    ASSERT_EQ(windows.size(), order.size());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const desktop::WindowFacts& w = windows[i];
+        EXPECT_EQ(w.id, order[i]) << i;  // topmost first
+        EXPECT_NE(w.id, hidden);
+        const sim::SimWindow& model = sim::WindowOf(uintptr_t(w.id));
+        EXPECT_EQ(w.title, model.title);
+        EXPECT_EQ(w.className, model.className);
+        EXPECT_EQ(w.process, model.process);
+        EXPECT_EQ(w.shown, !model.cloaked);
+        EXPECT_EQ(w.minimized, model.minimized);
+        // The client and its frame are the window's rectangle, to the pixel.
+        EXPECT_EQ(w.client.x - w.frame.left, model.outer.left) << w.title;
+        EXPECT_EQ(w.client.y - w.frame.top, model.outer.top) << w.title;
+        EXPECT_EQ(w.frame.left + w.client.width + w.frame.right,
+                  model.outer.right - model.outer.left) << w.title;
+        EXPECT_EQ(w.frame.top + w.client.height + w.frame.bottom,
+                  model.outer.bottom - model.outer.top) << w.title;
+        if (w.id == player) {
+            EXPECT_EQ(w.client.x, 104);
+            EXPECT_EQ(w.client.y, 73);
+            EXPECT_EQ(w.client.width, 640);
+            EXPECT_EQ(w.client.height, 480);
+            EXPECT_EQ(w.frame.bottom, 4);
+        }
+        if (w.id == odd) {
+            EXPECT_EQ(w.frame.left, 4);
+            EXPECT_EQ(w.frame.right, 5);
+            EXPECT_EQ(w.frame.top, 30);
+        }
+    }
+    EXPECT_TRUE(sim::WindowOf(minimized).minimized);
+}
+
+TEST_F(Win32DesktopTest, MarksAreClaimedHeldAndReleased) {
+    const std::string mine = desktop::ServedMarkName(0x2a);
+    EXPECT_EQ(mine, "Local\\VelmoraServes-2a");
+    EXPECT_EQ(desktop::ResidentMarkName(), "Local\\VelmoraWatches");
+    EXPECT_EQ(desktop::ClaimMark(desk, mine), 0u);
+    EXPECT_EQ(sim::desktop().namedMarks.at(mine), sim::kOwnProcess);
+    EXPECT_EQ(desktop::ClaimMark(desk, mine), 0u);  // ours already
+    EXPECT_EQ(desktop::MarkHolder(desk, mine), 0u); // ours is no other's
+    EXPECT_EQ(sim::CountCalls("ClaimName("), 1);
+
+    // Another process's: it is told, and stays its own.
+    uint32_t other = 0;
+    sim::AddProcessWithThread(&other);
+    const std::string theirs = desktop::ServedMarkName(0x2b);
+    sim::desktop().namedMarks[theirs] = other;
+    EXPECT_EQ(desktop::MarkHolder(desk, theirs), other);
+    EXPECT_EQ(desktop::ClaimMark(desk, theirs), other);
+    desktop::ReleaseMark(desk, theirs);
+    EXPECT_EQ(sim::desktop().namedMarks.at(theirs), other);
+
+    // Released, it is gone; one still claimed goes with the desk's close.
+    desktop::ReleaseMark(desk, mine);
+    EXPECT_EQ(sim::desktop().namedMarks.count(mine), 0u);
+    EXPECT_EQ(desktop::ClaimMark(desk, desktop::ResidentMarkName()), 0u);
+    desktop::Close(desk);
+    desk = nullptr;
+    EXPECT_EQ(sim::desktop().namedMarks.count(desktop::ResidentMarkName()), 0u);
+    EXPECT_EQ(sim::desktop().namedMarks.at(theirs), other);
+}
+
+}  // namespace
