@@ -1,8 +1,8 @@
 #include "app/blackout.h"
 
 #include "app/play.h"
+#include "desktop/screens.h"
 #include "io/output.h"
-#include "monitors/monitor_list.h"
 #include "monitors/monitor_set.h"
 #include "padding/padding_windows.h"
 #include "platform/platform.h"
@@ -10,17 +10,8 @@
 
 int Blackout(const RunOptions& options, FILE* out, FILE* err, BlackoutContext* context) {
     MonitorSet monitors;
-    if (options.monitorListPath != nullptr) {
-        if (!LoadMonitorList(options.monitorListPath, &monitors, err)) return -1;
-    } else if (!desktop::ReadMonitors(context->desk, &monitors, err)) {
-        return -1;
-    }
-    // By default the monitor the person looks at (the cursor's) stays lit.
-    int32_t runOn = options.runOn;
-    platform::Point cursor;
-    if (!options.runOnGiven) {
-        runOn = platform::GetCursorPos(&cursor) ? MonitorHolding(monitors, cursor.x, cursor.y) : 0;
-    }
+    if (!ReadScreens(context->desk, options.monitorListPath, &monitors, err)) return -1;
+    int32_t runOn = LitMonitor(context->desk, monitors, options.runOn, options.runOnGiven);
     TargetArea area;
     if (!ChooseTargetArea(monitors, runOn, &area, err)) return -1;
     PrintMonitorReport(monitors, options.monitorListPath, out);

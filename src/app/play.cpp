@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/screens.h"
 #include "io/output.h"
 #include "lookup/lookup.h"
-#include "monitors/monitor_list.h"
 #include "monitors/monitor_set.h"
 #include "padding/padding_windows.h"
 #include "placement/placement.h"
@@ -107,11 +107,7 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
            PlayContext* play) {
     Session& session = *s;
     MonitorSet monitors;
-    if (options.monitorListPath != nullptr) {
-        if (!LoadMonitorList(options.monitorListPath, &monitors, err)) return -1;
-    } else if (!desktop::ReadMonitors(play->desk, &monitors, err)) {
-        return -1;
-    }
+    if (!ReadScreens(play->desk, options.monitorListPath, &monitors, err)) return -1;
 
     TargetArea area;
     if (!ChooseTargetArea(monitors, options.runOn, &area, err)) return -1;

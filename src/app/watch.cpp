@@ -148,7 +148,7 @@ void DoCommand(Watcher* w, uint32_t command) {
 // Where the keys go once the menu has closed: to the window that had them; where the click on
 // the icon gave them to the shell, during a movie to what its run knows to be in front.
 platform::Window GiveBackTo(const Watcher* w) {
-    platform::Window front = platform::GetForegroundWindow();
+    platform::Window front = desktop::ActiveWindowOf(w->desk);
     bool ours = front != nullptr && OfThisProcess(front);
     const Session* session = w->play->session;
     if (session != nullptr && (front == nullptr || ours || IsTaskbar(front))) {

@@ -1,8 +1,8 @@
 #include "deskrun/deskrun.h"
 
+#include "desktop/screens.h"
 #include "io/output.h"
 #include "lookup/title_match.h"
-#include "monitors/monitor_list.h"
 #include "monitors/monitor_set.h"
 #include "padding/layout.h"
 #include "placement/fitting.h"
@@ -549,10 +549,7 @@ bool OpenRun(DeskRun* r, desktop::Desk* desk, const DeskRunSettings& settings, F
     r->settings = &settings;
     r->out = out;
     r->err = err;
-    if (settings.monitorListPath != nullptr) {
-        return LoadMonitorList(settings.monitorListPath, &r->monitors, err);
-    }
-    return desktop::ReadMonitors(desk, &r->monitors, err);
+    return ReadScreens(desk, settings.monitorListPath, &r->monitors, err);
 }
 
 }  // namespace
@@ -621,12 +618,7 @@ int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* o
     DeskRun run;
     DeskRun* r = &run;
     if (!OpenRun(r, desk, settings, out, err)) return -1;
-    // By default the monitor the person looks at (the pointer's) stays lit.
-    r->runOn = settings.session.runOn;
-    int32_t x = 0, y = 0;
-    if (!settings.runOnGiven) {
-        r->runOn = desktop::PointerAt(desk, &x, &y) ? MonitorHolding(r->monitors, x, y) : 0;
-    }
+    r->runOn = LitMonitor(desk, r->monitors, settings.session.runOn, settings.runOnGiven);
     if (!ChooseTargetArea(r->monitors, r->runOn, &r->area, err)) return -1;
     PrintMonitorReport(r->monitors, settings.monitorListPath, out);
     desktop::CatchStops(desk);

@@ -1,6 +1,6 @@
 // The desktop interface on the Windows platform layer (the real API, or the simulated desktop
 // in the tests). It holds what the Windows run takes through the interface so far: the windows
-// and their geometry, the monitors, and the marks.
+// and their geometry, the monitors, the foreground, the pointer, and the marks.
 #include "desktop/win32_desktop.h"
 
 #include <cstdio>
@@ -71,6 +71,18 @@ std::vector<WindowFacts> ClientWindows(Desk*) {
 }
 
 bool ReadMonitors(Desk*, MonitorSet* set, FILE* err) { return ReadSystemMonitors(set, err); }
+
+WindowId ActiveWindow(Desk*) { return IdOf(platform::GetForegroundWindow()); }
+
+void Activate(Desk*, WindowId window) { platform::SetForegroundWindow(WindowOf(window)); }
+
+bool PointerAt(Desk*, int32_t* x, int32_t* y) {
+    platform::Point at;
+    if (!platform::GetCursorPos(&at)) return false;
+    *x = at.x;
+    *y = at.y;
+    return true;
+}
 
 std::string ResidentMarkName() { return "Local\\VelmoraWatches"; }
 

@@ -11,5 +11,12 @@ namespace desktop {
 inline WindowId IdOf(platform::Window window) {
     return WindowId(reinterpret_cast<uintptr_t>(window));
 }
+inline platform::Window WindowOf(WindowId id) {
+    return reinterpret_cast<platform::Window>(uintptr_t(id));
+}
+
+// The foreground window (null: none), and a window made the foreground one.
+inline platform::Window ActiveWindowOf(Desk* desk) { return WindowOf(ActiveWindow(desk)); }
+inline void ActivateWindow(Desk* desk, platform::Window window) { Activate(desk, IdOf(window)); }
 
 }  // namespace desktop

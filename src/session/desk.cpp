@@ -1,5 +1,6 @@
 #include "session/desk.h"
 
+#include "desktop/win32_desktop.h"
 #include "io/output.h"
 #include "padding/padding_windows.h"
 #include "placement/placement.h"
@@ -35,7 +36,9 @@ void SetCursorHidden(Session* s, bool hidden) {
 bool CursorMoved(Session* s, uint32_t now) {
     platform::Point at;
     const platform::Point& last = s->desk.lastCursor;
-    if (!platform::GetCursorPos(&at) || (at.x == last.x && at.y == last.y)) return false;
+    if (!desktop::PointerAt(s->desktop, &at.x, &at.y) || (at.x == last.x && at.y == last.y)) {
+        return false;
+    }
     s->desk.lastCursor = at;
     s->desk.mouseMoved = true;
     s->desk.lastMotionMs = now;
@@ -159,15 +162,15 @@ bool IsOurs(const Session* s, platform::Window window) {
 // With the input shared, activating the player waits for its thread: only when it is not the
 // foreground window already, and only while its thread answers.
 void ActivatePlayer(Session* s) {
-    platform::Window front = platform::GetForegroundWindow();
+    platform::Window front = desktop::ActiveWindowOf(s->desktop);
     if (front == s->player.window || (front != nullptr && !IsOurs(s, front))) return;
-    if (PlayerAnswers(s)) platform::SetForegroundWindow(s->player.window);
+    if (PlayerAnswers(s)) desktop::ActivateWindow(s->desktop, s->player.window);
 }
 
 void FollowForeground(Session* s) {
     bool clicked = s->desk.paddingClicked || s->desk.paddingActivated;
     s->desk.paddingClicked = s->desk.paddingActivated = false;
-    platform::Window front = platform::GetForegroundWindow();
+    platform::Window front = desktop::ActiveWindowOf(s->desktop);
     if (front == s->desk.knownForeground && !clicked) return;
     s->desk.knownForeground = front;
     // Between two windows; or a taskbar, which goes its own way (hidden again, or left); or
@@ -179,8 +182,8 @@ void FollowForeground(Session* s) {
         if (front != s->player.window) {
             // Not to a player that hid itself (it may be closing), nor to one that hangs.
             if (!platform::IsWindowVisible(s->player.window) || !PlayerAnswers(s)) return;
-            platform::SetForegroundWindow(s->player.window);
-            front = platform::GetForegroundWindow();
+            desktop::ActivateWindow(s->desktop, s->player.window);
+            front = desktop::ActiveWindowOf(s->desktop);
             s->desk.knownForeground = front;
         }
         if (front == nullptr || IsOurs(s, front)) front = s->player.window;

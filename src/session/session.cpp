@@ -776,12 +776,12 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     // shares the input waits for that thread.
     if (placement.raisePadding) RaisePaddingWindows(s->black.windows);
     // Not while the icon's menu is open: that would close it.
-    if (!IsOurMenu(s, platform::GetForegroundWindow()) && PlayerAnswers(s)) {
-        platform::SetForegroundWindow(s->player.window);
+    if (!IsOurMenu(s, desktop::ActiveWindowOf(s->desktop)) && PlayerAnswers(s)) {
+        desktop::ActivateWindow(s->desktop, s->player.window);
     }
-    s->desk.knownForeground = platform::GetForegroundWindow();
+    s->desk.knownForeground = desktop::ActiveWindowOf(s->desktop);
     s->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
-    platform::GetCursorPos(&s->desk.lastCursor);
+    desktop::PointerAt(s->desktop, &s->desk.lastCursor.x, &s->desk.lastCursor.y);
     StartWatching(s);
 
     // The window's passes; with --follow, a new window of the player's that replaces it goes

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "desktop/screens.h"
 #include "io/output.h"
 #include "monitors/enumeration.h"
 #include "monitors/monitor_list.h"
@@ -85,10 +86,8 @@ private:
         MonitorSet monitors;
         SessionSettings settings = serving.settings;
         settings.screensFromFile = serving.monitorList != nullptr;
-        bool read = serving.monitorList != nullptr ? LoadMonitorList(serving.monitorList, &monitors, err)
-                                                   : desktop::ReadMonitors(desk, &monitors, err);
         TargetArea area;
-        if (!read || !ChooseTargetArea(monitors, settings.runOn, &area, err)) return -1;
+        if (!ReadScreens(desk, serving.monitorList, &monitors, err) || !ChooseTargetArea(monitors, settings.runOn, &area, err)) return -1;
         PrintMonitorReport(monitors, serving.monitorList, out);
         Session session;
         OpenSession(&session, desk, &settings, out, err, &monitors, area);
