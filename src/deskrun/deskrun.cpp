@@ -8,6 +8,7 @@
 #include "placement/fitting.h"
 #include "placement/passes.h"
 #include "session/follow.h"
+#include "session/target.h"
 #include "values/geometry.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct DeskRun {
     std::vector<desktop::SavedPanel> panels;  // hidden by the run
     desktop::SavedFrame frame;
     bool frameTaken = false;
-    int32_t runOn = 0;                 // the target; monitor 0 once the one asked for went
+    int32_t runOn = 0;                 // the target; monitor 0 while the one asked for is gone
     bool minimized = false;
     bool aside = false;                // stepped aside by the hotkey
     bool behind = false;                // the black below another program's window
@@ -350,14 +351,8 @@ bool TakeInScreenChanges(DeskRun* r) {
         same = a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     }
     if (same) return false;
-    r->monitors = fresh;
-    if (r->runOn != kRunOnAll && (r->runOn < 0 || size_t(r->runOn) >= fresh.monitors.size())) {
-        Print(r->out, "monitor %d is gone: running on monitor 0\n", r->runOn);
-        r->runOn = 0;
-    }
-    ChooseTargetArea(r->monitors, r->runOn, &r->area, nullptr);
-    const SessionSettings& o = r->settings->session;
-    r->box = ComputePlayerBox(r->area, o.maxWidth, o.maxHeight);
+    TakeInScreens(fresh, r->settings->session, r->out, r->err, &r->monitors, &r->runOn, &r->area,
+                  &r->box);
     return true;
 }
 
@@ -614,11 +609,13 @@ void LayBlackout(DeskRun* r) {
 
 }  // namespace
 
-int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& asked, FILE* out, FILE* err) {
     DeskRun run;
     DeskRun* r = &run;
+    DeskRunSettings settings = asked;  // with the lit monitor as the one the run keeps to
     if (!OpenRun(r, desk, settings, out, err)) return -1;
-    r->runOn = LitMonitor(desk, r->monitors, settings.session.runOn, settings.runOnGiven);
+    r->runOn = LitMonitor(desk, r->monitors, asked.session.runOn, asked.runOnGiven);
+    settings.session.runOn = r->runOn;
     if (!ChooseTargetArea(r->monitors, r->runOn, &r->area, err)) return -1;
     PrintMonitorReport(r->monitors, settings.monitorListPath, out);
     desktop::CatchStops(desk);

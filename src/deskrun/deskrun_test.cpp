@@ -405,14 +405,30 @@ TEST_F(DeskRunTest, AMonitorThatGoesGivesItsPlaceToMonitorZero) {
                                             model::SetMonitors(d, {first});
                                         },
                                         0, desktop::Happened::ScreensChanged});
-    model::DestroyAt(desk, player, 6000);
+    // Back again: the movie goes back to the monitor asked for, as on Windows.
+    model::Schedule(desk, model::Change{6000, [first, second](desktop::Desk* d) {
+                                            model::SetMonitors(d, {first, second});
+                                        },
+                                        0, desktop::Happened::ScreensChanged});
+    model::DestroyAt(desk, player, 9000);
     EXPECT_EQ(Run(), 0);
     const std::string text = out.Text();
     size_t gone = text.find("monitor 1 is gone: running on monitor 0\n");
     ASSERT_NE(gone, std::string::npos);
-    EXPECT_NE(text.find("MPlayer has a new position (0, 152, 1280, 720)\n", gone),
-              std::string::npos);
+    // The report again, as on Windows, then the movie on monitor 0.
+    EXPECT_EQ(text.substr(gone, text.find("movie(", gone) - gone),
+              "monitor 1 is gone: running on monitor 0\n"
+              "there are 1 monitors\n"
+              "virtual-screen(size: 1280 x 1024, position: (0, 0))\n"
+              "monitor(id: 0, name: 'm0', size: 1280 x 1024, position: (0, 0), colors: 32 bit, "
+              "refresh: 60 Hz)\n");
+    EXPECT_EQ(Occurrences(text, "there are 2 monitors\n"), 2);
+    size_t moved = text.find("MPlayer has a new position (0, 152, 1280, 720)\n", gone);
+    EXPECT_NE(moved, std::string::npos);
     EXPECT_EQ(CoversAt(5999).size(), 2u);  // above and below, the second monitor gone
+    EXPECT_NE(text.find("MPlayer has a new position (1280, 0, 1920, 1080)\n", moved),
+              std::string::npos) << text;
+    EXPECT_EQ(Occurrences(text, "monitor 1 is gone"), 1);
 }
 
 // A program the person brings forward shows over the black; the player in front again puts the

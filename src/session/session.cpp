@@ -11,6 +11,7 @@
 #include "session/desk.h"
 #include "session/guard.h"
 #include "session/interruption.h"
+#include "session/target.h"
 #include "values/geometry.h"
 
 // The session's own steps, used before the place where they are defined.
@@ -557,16 +558,7 @@ static bool TakeInScreenChanges(Session* s) {
     if (s->settings->screensFromFile) return false;
     MonitorSet fresh = BuildSystemMonitorSet();
     if (fresh.monitors.empty()) return false;
-    *s->monitors = fresh;
-    int32_t runOn = s->settings->runOn;
-    if (runOn != kRunOnAll && (runOn < 0 || size_t(runOn) >= fresh.monitors.size())) {
-        Print(s->out, "monitor %d is gone: running on monitor 0\n", runOn);
-        runOn = 0;
-    }
-    s->runOn = runOn;
-    PrintMonitorReport(*s->monitors, nullptr, s->out);
-    ChooseTargetArea(*s->monitors, runOn, &s->area, s->err);
-    s->box = ComputePlayerBox(s->area, s->settings->maxWidth, s->settings->maxHeight);
+    TakeInScreens(fresh, *s->settings, s->out, s->err, s->monitors, &s->runOn, &s->area, &s->box);
     return true;
 }
 

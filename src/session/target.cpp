@@ -1,0 +1,18 @@
+#include "session/target.h"
+
+#include "io/output.h"
+
+void TakeInScreens(const MonitorSet& fresh, const SessionSettings& settings, FILE* out,
+                   FILE* err, MonitorSet* monitors, int32_t* runOn, TargetArea* area,
+                   PlayerBox* box) {
+    *monitors = fresh;
+    int32_t target = settings.runOn;
+    if (target != kRunOnAll && (target < 0 || size_t(target) >= fresh.monitors.size())) {
+        Print(out, "monitor %d is gone: running on monitor 0\n", target);
+        target = 0;
+    }
+    *runOn = target;
+    PrintMonitorReport(*monitors, nullptr, out);
+    ChooseTargetArea(*monitors, target, area, err);
+    *box = ComputePlayerBox(*area, settings.maxWidth, settings.maxHeight);
+}
