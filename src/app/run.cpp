@@ -11,7 +11,6 @@
 #include "app/watch.h"
 #include "platform/platform.h"
 #include "session/guard.h"
-#include "session/taskbars.h"
 
 namespace {
 
@@ -39,12 +38,14 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     }
     switch (options.mode) {
     case RunMode::Play: break;
-    case RunMode::ShowTaskbar: ShowEveryTaskbar(); return 0;
+    case RunMode::ShowTaskbar:
     case RunMode::ListWindows:
     case RunMode::ListMonitors: {
         desktop::Desk* desk = desktop::Open(err);
         int status = 0;
-        if (options.mode == RunMode::ListWindows) {
+        if (options.mode == RunMode::ShowTaskbar) {
+            desktop::ShowHiddenPanels(desk);
+        } else if (options.mode == RunMode::ListWindows) {
             ListWindows(desk, out);
         } else {
             status = ListMonitors(desk, out, err);

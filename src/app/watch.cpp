@@ -7,6 +7,7 @@
 #include "app/blackout.h"
 #include "app/play.h"
 #include "desktop/win32_desktop.h"
+#include "desktop/win32_taskbars.h"
 #include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
@@ -15,7 +16,6 @@
 #include "session/desk.h"
 #include "session/interruption.h"
 #include "session/session.h"
-#include "session/taskbars.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // panels, the cursor, the monitors, and the waits of a run. One implementation per desktop,
 // chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2); a model of an X11 desktop
 // for the tests; and Windows, on the platform layer (the real API, or the simulated desktop),
-// which gives what the Windows run takes through here so far: the windows, the monitors, the
-// marks and the clock.
+// which gives what the Windows run takes through here so far: the windows, the monitors,
+// --show-taskbar, the foreground, the pointer and the marks.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,7 @@ struct WindowFacts {
     uint32_t process = 0;   // _NET_WM_PID (0 when not said); the window's process on Windows
     bool shown = false;     // mapped (viewable); on Windows visible and not cloaked, also minimized
     bool minimized = false; // WM_STATE Iconic: unmapped, not gone; on Windows iconic
-    bool dock = false;      // a panel: _NET_WM_WINDOW_TYPE_DOCK
+    bool dock = false;      // a panel: _NET_WM_WINDOW_TYPE_DOCK; a taskbar on Windows
     Box client;             // the client area on the screen
     Extents frame;          // on Windows: from the client to the window's rectangle
 };
@@ -123,7 +123,7 @@ bool HidePanel(Desk* desk, const WindowFacts& panel, SavedPanel* saved);
 void ShowPanel(Desk* desk, const SavedPanel& saved);
 
 // --show-taskbar: maps every panel that is unmapped (a run killed without its guard); gives how
-// many.
+// many. On Windows: shows every taskbar, and gives how many there are.
 int ShowHiddenPanels(Desk* desk);
 
 // The cursor over the whole screen; the server shows it again should this process end.

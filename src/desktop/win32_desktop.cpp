@@ -1,11 +1,13 @@
 // The desktop interface on the Windows platform layer (the real API, or the simulated desktop
 // in the tests). It holds what the Windows run takes through the interface so far: the windows
-// and their geometry, the monitors, the foreground, the pointer, and the marks.
+// and their geometry (the taskbars as its panels), the monitors, --show-taskbar, the foreground,
+// the pointer, and the marks.
 #include "desktop/win32_desktop.h"
 
 #include <cstdio>
 #include <map>
 
+#include "desktop/win32_taskbars.h"
 #include "monitors/enumeration.h"
 #include "placement/fitting.h"
 #include "values/geometry.h"
@@ -44,7 +46,7 @@ bool FactsOf(platform::Window window, WindowFacts* facts) {
     facts->process = 0;
     platform::GetWindowThreadProcessId(window, &facts->process);
     facts->minimized = platform::IsIconic(window);
-    facts->dock = false;
+    facts->dock = IsTaskbarClass(facts->className);
     facts->frame.left = m.frame.sideBorder;
     facts->frame.top = m.frame.topFrame;
     facts->frame.right = Sub32(Sub32(m.outerWidth, m.clientWidth), m.frame.sideBorder);
@@ -71,6 +73,8 @@ std::vector<WindowFacts> ClientWindows(Desk*) {
 }
 
 bool ReadMonitors(Desk*, MonitorSet* set, FILE* err) { return ReadSystemMonitors(set, err); }
+
+int ShowHiddenPanels(Desk*) { return ShowEveryTaskbar(); }
 
 WindowId ActiveWindow(Desk*) { return IdOf(platform::GetForegroundWindow()); }
 

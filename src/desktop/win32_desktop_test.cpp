@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/sim/desktop.h"
 #include "test_util.h"
 
@@ -33,6 +36,8 @@ TEST_F(Win32DesktopTest, TheWindowsAreTheVisibleOnesWithClientAndFrameGivingThei
     sim::WindowOf(cloaked).cloaked = true;
     uintptr_t minimized = sim::AddPlayer("small", 0, 0, 320, 240);
     sim::ShowWindowAsUser(minimized, platform::kSwMinimize);
+    // The taskbars are the panels.
+    const std::vector<uintptr_t> taskbars{sim::AddTaskbar(true), sim::AddSecondaryTaskbar(true)};
 
     std::vector<uintptr_t> order;
     for (platform::Window window : platform::EnumWindows()) {
@@ -50,6 +55,8 @@ TEST_F(Win32DesktopTest, TheWindowsAreTheVisibleOnesWithClientAndFrameGivingThei
         EXPECT_EQ(w.process, model.process);
         EXPECT_EQ(w.shown, !model.cloaked);
         EXPECT_EQ(w.minimized, model.minimized);
+        EXPECT_EQ(w.dock, std::find(taskbars.begin(), taskbars.end(), w.id) != taskbars.end())
+            << w.className;
         // The client and its frame are the window's rectangle, to the pixel.
         EXPECT_EQ(w.client.x - w.frame.left, model.outer.left) << w.title;
         EXPECT_EQ(w.client.y - w.frame.top, model.outer.top) << w.title;
@@ -71,6 +78,16 @@ TEST_F(Win32DesktopTest, TheWindowsAreTheVisibleOnesWithClientAndFrameGivingThei
         }
     }
     EXPECT_TRUE(sim::WindowOf(minimized).minimized);
+}
+
+TEST_F(Win32DesktopTest, EveryTaskbarIsShownAgain) {
+    uintptr_t main = sim::AddTaskbar(false);
+    uintptr_t second = sim::AddSecondaryTaskbar(false);
+    uintptr_t third = sim::AddSecondaryTaskbar(true);
+    EXPECT_EQ(desktop::ShowHiddenPanels(desk), 3);
+    for (uintptr_t taskbar : {main, second, third}) EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    sim::Reset();
+    EXPECT_EQ(desktop::ShowHiddenPanels(desk), 0);  // no shell
 }
 
 TEST_F(Win32DesktopTest, MarksAreClaimedHeldAndReleased) {

@@ -1,11 +1,11 @@
 #include "session/desk.h"
 
 #include "desktop/win32_desktop.h"
+#include "desktop/win32_taskbars.h"
 #include "io/output.h"
 #include "padding/padding_windows.h"
 #include "placement/placement.h"
 #include "session/session.h"
-#include "session/taskbars.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "desktop/win32_taskbars.h"
 #include "io/messages.h"
 #include "io/output.h"
 #include "session/desk.h"
 #include "session/frame.h"
 #include "session/session.h"
-#include "session/taskbars.h"
 
 // How long Velmora waits for an ended guard to be gone.
 constexpr uint32_t kGuardEndMs = 1000;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/win32_taskbars.h"
 #include "monitors/monitor_set.h"
 #include "padding/padding_windows.h"
 #include "placement/fitting.h"
@@ -19,7 +20,6 @@
 #include "session/frame.h"
 #include "session/guard.h"
 #include "session/settings.h"
-#include "session/taskbars.h"
 
 // Where the player is when it is not on the screen.
 enum class PlayerAway {

@@ -1,6 +1,6 @@
 // The taskbars while the movie plays: a shell that restarts, with a new main taskbar, the
 // guard that must watch before any is hidden, and a shell or player that stops answering.
-#include "session/taskbars.h"
+#include "desktop/win32_taskbars.h"
 
 #include <gtest/gtest.h>
 

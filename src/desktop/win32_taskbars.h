@@ -1,7 +1,9 @@
-// The taskbars: the main one and one per other display ("Shell_SecondaryTrayWnd", on Windows 10
-// and 11), hidden while the movie plays and shown again afterwards.
+// The Windows desktop's panels, its taskbars: the main one and one per other display
+// ("Shell_SecondaryTrayWnd", on Windows 10 and 11), hidden while the movie plays and shown again
+// afterwards.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -24,8 +26,10 @@ struct TaskbarsChanged {
     HiddenTaskbars list;
 };
 
-// Whether the window is a taskbar, the main one or a secondary one, now.
+// Whether the window is a taskbar, the main one or a secondary one, now; whether a class name
+// is a taskbar's.
 bool IsTaskbar(platform::Window window);
+bool IsTaskbarClass(const std::string& className);
 
 // The secondary taskbars that exist now, topmost first.
 std::vector<platform::Window> SecondaryTaskbars();
@@ -48,8 +52,8 @@ void HideTaskbars(platform::Window main, const std::vector<platform::Window>& fo
 void ShowTaskbarsAgain(platform::Window main, const HiddenTaskbars& hidden);
 
 // --show-taskbar: the main taskbar and every secondary one; returns once they show, or after
-// kShownWaitMs.
-void ShowEveryTaskbar();
+// kShownWaitMs. Gives how many there are.
+int ShowEveryTaskbar();
 
 // Waits until each of the taskbars (those that still are taskbars) is visible, at most
 // milliseconds. A program that ends right after showing them waits so: the requests are

@@ -1,4 +1,4 @@
-#include "session/taskbars.h"
+#include "desktop/win32_taskbars.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,13 @@
 
 #include "values/text.h"
 
+bool IsTaskbarClass(const std::string& className) {
+    return SameAsciiText(className, kMainTaskbarClass) ||
+           SameAsciiText(className, kSecondaryTaskbarClass);
+}
+
 bool IsTaskbar(platform::Window window) {
-    std::string name = platform::GetClassNameUtf8(window);
-    return SameAsciiText(name, kMainTaskbarClass) || SameAsciiText(name, kSecondaryTaskbarClass);
+    return IsTaskbarClass(platform::GetClassNameUtf8(window));
 }
 
 std::vector<platform::Window> SecondaryTaskbars() {
@@ -53,11 +57,13 @@ void ShowTaskbarsAgain(platform::Window main, const HiddenTaskbars& hidden) {
     }
 }
 
-void ShowEveryTaskbar() {
+int ShowEveryTaskbar() {
     std::vector<platform::Window> all = SecondaryTaskbars();
     all.push_back(platform::FindWindowA(kMainTaskbarClass, nullptr));
     for (platform::Window taskbar : all) platform::ShowWindowAsync(taskbar, platform::kSwShow);
     WaitUntilShown(all, kShownWaitMs);
+    return int(std::count_if(all.begin(), all.end(),
+                             [](platform::Window taskbar) { return taskbar != nullptr; }));
 }
 
 void WaitUntilShown(const std::vector<platform::Window>& taskbars, uint32_t milliseconds) {
