@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "desktop/screens.h"
+#include "desktop/win32_interruption.h"
 #include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
 #include "padding/padding_windows.h"
 #include "placement/placement.h"
 #include "platform/platform.h"
-#include "session/interruption.h"
 #include "session/session.h"
 #include "session/settings.h"
 

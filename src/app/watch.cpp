@@ -7,6 +7,7 @@
 #include "app/blackout.h"
 #include "app/play.h"
 #include "desktop/win32_desktop.h"
+#include "desktop/win32_interruption.h"
 #include "desktop/win32_taskbars.h"
 #include "io/output.h"
 #include "lookup/lookup.h"
@@ -14,7 +15,7 @@
 #include "placement/placement.h"
 #include "platform/platform.h"
 #include "session/desk.h"
-#include "session/interruption.h"
+#include "session/hotkey.h"
 #include "session/session.h"
 
 namespace {
@@ -102,7 +103,7 @@ void RetryIcon(Watcher* w) {
 // What the hotkey does to the run that has it: a press on its window.
 void PressHotkeyOf(const Session* session) {
     if (session != nullptr && session->events.window != nullptr) {
-        platform::PostMessageA(session->events.window, platform::kWmHotkey, uintptr_t(kHotkeyId),
+        platform::PostMessageA(session->events.window, platform::kWmHotkey, uintptr_t(desktop::kHotkeyId),
                                0);
     }
 }
@@ -138,7 +139,7 @@ void DoCommand(Watcher* w, uint32_t command) {
         break;
     case kExitCommand:
         // As Ctrl+C: a movie being served is put back first.
-        RequestStop();
+        desktop::RequestStop(w->desk);
         return;
     default: return;
     }
@@ -179,7 +180,7 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
     }
     if (message == platform::kWmHotkey) {
         // No movie plays and no blackout is on (those have the hotkey then): the black comes.
-        if (wParam == uintptr_t(kHotkeyId)) DoCommand(w, kBlackOutCommand);
+        if (wParam == uintptr_t(desktop::kHotkeyId)) DoCommand(w, kBlackOutCommand);
         *result = 0;
         return true;
     }
@@ -306,14 +307,15 @@ void HoldHotkey(Watcher* w, bool hold) {
     const Hotkey& hotkey = w->movieOptions->hotkey;
     if (hotkey.key == 0 || w->hotkeyRegistered == hold) return;
     if (!hold) {
-        platform::UnregisterHotKey(w->window, kHotkeyId);
+        desktop::ReleaseKey(w->desk);
         w->hotkeyRegistered = false;
         return;
     }
-    w->hotkeyRegistered = w->window != nullptr &&
-                          platform::RegisterHotKey(w->window, kHotkeyId,
-                                                   hotkey.modifiers | platform::kModNoRepeat,
-                                                   hotkey.key);
+    w->hotkeyRegistered = false;
+    if (w->window != nullptr) {
+        desktop::SendKeysTo(w->desk, w->window);
+        w->hotkeyRegistered = desktop::GrabKey(w->desk, hotkey.modifiers, hotkey.key);
+    }
     // Another program holds the keys (from the start, or it took them while a run had them):
     // said once, and the watch, its movies and blackouts go on without them.
     if (!w->hotkeyRegistered) {
@@ -363,7 +365,7 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
     platform::Window player = nullptr;
     w->lookNow = true;
     uint32_t lookedAt = platform::GetTickCount();
-    while (!StopRequested() && !w->logonEnded) {
+    while (!desktop::StopCaught(w->desk) && !w->logonEnded) {
         RetryIcon(w);
         uint32_t now = platform::GetTickCount();
         // A look when a window came, and every second; the other wakes need none.
@@ -471,7 +473,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
             }
         }
         play.playerHung = play.movieEnded = false;
-        if (StopRequested() || play.logonEnded || watcher.logonEnded) break;
+        if (desktop::StopCaught(desk) || play.logonEnded || watcher.logonEnded) break;
     }
     HoldHotkey(&watcher, false);
     platform::CloseMenu(watcher.menu);

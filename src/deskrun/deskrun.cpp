@@ -8,6 +8,7 @@
 #include "placement/fitting.h"
 #include "placement/passes.h"
 #include "session/follow.h"
+#include "session/hotkey.h"
 #include "session/target.h"
 #include "values/geometry.h"
 
@@ -366,9 +367,7 @@ void GrabHotkey(DeskRun* r) {
         bool* warned = r->settings->hotkeyWarned;
         if (warned != nullptr && *warned) return;
         if (warned != nullptr) *warned = true;
-        PutText(r->err, ("warning: the hotkey " + hotkey.name +
-                         " is held by another program: Velmora goes on without it\n")
-                            .c_str());
+        WarnHotkeyHeld(r->err, hotkey);
     }
 }
 
@@ -593,8 +592,10 @@ namespace {
 // A player that --watch takes: not passed over, and served by no other Velmora.
 desktop::WindowId NextPlayer(desktop::Desk* desk, const DeskRunSettings& settings) {
     for (const desktop::WindowFacts& window : desktop::ClientWindows(desk)) {
-        if (Takes(settings, window) && desktop::MarkHolder(desk, desktop::ServedMarkName(window.id)) == 0)
+        if (Takes(settings, window) &&
+            desktop::MarkHolder(desk, desktop::ServedMarkName(window.id)) == 0) {
             return window.id;
+        }
     }
     return 0;
 }

@@ -4,7 +4,7 @@
 // chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2); a model of an X11 desktop
 // for the tests; and Windows, on the platform layer (the real API, or the simulated desktop),
 // which gives what the Windows run takes through here so far: the windows, the monitors,
-// --show-taskbar, the foreground, the pointer and the marks.
+// --show-taskbar, the cursor, the foreground, the pointer, the marks and the stops.
 #pragma once
 
 #include <cstdint>
@@ -126,7 +126,8 @@ void ShowPanel(Desk* desk, const SavedPanel& saved);
 // many. On Windows: shows every taskbar, and gives how many there are.
 int ShowHiddenPanels(Desk* desk);
 
-// The cursor over the whole screen; the server shows it again should this process end.
+// The cursor over the whole screen; the server shows it again should this process end. On
+// Windows: over this thread's windows and those of the threads that share its input.
 bool HideCursor(Desk* desk);
 void ShowCursor(Desk* desk);
 // Pointer motion ends waits from now on (watched: true), or no longer does.
@@ -179,7 +180,8 @@ uint32_t ClaimMark(Desk* desk, const std::string& name);
 uint32_t MarkHolder(Desk* desk, const std::string& name);
 void ReleaseMark(Desk* desk, const std::string& name);
 
-// SIGINT, SIGTERM and SIGHUP end waits from now on instead of the process.
+// SIGINT, SIGTERM and SIGHUP end waits from now on instead of the process (on Windows: Ctrl+C,
+// the console's close, the logoff, while the Windows run's interruptible wait is open).
 void CatchStops(Desk* desk);
 bool StopCaught(Desk* desk);
 

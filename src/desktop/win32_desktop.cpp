@@ -1,12 +1,14 @@
 // The desktop interface on the Windows platform layer (the real API, or the simulated desktop
 // in the tests). It holds what the Windows run takes through the interface so far: the windows
-// and their geometry (the taskbars as its panels), the monitors, --show-taskbar, the foreground,
-// the pointer, and the marks.
+// and their geometry (the taskbars as its panels), the monitors, --show-taskbar, the cursor,
+// the foreground, the pointer, the marks, the hotkey, and the stops (Ctrl+C, the console's
+// close, the logoff: the console handler's, see win32_interruption.h).
 #include "desktop/win32_desktop.h"
 
 #include <cstdio>
 #include <map>
 
+#include "desktop/win32_interruption.h"
 #include "desktop/win32_taskbars.h"
 #include "monitors/enumeration.h"
 #include "placement/fitting.h"
@@ -17,7 +19,14 @@ namespace desktop {
 struct Desk {
     // The marks this process claimed through this desk, open until released.
     std::map<std::string, platform::Handle> marks;
+    // The grabbed key's window, and the one that holds it now (null: none).
+    platform::Window keysTo = nullptr;
+    platform::Window keyHeldBy = nullptr;
 };
+
+// The interface's modifiers are the system's own.
+static_assert(kKeyAlt == platform::kModAlt && kKeyControl == platform::kModControl &&
+              kKeyShift == platform::kModShift && kKeySuper == platform::kModWin);
 
 Desk* Open(FILE*) { return new Desk; }
 
@@ -75,6 +84,38 @@ std::vector<WindowFacts> ClientWindows(Desk*) {
 bool ReadMonitors(Desk*, MonitorSet* set, FILE* err) { return ReadSystemMonitors(set, err); }
 
 int ShowHiddenPanels(Desk*) { return ShowEveryTaskbar(); }
+
+// The display count belongs to the calling thread's input state: one that shares it with the
+// player's thread (AttachThreadInput) hides the cursor over the movie too.
+bool HideCursor(Desk*) {
+    platform::ShowCursor(false);
+    return true;
+}
+
+void ShowCursor(Desk*) { platform::ShowCursor(true); }
+
+void SendKeysTo(Desk* d, platform::Window window) { d->keysTo = window; }
+
+bool GrabKey(Desk* d, uint32_t modifiers, uint32_t virtualKey) {
+    ReleaseKey(d);
+    // A key held down is one press, as on the other desktops.
+    if (!platform::RegisterHotKey(d->keysTo, kHotkeyId, modifiers | platform::kModNoRepeat,
+                                  virtualKey)) {
+        return false;
+    }
+    d->keyHeldBy = d->keysTo;
+    return true;
+}
+
+void ReleaseKey(Desk* d) {
+    if (d->keyHeldBy == nullptr) return;
+    platform::UnregisterHotKey(d->keyHeldBy, kHotkeyId);
+    d->keyHeldBy = nullptr;
+}
+
+bool StopCaught(Desk*) { return StopRequested(); }
+
+void RequestStop(Desk*) { ::RequestStop(); }
 
 WindowId ActiveWindow(Desk*) { return IdOf(platform::GetForegroundWindow()); }
 

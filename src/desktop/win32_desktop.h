@@ -15,6 +15,11 @@ inline platform::Window WindowOf(WindowId id) {
     return reinterpret_cast<platform::Window>(uintptr_t(id));
 }
 
+// The window that the grabbed key's presses go to (WM_HOTKEY with kHotkeyId), from the next
+// GrabKey on.
+void SendKeysTo(Desk* desk, platform::Window window);
+constexpr int32_t kHotkeyId = 1;
+
 // The foreground window (null: none), and a window made the foreground one.
 inline platform::Window ActiveWindowOf(Desk* desk) { return WindowOf(ActiveWindow(desk)); }
 inline void ActivateWindow(Desk* desk, platform::Window window) { Activate(desk, IdOf(window)); }

@@ -90,6 +90,38 @@ TEST_F(Win32DesktopTest, EveryTaskbarIsShownAgain) {
     EXPECT_EQ(desktop::ShowHiddenPanels(desk), 0);  // no shell
 }
 
+TEST_F(Win32DesktopTest, TheKeyIsGrabbedForTheWindowItGoesToOneAtATime) {
+    constexpr uint32_t kCtrlAlt = desktop::kKeyControl | desktop::kKeyAlt;
+    uintptr_t first = sim::AddWindow("Own", "", {0, 0, 0, 0}, platform::kWsPopup, false,
+                                     sim::kOwnThread);
+    uintptr_t second = sim::AddWindow("Own", "", {0, 0, 0, 0}, platform::kWsPopup, false,
+                                      sim::kOwnThread);
+    desktop::SendKeysTo(desk, sim::HandleOf(first));
+    ASSERT_TRUE(desktop::GrabKey(desk, kCtrlAlt, 'B'));
+    ASSERT_EQ(sim::desktop().hotkeys.size(), 1u);
+    EXPECT_EQ(sim::desktop().hotkeys[0].window, first);
+    EXPECT_EQ(sim::desktop().hotkeys[0].id, desktop::kHotkeyId);
+    EXPECT_EQ(sim::desktop().hotkeys[0].modifiers, kCtrlAlt);
+    EXPECT_EQ(sim::desktop().hotkeys[0].key, uint32_t('B'));
+    // Grabbed again for another window: the first gives it up.
+    desktop::SendKeysTo(desk, sim::HandleOf(second));
+    ASSERT_TRUE(desktop::GrabKey(desk, kCtrlAlt, 'N'));
+    ASSERT_EQ(sim::desktop().hotkeys.size(), 1u);
+    EXPECT_EQ(sim::desktop().hotkeys[0].window, second);
+    desktop::ReleaseKey(desk);
+    desktop::ReleaseKey(desk);
+    EXPECT_TRUE(sim::desktop().hotkeys.empty());
+    EXPECT_EQ(sim::CountCalls("UnregisterHotKey"), 2);
+
+    // Another program's keys cannot be had, and nothing is released then.
+    sim::HoldHotkeyAsOther(kCtrlAlt, 'B');
+    EXPECT_FALSE(desktop::GrabKey(desk, kCtrlAlt, 'B'));
+    desktop::ReleaseKey(desk);
+    EXPECT_EQ(sim::CountCalls("UnregisterHotKey"), 2);
+    ASSERT_EQ(sim::desktop().hotkeys.size(), 1u);
+    EXPECT_EQ(sim::desktop().hotkeys[0].window, 0u);
+}
+
 TEST_F(Win32DesktopTest, MarksAreClaimedHeldAndReleased) {
     const std::string mine = desktop::ServedMarkName(0x2a);
     EXPECT_EQ(mine, "Local\\VelmoraServes-2a");

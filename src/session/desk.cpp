@@ -29,7 +29,11 @@ bool CursorToBeHidden(const Session* s) {
 void SetCursorHidden(Session* s, bool hidden) {
     if (s->desk.cursorHidden == hidden) return;
     s->desk.cursorHidden = hidden;
-    platform::ShowCursor(!hidden);
+    if (hidden) {
+        desktop::HideCursor(s->desktop);
+    } else {
+        desktop::ShowCursor(s->desktop);
+    }
 }
 
 // A look at the cursor: gives whether it moved since the last one.

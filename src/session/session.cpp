@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "desktop/win32_desktop.h"
+#include "desktop/win32_interruption.h"
 #include "io/output.h"
 #include "monitors/enumeration.h"
 #include "padding/layout.h"
 #include "session/desk.h"
 #include "session/guard.h"
-#include "session/interruption.h"
+#include "session/hotkey.h"
 #include "session/target.h"
 #include "values/geometry.h"
 
@@ -207,7 +208,7 @@ bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
         s->events.displaysChanged = true;
         return false;
     case platform::kWmHotkey:
-        if (wParam == uintptr_t(kHotkeyId)) ++s->hotkey.presses;
+        if (wParam == uintptr_t(desktop::kHotkeyId)) ++s->hotkey.presses;
         *result = 0;
         return true;
     default:
@@ -273,7 +274,7 @@ void WaitForSomething(Session* s, uint32_t timeout) {
         }
         if (result != platform::kWaitObject0 + count) return;
         PumpMessages();
-        if (s->events.woken || StopRequested() || s->events.logonEnded) return;
+        if (s->events.woken || desktop::StopCaught(s->desktop) || s->events.logonEnded) return;
     }
 }
 
@@ -517,9 +518,8 @@ static void ListenForBroadcasts(Session* s) {
         platform::CreateBroadcastWindow(&OnBroadcast, reinterpret_cast<intptr_t>(s));
     const Hotkey& hotkey = s->settings->hotkey;
     if (hotkey.key == 0 || s->events.window == nullptr) return;
-    s->hotkey.registered = platform::RegisterHotKey(s->events.window, kHotkeyId,
-                                                   hotkey.modifiers | platform::kModNoRepeat,
-                                                   hotkey.key);
+    desktop::SendKeysTo(s->desktop, s->events.window);
+    s->hotkey.registered = desktop::GrabKey(s->desktop, hotkey.modifiers, hotkey.key);
     if (!s->hotkey.registered) WarnHotkeyHeld(s->err, hotkey);
 }
 
@@ -536,13 +536,8 @@ void OpenSession(Session* s, desktop::Desk* desk, const SessionSettings* setting
     ListenForBroadcasts(s);
 }
 
-void WarnHotkeyHeld(FILE* err, const Hotkey& hotkey) {
-    platform::WriteUtf8(err, "warning: the hotkey " + hotkey.name +
-                                 " is held by another program: Velmora goes on without it\n");
-}
-
 void StopListening(Session* s) {
-    if (s->hotkey.registered) platform::UnregisterHotKey(s->events.window, kHotkeyId);
+    if (s->hotkey.registered) desktop::ReleaseKey(s->desktop);
     s->hotkey.registered = false;
     if (s->events.window != nullptr) platform::DestroyWindow(s->events.window);
     s->events.window = nullptr;
@@ -672,7 +667,7 @@ platform::Window NewWindowOfThePlayer(Session* s) {
     if (s->player.process == 0) return nullptr;
     const uint32_t start = platform::GetTickCount();
     for (;;) {
-        if (StopRequested() || s->events.logonEnded) return nullptr;
+        if (desktop::StopCaught(s->desktop) || s->events.logonEnded) return nullptr;
         platform::Window found = o.findNewWindow(s->player.process, o.findNewWindowUser);
         if (found != nullptr) return found;
         // A process that has ended makes none.
@@ -719,8 +714,8 @@ bool TakeNewWindow(Session* s, platform::Window window) {
 // between, light ones for the mouse and the looks asked for (the player's state and the
 // foreground only).
 void ServeTheWindow(Session* s) {
-    while (!StopRequested() && !s->events.logonEnded && !s->player.movieEnded &&
-           platform::IsWindow(s->player.window)) {
+    while (!desktop::StopCaught(s->desktop) && !s->events.logonEnded &&
+           !s->player.movieEnded && platform::IsWindow(s->player.window)) {
         bool full = s->events.woken ||
                     int32_t(platform::GetTickCount() - s->events.nextFullLookMs) >= 0;
         s->events.woken = false;
@@ -743,7 +738,7 @@ void ServeTheWindow(Session* s) {
         // After the taskbars: their guard starts before the input is shared.
         if (black) HideCursor(s);
         PumpMessages();
-        if (StopRequested() || s->events.logonEnded) break;
+        if (desktop::StopCaught(s->desktop) || s->events.logonEnded) break;
         if (full && s->settings->follow && black) {
             uint32_t soon = Follow(s);
             if (soon < fullSoon) fullSoon = soon;
@@ -782,8 +777,8 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     for (;;) {
         ServeTheWindow(s);
         const SessionSettings& o = *s->settings;
-        if (!o.follow || o.findNewWindow == nullptr || StopRequested() || s->events.logonEnded ||
-            s->player.movieEnded || platform::IsWindow(s->player.window)) {
+        if (!o.follow || o.findNewWindow == nullptr || desktop::StopCaught(s->desktop) ||
+            s->events.logonEnded || s->player.movieEnded || platform::IsWindow(s->player.window)) {
             break;
         }
         platform::Window next = NewWindowOfThePlayer(s);
@@ -836,7 +831,7 @@ void WaitForTheBlackoutToEnd(Session* s) {
         platform::GetCurrentProcessId(), 0, platform::kWinEventOutOfContext);
     s->events.woken = true;
     uint32_t nextLookMs = platform::GetTickCount();
-    while (!StopRequested() && !s->events.logonEnded) {
+    while (!desktop::StopCaught(s->desktop) && !s->events.logonEnded) {
         bool full = s->events.woken || int32_t(platform::GetTickCount() - nextLookMs) >= 0;
         s->events.woken = false;
         if (s->hotkey.presses > 0) break;

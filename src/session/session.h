@@ -126,9 +126,6 @@ struct Session {
 void OpenSession(Session* session, desktop::Desk* desk, const SessionSettings* settings,
                  FILE* out, FILE* err, MonitorSet* monitors, const TargetArea& area);
 
-// The one line for a hotkey that another program holds.
-void WarnHotkeyHeld(FILE* err, const Hotkey& hotkey);
-
 // Destroys the hidden window that hears of display changes, the logon session's end and the
 // hotkey (CloseSession does too).
 void StopListening(Session* session);

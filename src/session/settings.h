@@ -27,9 +27,6 @@ struct Hotkey {
     std::string name;
 };
 
-// The hotkey's id on the window that registers it.
-constexpr int32_t kHotkeyId = 1;
-
 struct SessionSettings {
     bool hideTaskbar = false;
     bool follow = false;

@@ -1,4 +1,4 @@
-#include "session/interruption.h"
+#include "desktop/win32_interruption.h"
 
 #include <atomic>
 
