@@ -32,7 +32,17 @@ class TwoScreens(harness.DesktopTest):
         watcher = self.desktop.start_tool("wait-count", "PaddingWndClass", "1", "30000")
         self.assertEqual(watcher.lines.readline(), "watching")
         run = self.desktop.start_velmora("--blackout", *arguments)
-        shown = float(watcher.lines.readline(timeout=30))
+        try:
+            shown = float(watcher.lines.readline(timeout=30))
+        except AssertionError:
+            # What the run said tells why no black came.
+            running = run.poll() is None
+            if running:
+                os.kill(run.pid, signal.SIGINT)
+            status, out, err = finish(run)
+            raise AssertionError("no black window within 30 s (the run %s, status %d): %r %r"
+                                 % ("was still running" if running else "had ended", status,
+                                    out, err))
         watcher.wait()
         _, started = self.desktop.wintool("started", "Velmora.exe")
         print("--blackout started to the black up: %.0f ms" % (shown - float(started)))
