@@ -313,7 +313,7 @@ void HoldHotkey(Watcher* w, bool hold) {
     }
     w->hotkeyRegistered = false;
     if (w->window != nullptr) {
-        desktop::SendKeysTo(w->desk, w->window);
+        desktop::HearOn(w->desk, w->window);
         w->hotkeyRegistered = desktop::GrabKey(w->desk, hotkey.modifiers, hotkey.key);
     }
     // Another program holds the keys (from the start, or it took them while a run had them):

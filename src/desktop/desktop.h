@@ -4,7 +4,8 @@
 // chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2); a model of an X11 desktop
 // for the tests; and Windows, on the platform layer (the real API, or the simulated desktop),
 // which gives what the Windows run takes through here so far: the windows, the monitors,
-// --show-taskbar, the cursor, the foreground, the pointer, the marks and the stops.
+// --show-taskbar, the cursor and the pointer's motion, the foreground, the pointer, the hotkey,
+// the marks and the stops.
 #pragma once
 
 #include <cstdint>
@@ -130,8 +131,9 @@ int ShowHiddenPanels(Desk* desk);
 // Windows: over this thread's windows and those of the threads that share its input.
 bool HideCursor(Desk* desk);
 void ShowCursor(Desk* desk);
-// Pointer motion ends waits from now on (watched: true), or no longer does.
-void WatchMotion(Desk* desk, bool watched);
+// Pointer motion ends waits from now on (watched: true), or no longer does; false when the
+// desktop cannot tell of it.
+bool WatchMotion(Desk* desk, bool watched);
 // New windows end waits from now on, or no longer do.
 void WatchNewWindows(Desk* desk, bool watched);
 

@@ -365,7 +365,10 @@ void ShowCursor(Desk* d) {
     Note(d, "cursor shown");
 }
 
-void WatchMotion(Desk* d, bool watched) { d->motionWatched = watched; }
+bool WatchMotion(Desk* d, bool watched) {
+    d->motionWatched = watched;
+    return true;
+}
 void WatchNewWindows(Desk* d, bool watched) { d->newWindowsWatched = watched; }
 
 bool GrabKey(Desk* d, uint32_t modifiers, uint32_t virtualKey) {

@@ -1,7 +1,7 @@
 // The desktop interface on the Windows platform layer (the real API, or the simulated desktop
 // in the tests). It holds what the Windows run takes through the interface so far: the windows
 // and their geometry (the taskbars as its panels), the monitors, --show-taskbar, the cursor,
-// the foreground, the pointer, the marks, the hotkey, and the stops (Ctrl+C, the console's
+// the pointer's motion, the foreground, the pointer, the marks, the hotkey, and the stops (Ctrl+C, the console's
 // close, the logoff: the console handler's, see win32_interruption.h).
 #include "desktop/win32_desktop.h"
 
@@ -19,9 +19,8 @@ namespace desktop {
 struct Desk {
     // The marks this process claimed through this desk, open until released.
     std::map<std::string, platform::Handle> marks;
-    // The grabbed key's window, and the one that holds it now (null: none).
-    platform::Window keysTo = nullptr;
-    platform::Window keyHeldBy = nullptr;
+    platform::Window hearer = nullptr;     // see HearOn
+    platform::Window keyHeldBy = nullptr;  // the window the key is grabbed for (null: none)
 };
 
 // The interface's modifiers are the system's own.
@@ -94,16 +93,16 @@ bool HideCursor(Desk*) {
 
 void ShowCursor(Desk*) { platform::ShowCursor(true); }
 
-void SendKeysTo(Desk* d, platform::Window window) { d->keysTo = window; }
+void HearOn(Desk* d, platform::Window window) { d->hearer = window; }
 
 bool GrabKey(Desk* d, uint32_t modifiers, uint32_t virtualKey) {
     ReleaseKey(d);
     // A key held down is one press, as on the other desktops.
-    if (!platform::RegisterHotKey(d->keysTo, kHotkeyId, modifiers | platform::kModNoRepeat,
+    if (!platform::RegisterHotKey(d->hearer, kHotkeyId, modifiers | platform::kModNoRepeat,
                                   virtualKey)) {
         return false;
     }
-    d->keyHeldBy = d->keysTo;
+    d->keyHeldBy = d->hearer;
     return true;
 }
 
@@ -112,6 +111,9 @@ void ReleaseKey(Desk* d) {
     platform::UnregisterHotKey(d->keyHeldBy, kHotkeyId);
     d->keyHeldBy = nullptr;
 }
+
+// Raw input: one window of the process at a time.
+bool WatchMotion(Desk* d, bool watched) { return platform::WatchMouse(d->hearer, watched); }
 
 bool StopCaught(Desk*) { return StopRequested(); }
 

@@ -15,9 +15,10 @@ inline platform::Window WindowOf(WindowId id) {
     return reinterpret_cast<platform::Window>(uintptr_t(id));
 }
 
-// The window that the grabbed key's presses go to (WM_HOTKEY with kHotkeyId), from the next
-// GrabKey on.
-void SendKeysTo(Desk* desk, platform::Window window);
+// The window of this process's that hears what the desktop tells the run: the grabbed key's
+// presses (WM_HOTKEY with kHotkeyId) from the next GrabKey on, the pointer's motion (WM_INPUT)
+// from the next WatchMotion on; null: none.
+void HearOn(Desk* desk, platform::Window window);
 constexpr int32_t kHotkeyId = 1;
 
 // The foreground window (null: none), and a window made the foreground one.

@@ -96,7 +96,7 @@ TEST_F(Win32DesktopTest, TheKeyIsGrabbedForTheWindowItGoesToOneAtATime) {
                                      sim::kOwnThread);
     uintptr_t second = sim::AddWindow("Own", "", {0, 0, 0, 0}, platform::kWsPopup, false,
                                       sim::kOwnThread);
-    desktop::SendKeysTo(desk, sim::HandleOf(first));
+    desktop::HearOn(desk, sim::HandleOf(first));
     ASSERT_TRUE(desktop::GrabKey(desk, kCtrlAlt, 'B'));
     ASSERT_EQ(sim::desktop().hotkeys.size(), 1u);
     EXPECT_EQ(sim::desktop().hotkeys[0].window, first);
@@ -104,7 +104,7 @@ TEST_F(Win32DesktopTest, TheKeyIsGrabbedForTheWindowItGoesToOneAtATime) {
     EXPECT_EQ(sim::desktop().hotkeys[0].modifiers, kCtrlAlt);
     EXPECT_EQ(sim::desktop().hotkeys[0].key, uint32_t('B'));
     // Grabbed again for another window: the first gives it up.
-    desktop::SendKeysTo(desk, sim::HandleOf(second));
+    desktop::HearOn(desk, sim::HandleOf(second));
     ASSERT_TRUE(desktop::GrabKey(desk, kCtrlAlt, 'N'));
     ASSERT_EQ(sim::desktop().hotkeys.size(), 1u);
     EXPECT_EQ(sim::desktop().hotkeys[0].window, second);
@@ -120,6 +120,16 @@ TEST_F(Win32DesktopTest, TheKeyIsGrabbedForTheWindowItGoesToOneAtATime) {
     EXPECT_EQ(sim::CountCalls("UnregisterHotKey"), 2);
     ASSERT_EQ(sim::desktop().hotkeys.size(), 1u);
     EXPECT_EQ(sim::desktop().hotkeys[0].window, 0u);
+}
+
+TEST_F(Win32DesktopTest, ThePointersMotionGoesToTheWindowThatHears) {
+    uintptr_t hearer = sim::AddWindow("Own", "", {0, 0, 0, 0}, platform::kWsPopup, false,
+                                      sim::kOwnThread);
+    desktop::HearOn(desk, sim::HandleOf(hearer));
+    EXPECT_TRUE(desktop::WatchMotion(desk, true));
+    EXPECT_EQ(sim::desktop().rawMouseWindow, hearer);
+    EXPECT_TRUE(desktop::WatchMotion(desk, false));
+    EXPECT_EQ(sim::desktop().rawMouseWindow, 0u);
 }
 
 TEST_F(Win32DesktopTest, MarksAreClaimedHeldAndReleased) {

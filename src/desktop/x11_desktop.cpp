@@ -1064,8 +1064,9 @@ void ShowCursor(Desk* d) {
     XFlush(d->display);
 }
 
-void WatchMotion(Desk* d, bool watched) {
-    if (d->xiOpcode < 0 || watched == d->motionWatched) return;
+bool WatchMotion(Desk* d, bool watched) {
+    if (d->xiOpcode < 0) return false;  // no XInput 2
+    if (watched == d->motionWatched) return true;
     d->motionWatched = watched;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     if (watched) XISetMask(bits, XI_RawMotion);
@@ -1075,6 +1076,7 @@ void WatchMotion(Desk* d, bool watched) {
     mask.mask = bits;
     XISelectEvents(d->display, d->root, &mask, 1);
     XFlush(d->display);
+    return true;
 }
 
 namespace {

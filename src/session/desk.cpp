@@ -72,7 +72,7 @@ void ShowCursorAgain(Session* s) {
 
 void WatchTheMouse(Session* s, bool watch) {
     if (s->desk.mouseWatched == watch || s->events.window == nullptr) return;
-    s->desk.mouseWatched = platform::WatchMouse(s->events.window, watch) && watch;
+    s->desk.mouseWatched = desktop::WatchMotion(s->desktop, watch) && watch;
 }
 
 void LookSoon(Session* s) {

@@ -516,9 +516,9 @@ void ReleasePlayer(Session* s) {
 static void ListenForBroadcasts(Session* s) {
     s->events.window =
         platform::CreateBroadcastWindow(&OnBroadcast, reinterpret_cast<intptr_t>(s));
+    desktop::HearOn(s->desktop, s->events.window);
     const Hotkey& hotkey = s->settings->hotkey;
     if (hotkey.key == 0 || s->events.window == nullptr) return;
-    desktop::SendKeysTo(s->desktop, s->events.window);
     s->hotkey.registered = desktop::GrabKey(s->desktop, hotkey.modifiers, hotkey.key);
     if (!s->hotkey.registered) WarnHotkeyHeld(s->err, hotkey);
 }
@@ -541,6 +541,7 @@ void StopListening(Session* s) {
     s->hotkey.registered = false;
     if (s->events.window != nullptr) platform::DestroyWindow(s->events.window);
     s->events.window = nullptr;
+    desktop::HearOn(s->desktop, nullptr);
 }
 
 // The screens again when a display change was heard since the last look: the report written
