@@ -103,8 +103,8 @@ void RetryIcon(Watcher* w) {
 // What the hotkey does to the run that has it: a press on its window.
 void PressHotkeyOf(const Session* session) {
     if (session != nullptr && session->events.window != nullptr) {
-        platform::PostMessageA(session->events.window, platform::kWmHotkey, uintptr_t(desktop::kHotkeyId),
-                               0);
+        platform::PostMessageA(session->events.window, platform::kWmHotkey,
+                               uintptr_t(desktop::kHotkeyId), 0);
     }
 }
 

@@ -1,8 +1,8 @@
 // The desktop interface on the Windows platform layer (the real API, or the simulated desktop
 // in the tests). It holds what the Windows run takes through the interface so far: the windows
 // and their geometry (the taskbars as its panels), the monitors, --show-taskbar, the cursor,
-// the pointer's motion, the foreground, the pointer, the marks, the hotkey, and the stops (Ctrl+C, the console's
-// close, the logoff: the console handler's, see win32_interruption.h).
+// the pointer and its motion, the foreground, the marks, the hotkey, and the stops (Ctrl+C, the
+// console's close, the logoff: the console handler's, see win32_interruption.h).
 #include "desktop/win32_desktop.h"
 
 #include <cstdio>

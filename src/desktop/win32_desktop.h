@@ -1,4 +1,5 @@
-// The Windows desktop under the desktop interface: how the Windows run names its windows there.
+// The Windows desktop under the desktop interface: how the Windows run names its windows there,
+// and what only this desktop asks of the run (the window of its own that hears).
 #pragma once
 
 #include <cstdint>
