@@ -393,13 +393,17 @@ class Desktop:
             player = self.wine(arguments, stdout=out, name="player")
         player.log = log
         # "ready" comes once its window is shown and painted: a window that merely exists may
-        # still be hidden, and a hidden window is no player.
+        # still be hidden, and a hidden window is no player. Wine has been seen to take over 20 s
+        # to start a process now and then (the player had not begun its log): a minute.
         try:
-            line = LineFile(path).readline(timeout=20)
+            line = LineFile(path).readline(timeout=60)
         except AssertionError:
             line = None
         if line != "ready":
-            raise RuntimeError("the stand-in player did not show its window")
+            started = os.path.exists(log)
+            raise RuntimeError("the stand-in player did not show its window (%s)"
+                               % ("it had begun its log" if started else "it had not even begun"
+                                  " its log"))
         return player
 
     def start_velmora(self, *arguments, stdout=None):
