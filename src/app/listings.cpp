@@ -27,3 +27,13 @@ int ListMonitors(desktop::Desk* desk, FILE* out, FILE* err) {
     WriteMonitorList(set, out);
     return 0;
 }
+
+int RunDeskAction(desktop::Desk* desk, RunMode mode, FILE* out, FILE* err) {
+    if (mode == RunMode::ListMonitors) return ListMonitors(desk, out, err);
+    if (mode == RunMode::ListWindows) {
+        ListWindows(desk, out);
+    } else {
+        desktop::ShowHiddenPanels(desk);
+    }
+    return 0;
+}

@@ -42,14 +42,7 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     case RunMode::ListWindows:
     case RunMode::ListMonitors: {
         desktop::Desk* desk = desktop::Open(err);
-        int status = 0;
-        if (options.mode == RunMode::ShowTaskbar) {
-            desktop::ShowHiddenPanels(desk);
-        } else if (options.mode == RunMode::ListWindows) {
-            ListWindows(desk, out);
-        } else {
-            status = ListMonitors(desk, out, err);
-        }
+        int status = RunDeskAction(desk, options.mode, out, err);
         desktop::Close(desk);
         return status;
     }

@@ -72,12 +72,9 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     if (desk == nullptr) return -1;
 
     int status = 0;
-    if (options.mode == RunMode::ShowTaskbar) {
-        desktop::ShowHiddenPanels(desk);
-    } else if (options.mode == RunMode::ListWindows) {
-        ListWindows(desk, out);
-    } else if (options.mode == RunMode::ListMonitors) {
-        status = ListMonitors(desk, out, err);
+    if (options.mode == RunMode::ShowTaskbar || options.mode == RunMode::ListWindows ||
+        options.mode == RunMode::ListMonitors) {
+        status = RunDeskAction(desk, options.mode, out, err);
     } else if (options.watch) {
         // The log before anything else: a file that cannot be written is said at once.
         if (options.logPath != nullptr) {
