@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "desktop/screens.h"
+#include "desktop/win32_desktop.h"
 #include "desktop/win32_interruption.h"
 #include "io/output.h"
 #include "lookup/lookup.h"
@@ -43,10 +44,10 @@ constexpr uint32_t kPlayerLookupIntervalMs = 100;
 namespace {
 
 // The player's window, waited for with --wait-for-player. Null after its error line.
-platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FILE* err,
-                              std::string* title) {
+platform::Window LookUpPlayer(desktop::Desk* desk, const RunOptions& options, int argc, FILE* out,
+                              FILE* err, std::string* title) {
     const PlayerQuery query = QueryOf(options, argc);
-    platform::Window player = FindPlayer(query, title);
+    platform::Window player = desktop::WindowOf(desktop::FindPlayer(desk, query, title));
     if (player == nullptr && options.waitForPlayerSeconds > 0) {
         PutText(out, "waiting for MPlayer ...\n");
         if (!BeginInterruptibleWait()) {
@@ -61,7 +62,7 @@ platform::Window LookUpPlayer(const RunOptions& options, int argc, FILE* out, FI
                                                                         : kPlayerLookupIntervalMs;
             // Messages are served meanwhile: a display change may come.
             PauseForStopOrMessages(pause);
-            if (!StopRequested()) player = FindPlayer(query, title);
+            if (!StopRequested()) player = desktop::WindowOf(desktop::FindPlayer(desk, query, title));
         }
         bool stopped = StopRequested();
         EndInterruptibleWait();
@@ -80,11 +81,19 @@ bool StillMatches(platform::Window player, intptr_t user) {
                            platform::GetWindowTextUtf8(player));
 }
 
+// What --follow looks for a new window with.
+struct NewWindowLookup {
+    desktop::Desk* desk = nullptr;
+    const PlayerQuery* query = nullptr;
+};
+
 // A new window of the player's process that the query takes: the one that replaces the window
 // that went.
 platform::Window NewWindowOf(uint32_t process, intptr_t user) {
+    const NewWindowLookup& lookup = *reinterpret_cast<const NewWindowLookup*>(user);
     std::string title;
-    platform::Window found = FindPlayer(*reinterpret_cast<const PlayerQuery*>(user), &title);
+    platform::Window found =
+        desktop::WindowOf(desktop::FindPlayer(lookup.desk, *lookup.query, &title));
     uint32_t owner = 0;
     if (found == nullptr || platform::GetWindowThreadProcessId(found, &owner) == 0) return nullptr;
     return owner == process ? found : nullptr;
@@ -119,9 +128,10 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
         settings.stillThePlayer = &StillMatches;
         settings.stillThePlayerUser = reinterpret_cast<intptr_t>(&query);
     }
+    const NewWindowLookup lookup{play->desk, &query};
     if (options.follow) {
         settings.findNewWindow = &NewWindowOf;
-        settings.findNewWindowUser = reinterpret_cast<intptr_t>(&query);
+        settings.findNewWindowUser = reinterpret_cast<intptr_t>(&lookup);
     }
     // A display switched on or off from here on is heard: while waiting for the player, during
     // the placement and the wait.
@@ -129,7 +139,7 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
 
     session.player.window = play->player;
     if (session.player.window == nullptr)
-        session.player.window = LookUpPlayer(options, argc, out, err, &play->title);
+        session.player.window = LookUpPlayer(play->desk, options, argc, out, err, &play->title);
     if (session.player.window == nullptr) {
         StopListening(&session);
         return -1;

@@ -250,7 +250,8 @@ void ForgetGoneWindows(std::vector<PlayerQuery::Passed>* served) {
                                  [](const PlayerQuery::Passed& p) {
                                      uint32_t process = 0;
                                      return platform::GetWindowThreadProcessId(
-                                                p.window, &process) != p.thread;
+                                                desktop::WindowOf(p.window), &process) !=
+                                            p.thread;
                                  }),
                   served->end());
 }
@@ -262,15 +263,16 @@ void TakeBack(std::vector<PlayerQuery::Passed>* waiting, std::vector<PlayerQuery
               Over over) {
     for (auto it = waiting->begin(); it != waiting->end();) {
         uint32_t process = 0;
-        bool gone = platform::GetWindowThreadProcessId(it->window, &process) != it->thread;
-        if (!gone && !over(it->window)) {
+        platform::Window window = desktop::WindowOf(it->window);
+        bool gone = platform::GetWindowThreadProcessId(window, &process) != it->thread;
+        if (!gone && !over(window)) {
             ++it;
             continue;
         }
-        platform::Window window = it->window;
+        const uint64_t id = it->window;
         passed->erase(
             std::remove_if(passed->begin(), passed->end(),
-                           [window](const PlayerQuery::Passed &p) { return p.window == window; }),
+                           [id](const PlayerQuery::Passed &p) { return p.window == id; }),
             passed->end());
         it = waiting->erase(it);
     }
@@ -291,10 +293,11 @@ platform::Window LookForPlayer(Watcher* w, PlayerQuery* query, std::string* titl
     TakeBack(&w->servedElsewhere, &query->passedOver,
              [w](platform::Window window) { return NoOtherServes(w, window); });
     ForgetGoneWindows(&query->passedOver);
-    platform::Window player = FindPlayer(*query, title);
+    platform::Window player = desktop::WindowOf(desktop::FindPlayer(w->desk, *query, title));
     if (player != nullptr && !NoOtherServes(w, player)) {
         uint32_t process = 0;
-        PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
+        PlayerQuery::Passed passed{desktop::IdOf(player),
+                                   platform::GetWindowThreadProcessId(player, &process)};
         query->passedOver.push_back(passed);
         w->servedElsewhere.push_back(passed);
         return nullptr;
@@ -461,7 +464,8 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
         HoldHotkey(&watcher, true);
         watcher.serving = false;
         uint32_t process = 0;
-        PlayerQuery::Passed passed{player, platform::GetWindowThreadProcessId(player, &process)};
+        PlayerQuery::Passed passed{desktop::IdOf(player),
+                                   platform::GetWindowThreadProcessId(player, &process)};
         // A window that has gone needs no passing over, nor one whose title stopped matching
         // (it is taken again when it matches again).
         if (passed.thread != 0 && !play.movieEnded) {

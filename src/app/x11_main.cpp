@@ -1,6 +1,5 @@
 // velmora on X11: the same command line as on Windows, run on the desktop of $DISPLAY.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <unistd.h>
@@ -26,20 +25,16 @@ const char* NotYetOnX11(const RunOptions& options) {
 DeskRunSettings DeskSettingsOf(const RunOptions& options) {
     DeskRunSettings settings;
     settings.session = SettingsOf(options);
-    if (options.playerTitleGiven) settings.title = options.playerTitle;
+    if (options.playerTitleGiven) settings.query.title = options.playerTitle;
     // Arguments are UTF-8 here already.
     for (const TitlePattern& pattern : options.playerTitlePatterns) {
-        settings.patterns.push_back(pattern.text);
+        settings.query.patterns.push_back(pattern.text);
     }
     settings.waitForPlayerSeconds = options.waitForPlayerSeconds;
     settings.borderless = options.borderless;
     settings.monitorListPath = options.monitorListPath;
     settings.runOnGiven = options.runOnGiven;
     settings.tray = options.tray;
-    // The terminal's own window, which many terminals name; its title may hold the command.
-    if (const char* terminal = std::getenv("WINDOWID")) {
-        settings.terminal = std::strtoull(terminal, nullptr, 10);
-    }
     return settings;
 }
 

@@ -65,20 +65,6 @@ enum class TrayState { Waiting, Blackout, Movie };
 // changes to match).
 constexpr int32_t kWatchLookMs = 2000;
 
-bool Takes(const DeskRunSettings& settings, const desktop::WindowFacts& window) {
-    if ((!window.shown && !window.minimized) || window.dock || window.id == settings.terminal)
-        return false;
-    for (desktop::WindowId passed : settings.passedOver) {
-        if (passed == window.id) return false;
-    }
-    if (window.shown && (window.client.width <= 0 || window.client.height <= 0)) return false;
-    if (settings.patterns.empty()) return !settings.title.empty() && window.title == settings.title;
-    for (const std::string& pattern : settings.patterns) {
-        if (MatchesTitle(pattern, window.title)) return true;
-    }
-    return false;
-}
-
 // The passes' measure: the left border taken on both sides and at the bottom too, the top as it
 // is, so that the client's place is exact whatever the frame's bottom (openbox: 5, its sides 1).
 PlayerMeasure MeasureOf(const desktop::WindowFacts& f) {
@@ -132,6 +118,14 @@ void PauseFor(desktop::Desk* desk, uint32_t milliseconds) {
 }
 
 void PauseOnDesk(intptr_t user) { PauseFor(RunOf(user).desk, RunOf(user).pauseMs); }
+
+// The player's window as the settings' query finds it, and its facts; 0 when none.
+desktop::WindowId FindPlayerOnDesk(desktop::Desk* desk, const DeskRunSettings& settings,
+                                   desktop::WindowFacts* found) {
+    std::string title;
+    const desktop::WindowId player = desktop::FindPlayer(desk, settings.query, &title);
+    return player != 0 && desktop::Facts(desk, player, found) ? player : 0;
+}
 
 desktop::WindowId LookUpPlayer(DeskRun* r, desktop::WindowFacts* found) {
     const DeskRunSettings& settings = *r->settings;
@@ -377,11 +371,17 @@ desktop::WindowId NewWindowOfThePlayer(DeskRun* r) {
     if (r->process == 0) return 0;
     const uint64_t end = desktop::NowMs(r->desk) + kNewWindowMs;
     for (;;) {
-        for (const desktop::WindowFacts& window : desktop::ClientWindows(r->desk)) {
-            if (window.id != r->player && window.process == r->process && window.shown &&
-                Takes(*r->settings, window)) {
-                return window.id;
+        // The windows the query takes, topmost first, until one is the player's.
+        PlayerQuery query = r->settings->query;
+        query.passedOver.push_back(PlayerQuery::Passed{r->player, 0});
+        std::string title;
+        desktop::WindowFacts facts;
+        for (desktop::WindowId window; (window = desktop::FindPlayer(r->desk, query, &title));) {
+            if (desktop::Facts(r->desk, window, &facts) && facts.process == r->process &&
+                facts.shown) {
+                return window;
             }
+            query.passedOver.push_back(PlayerQuery::Passed{window, 0});
         }
         const uint64_t now = desktop::NowMs(r->desk);
         if (now >= end || desktop::StopCaught(r->desk)) return 0;
@@ -522,17 +522,6 @@ void WaitForTheEnd(DeskRun* r) {
 
 }  // namespace
 
-desktop::WindowId FindPlayerOnDesk(desktop::Desk* desk, const DeskRunSettings& settings,
-                                   desktop::WindowFacts* found) {
-    for (const desktop::WindowFacts& window : desktop::ClientWindows(desk)) {
-        if (Takes(settings, window)) {
-            *found = window;
-            return window.id;
-        }
-    }
-    return 0;
-}
-
 namespace {
 
 // A run's start on the desktop: its streams and the monitors (a list file's or the desktop's);
@@ -567,7 +556,7 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
         desktop::ReleaseKey(desk);
         return -1;
     }
-    if (!settings.patterns.empty()) PutText(out, ("player: '" + facts.title + "'\n").c_str());
+    if (settings.query.byPattern()) PutText(out, ("player: '" + facts.title + "'\n").c_str());
     // One Velmora per player: two would each cover the other's movie.
     if (uint32_t holder = desktop::ClaimMark(desk, desktop::ServedMarkName(r->player))) {
         Print(err, "error: MPlayer is served by another Velmora (process %u)\n", holder);
@@ -591,11 +580,12 @@ namespace {
 
 // A player that --watch takes: not passed over, and served by no other Velmora.
 desktop::WindowId NextPlayer(desktop::Desk* desk, const DeskRunSettings& settings) {
-    for (const desktop::WindowFacts& window : desktop::ClientWindows(desk)) {
-        if (Takes(settings, window) &&
-            desktop::MarkHolder(desk, desktop::ServedMarkName(window.id)) == 0) {
-            return window.id;
-        }
+    // The windows the query takes, topmost first, until one that no other Velmora serves.
+    PlayerQuery query = settings.query;
+    std::string title;
+    for (desktop::WindowId window; (window = desktop::FindPlayer(desk, query, &title));) {
+        if (desktop::MarkHolder(desk, desktop::ServedMarkName(window)) == 0) return window;
+        query.passedOver.push_back(PlayerQuery::Passed{window, 0});
     }
     return 0;
 }
@@ -686,12 +676,12 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
         bool blackout = false;
         while (!desktop::StopCaught(desk)) {
             // A window served before that has gone is forgotten: its id may come again.
-            std::vector<desktop::WindowId> alive;
+            std::vector<PlayerQuery::Passed> alive;
             desktop::WindowFacts facts;
-            for (desktop::WindowId passed : each.passedOver) {
-                if (desktop::Facts(desk, passed, &facts)) alive.push_back(passed);
+            for (const PlayerQuery::Passed& passed : each.query.passedOver) {
+                if (desktop::Facts(desk, passed.window, &facts)) alive.push_back(passed);
             }
-            each.passedOver = alive;
+            each.query.passedOver = alive;
             player = paused ? 0 : NextPlayer(desk, each);
             if (player != 0) break;
             desktop::Happened what = desktop::Wait(desk, 0, kWatchLookMs);
@@ -715,7 +705,8 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
         PlayOnDesk(desk, each, out, err);
         each.player = 0;
         desktop::WindowFacts facts;
-        if (desktop::Facts(desk, player, &facts)) each.passedOver.push_back(player);
+        if (desktop::Facts(desk, player, &facts))
+            each.query.passedOver.push_back(PlayerQuery::Passed{player, 0});
     }
     desktop::RemoveTrayIcon(desk);
     desktop::ReleaseMark(desk, desktop::ResidentMarkName());

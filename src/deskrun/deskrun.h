@@ -17,17 +17,14 @@ constexpr char kX11PlayerTitle[] = "MPlayer";
 
 struct DeskRunSettings {
     SessionSettings session;            // the fit, the monitors, the panels, the cursor
-    std::string title = kX11PlayerTitle;  // the exact title, without patterns
-    std::vector<std::string> patterns;  // any of them matches
+    PlayerQuery query{kX11PlayerTitle};  // the title or the patterns; served ones passed over
     int32_t waitForPlayerSeconds = 0;   // 0: one look
     bool borderless = false;
     const char* monitorListPath = nullptr;
     bool runOnGiven = false;            // a blackout's default is the pointer's monitor
-    desktop::WindowId terminal = 0;     // the terminal Velmora runs in ($WINDOWID): never taken
 
     // What --watch sets for the runs it makes.
     desktop::WindowId player = 0;                 // found already: no lookup
-    std::vector<desktop::WindowId> passedOver;    // served, and still there: not taken again
     bool blackoutUntilAPlayer = false;            // a blackout also ends when a player comes
     bool* hotkeyWarned = nullptr;                 // the held hotkey said once, not at each run
     bool tray = false;                            // the notification icon's menu is the runs'
@@ -41,10 +38,6 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
 // kept ones, until a signal or the hotkey; gives the exit status.
 int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err);
 
-// The topmost window that is shown or minimized, is no panel and has the exact title (or one
-// that a pattern matches); 0 when none.
-desktop::WindowId FindPlayerOnDesk(desktop::Desk* desk, const DeskRunSettings& settings,
-                                   desktop::WindowFacts* found);
 
 // --watch: serves every player that comes, one after another, until a signal; while none
 // plays the hotkey lays a blackout and lifts it. One resident at a time. Gives the exit status.

@@ -3,9 +3,9 @@
 // panels, the cursor, the monitors, and the waits of a run. One implementation per desktop,
 // chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2); a model of an X11 desktop
 // for the tests; and Windows, on the platform layer (the real API, or the simulated desktop),
-// which gives what the Windows run takes through here so far: the windows, the monitors,
-// --show-taskbar, the cursor and the pointer's motion, the foreground, the pointer, the hotkey,
-// the marks and the stops.
+// which gives what the Windows run takes through here so far: the windows and the player's
+// lookup, the monitors, --show-taskbar, the cursor and the pointer's motion, the foreground, the
+// pointer, the hotkey, the marks and the stops.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
 
 namespace desktop {
@@ -92,6 +93,14 @@ bool HasSystemTray(Desk* desk);
 std::vector<WindowFacts> ClientWindows(Desk* desk);
 // false when the window has gone.
 bool Facts(Desk* desk, WindowId window, WindowFacts* facts);
+
+// The player's window: the topmost one that can show the movie (shown with a client area, or
+// minimized when the query takes those), that is not passed over, nor the terminal Velmora runs
+// in ($WINDOWID on X11; on Windows its console and the window that owns that, and for a pattern
+// any window with the console's title, which holds the pattern), nor a panel (X11) nor one of
+// Velmora's own (Windows, for a pattern), and that has the exact title (as the desktop compares
+// titles) or one that a pattern matches. 0 when none; *title gets the title a pattern took.
+WindowId FindPlayer(Desk* desk, const PlayerQuery& query, std::string* title);
 
 // Asks for the client area at box (through the window manager when there is one); the window
 // manager may round it: read it back.

@@ -1,9 +1,11 @@
 #include "desktop/model_desktop.h"
 
 #include <algorithm>
-#include <map>
 #include <cstring>
+#include <map>
 #include <string>
+
+#include "desktop/client_lookup.h"
 
 namespace desktop {
 
@@ -19,6 +21,7 @@ struct Desk {
     bool motionWatched = false;
     bool newWindowsWatched = false;
     WindowId active = 0;
+    WindowId terminal = 0;
     bool keyHeldByOther = false;
     uint32_t keyModifiers = 0, key = 0;
     int32_t pointerX = 0, pointerY = 0;
@@ -64,6 +67,8 @@ Desk* OpenModel(bool windowManager) {
 }
 
 void SetMonitors(Desk* d, const std::vector<MonitorEntry>& monitors) { d->monitors = monitors; }
+
+void SetTerminal(Desk* d, WindowId terminal) { d->terminal = terminal; }
 
 void SetFrame(Desk* d, const Extents& frame) {
     d->frame = frame;
@@ -233,6 +238,10 @@ std::vector<WindowFacts> ClientWindows(Desk* d) {
         if (w.alive) facts.push_back(w.facts);
     }
     return facts;
+}
+
+WindowId FindPlayer(Desk* d, const PlayerQuery& query, std::string* title) {
+    return FindPlayerAmong(ClientWindows(d), query, d->terminal, title);
 }
 
 bool Facts(Desk* d, WindowId window, WindowFacts* facts) {

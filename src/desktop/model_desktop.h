@@ -36,6 +36,8 @@ Desk* OpenModel(bool windowManager);
 void SetMonitors(Desk* desk, const std::vector<MonitorEntry>& monitors);
 // The window manager's frame for every window it frames (openbox's: 1, 1, 20, 5).
 void SetFrame(Desk* desk, const Extents& frame);
+// The terminal Velmora runs in (as $WINDOWID names it to the X11 desktop).
+void SetTerminal(Desk* desk, WindowId terminal);
 
 // A shown window with its client at box; gives its id.
 WindowId AddWindow(Desk* desk, const std::string& title, const std::string& className,

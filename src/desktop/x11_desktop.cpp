@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "desktop/client_lookup.h"
 #include "desktop/desktop.h"
 #include "io/output.h"
 
@@ -88,6 +89,7 @@ struct Desk {
     KeyCode key = 0;        // the grabbed key, 0 for none
     unsigned int keyModifiers = 0;
     bool keyDown = false;   // a held key repeats: one press until it is released
+    Window terminal = 0;    // the terminal's own window ($WINDOWID), never the player
 };
 
 namespace {
@@ -636,6 +638,10 @@ Desk* Open(FILE* err) {
     d->display = display;
     d->screen = DefaultScreen(display);
     d->root = RootWindow(display, d->screen);
+    // Many terminals name their window in $WINDOWID; its title may hold the command line.
+    if (const char* terminal = std::getenv("WINDOWID")) {
+        d->terminal = Window(std::strtoull(terminal, nullptr, 10));
+    }
     d->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
     d->utf8String = XInternAtom(display, "UTF8_STRING", False);
     d->wmState = XInternAtom(display, "WM_STATE", False);
@@ -804,6 +810,10 @@ std::vector<WindowFacts> ClientWindows(Desk* d) {
         if (Facts(d, *it, &facts)) windows.push_back(facts);
     }
     return windows;
+}
+
+WindowId FindPlayer(Desk* d, const PlayerQuery& query, std::string* title) {
+    return FindPlayerAmong(ClientWindows(d), query, d->terminal, title);
 }
 
 bool PlaceClient(Desk* d, WindowId id, const Box& client) {

@@ -4,89 +4,9 @@
 
 #include "lookup/title_match.h"
 
-namespace {
-
-// What the movie can be in: a shown window with a client area, or a minimized one (the run
-// restores it before measuring it). A hidden window of the same title, or one without a client
-// area, would be measured as nothing and the padding would cover every screen.
-bool CanShowTheMovie(platform::Window window, bool minimizedToo) {
-    // A cloaked window (on another virtual desktop) is shown by its style only.
-    if (!platform::IsWindowVisible(window) || platform::IsWindowCloaked(window)) return false;
-    if (platform::IsIconic(window)) return minimizedToo;
-    platform::Rect client;
-    return platform::GetClientRect(window, &client) && client.right > client.left &&
-           client.bottom > client.top;
-}
-
-bool PassedOver(const PlayerQuery& query, platform::Window window) {
-    for (const PlayerQuery::Passed& passed : query.passedOver) {
-        uint32_t process = 0;
-        if (passed.window == window &&
-            platform::GetWindowThreadProcessId(window, &process) == passed.thread) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool MatchesAny(const std::vector<std::string>& patterns, const std::string& title) {
-    for (const std::string& pattern : patterns) {
+bool MatchesAPattern(const PlayerQuery& query, const std::string& title) {
+    for (const std::string& pattern : query.patterns) {
         if (MatchesTitle(pattern, title)) return true;
     }
     return false;
-}
-
-// Velmora's own terminal: its console window and the window that owns that (a terminal such
-// as Windows Terminal shows the console in a window of its own); for a pattern also any window
-// with the console's title, which holds Velmora's command line, the pattern included.
-struct OwnTerminal {
-    explicit OwnTerminal(bool byTitleToo)
-        : title(byTitleToo ? platform::GetConsoleTitleUtf8() : std::string()) {}
-    platform::Window console = platform::GetConsoleWindow();
-    platform::Window owner = console != nullptr ? platform::GetRootOwner(console) : nullptr;
-    std::string title;
-    bool Is(platform::Window window, const std::string& text) const {
-        return (console != nullptr && (window == console || window == owner)) ||
-               (!title.empty() && text == title);
-    }
-};
-
-}  // namespace
-
-platform::Window FindPlayer(const PlayerQuery& query, std::string* title) {
-    if (!query.byPattern()) {
-        // Untitled windows are many (the taskbar is one): none of them is told apart as the
-        // player.
-        if (query.title[0] == '\0') return nullptr;
-        // Top-level windows of that title, topmost first.
-        const OwnTerminal terminal(false);
-        platform::Window window = nullptr;
-        while ((window = platform::FindWindowExA(nullptr, window, nullptr, query.title)) !=
-               nullptr) {
-            if (!PassedOver(query, window) && CanShowTheMovie(window, query.minimizedToo) &&
-                !terminal.Is(window, std::string())) {
-                return window;
-            }
-        }
-        return nullptr;
-    }
-    const OwnTerminal terminal(true);
-    uint32_t self = platform::GetCurrentProcessId();
-    for (platform::Window window : platform::EnumWindows()) {
-        if (PassedOver(query, window) || !CanShowTheMovie(window, query.minimizedToo)) continue;
-        uint32_t process = 0;
-        platform::GetWindowThreadProcessId(window, &process);
-        if (process == self) continue;
-        std::string text = platform::GetWindowTextUtf8(window);
-        if (terminal.Is(window, text)) continue;
-        if (!text.empty() && MatchesAny(query.patterns, text)) {
-            *title = text;
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-bool MatchesAPattern(const PlayerQuery& query, const std::string& title) {
-    return MatchesAny(query.patterns, title);
 }

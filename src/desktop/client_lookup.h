@@ -1,0 +1,19 @@
+// The player's lookup over a desktop's list of client windows (X11 and its model): the
+// desktop's FindPlayer there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "desktop/desktop.h"
+
+namespace desktop {
+
+// The first window of the list (top of the stack first) that can show the movie (shown with a
+// client area, or minimized when the query takes those), is no panel, is not the terminal and
+// is not passed over, and has the exact title or one that a pattern matches; 0 when none.
+// *title gets the title that a pattern took.
+WindowId FindPlayerAmong(const std::vector<WindowFacts>& windows, const PlayerQuery& query,
+                         WindowId terminal, std::string* title);
+
+}  // namespace desktop
