@@ -11,7 +11,7 @@
 #include "values/geometry.h"
 #include "monitors/monitor_list.h"
 #include "padding/layout.h"
-#include "padding/padding_windows.h"
+#include "desktop/win32_covers.h"
 #include "platform/sim/desktop.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "desktop/screens.h"
 #include "io/output.h"
 #include "monitors/monitor_set.h"
-#include "padding/padding_windows.h"
+#include "desktop/win32_covers.h"
 #include "platform/platform.h"
 #include "session/session.h"
 
@@ -23,12 +23,11 @@ int Blackout(const RunOptions& options, FILE* out, FILE* err, BlackoutContext* c
     session.blackout.endWhen = context->endWhen;
     session.blackout.user = context->user;
     OpenSession(&session, context->desk, &settings, out, err, &monitors, area);
-    if (!*context->classRegistered && !Register_WndClass()) {
+    if (!desktop::PrepareCovers(context->desk)) {
         PutText(err, "error: Register_WndClass() failed\n");
         StopListening(&session);
         return -1;
     }
-    *context->classRegistered = true;
     context->session = &session;
     LayBlackout(&session);
     WaitForTheBlackoutToEnd(&session);

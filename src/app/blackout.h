@@ -13,7 +13,6 @@ struct Session;
 // What a blackout that --watch lays is given, and what it tells.
 struct BlackoutContext {
     desktop::Desk* desk = nullptr;    // the desktop it runs on
-    bool* classRegistered = nullptr;  // the black windows' class, registered once a process
     // It ends too once this says so (a player came); asked at least every second.
     bool (*endWhen)(intptr_t user) = nullptr;
     intptr_t user = 0;

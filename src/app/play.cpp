@@ -10,7 +10,7 @@
 #include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
-#include "padding/padding_windows.h"
+#include "desktop/win32_covers.h"
 #include "placement/placement.h"
 #include "platform/platform.h"
 #include "session/session.h"
@@ -155,7 +155,7 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
         return -1;
     }
     PlacementResult placement;
-    if (!BeginServing(&session, options.borderless, &play->classRegistered, &placement)) return -1;
+    if (!BeginServing(&session, options.borderless, &placement)) return -1;
     WaitForPlayerToEnd(&session, placement);
     play->logonEnded = session.events.logonEnded;
     play->movieEnded = session.player.movieEnded;

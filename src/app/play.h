@@ -28,7 +28,6 @@ struct PlayContext {
     desktop::Desk* desk = nullptr;      // the desktop it runs on
     platform::Window player = nullptr;  // found already (--watch); else the run looks it up
     std::string title;                  // the title that a pattern took
-    bool classRegistered = false;       // the black windows' class, registered once a process
     bool logonEnded = false;            // out: the logon session ended during the run
     bool playerHung = false;            // out: the player did not answer: nothing was done
     bool movieEnded = false;            // out: the player's title stopped matching, it stays

@@ -58,7 +58,6 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     play.desk = desk;
     BlackoutContext blackout;
     blackout.desk = desk;
-    blackout.classRegistered = &play.classRegistered;
     int status = options.watch      ? Watch(options, argc, out, err, desk)
                  : options.blackout ? Blackout(options, out, err, &blackout)
                                     : Play(options, argc, out, err, &play);

@@ -444,7 +444,6 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     watcher.play = &play;
     BlackoutContext blackout;
     blackout.desk = desk;
-    blackout.classRegistered = &play.classRegistered;
     watcher.blackout = &blackout;
     RunOptions movieOptions = options;
     watcher.movieOptions = &movieOptions;

@@ -4,6 +4,7 @@
 #include "io/output.h"
 #include "lookup/title_match.h"
 #include "monitors/monitor_set.h"
+#include "padding/covers.h"
 #include "padding/layout.h"
 #include "placement/fitting.h"
 #include "placement/passes.h"
@@ -38,7 +39,6 @@ struct DeskRun {
     FittedSize movie;                  // the shape the passes fit
     FollowState follow;
     std::vector<PaddingEntry> layout;  // the black's rectangles, without their lines
-    std::vector<uint64_t> covers;
     std::vector<desktop::SavedPanel> panels;  // hidden by the run
     desktop::SavedFrame frame;
     bool frameTaken = false;
@@ -74,6 +74,11 @@ PlayerMeasure MeasureOf(const desktop::WindowFacts& f) {
     return MakePlayerMeasure(left, top, Add32(Add32(f.client.x, f.client.width), side),
                              Add32(Add32(f.client.y, f.client.height), side), f.client.width,
                              f.client.height);
+}
+
+// --borderless: the frame as it was, then off; false when there is none to put back.
+bool TakeTheFrameOff(desktop::Desk* desk, desktop::WindowId window, desktop::SavedFrame* saved) {
+    return desktop::ReadFrame(desk, window, saved) && desktop::TakeFrameOff(desk, *saved);
 }
 
 DeskRun& RunOf(intptr_t user) { return *reinterpret_cast<DeskRun*>(user); }
@@ -155,26 +160,13 @@ void StepBehindIfAsked(DeskRun* r) {
     if (r->behind) desktop::StepCoversBehind(r->desk, r->behindOf);
 }
 
-void LayCovers(DeskRun* r) {
+void ShowCovers(DeskRun* r) {
     if (r->aside) return;  // laid again when the hotkey brings the black back
-    for (const PaddingEntry& entry : r->layout) {
-        if (entry.width <= 0 || entry.height <= 0) continue;  // nothing to cover
-        uint64_t cover = desktop::ShowCover(r->desk, desktop::Box{entry.x, entry.y, entry.width,
-                                                                   entry.height});
-        if (cover == 0) {
-            Print(r->err, "warning: padding window (%d, %d, %d, %d) could not be created\n",
-                  entry.x, entry.y, entry.width, entry.height);
-        } else {
-            r->covers.push_back(cover);
-        }
-    }
+    LayCovers(r->desk, r->layout, nullptr, r->err);
     StepBehindIfAsked(r);  // new covers are mapped on top
 }
 
-void RemoveCovers(DeskRun* r) {
-    for (uint64_t cover : r->covers) desktop::RemoveCover(r->desk, cover);
-    r->covers.clear();
-}
+void RemoveCovers(DeskRun* r) { desktop::TrimCovers(r->desk, 0); }
 
 void HidePanels(DeskRun* r) {
     if (!r->settings->session.hideTaskbar || !r->panels.empty()) return;
@@ -272,7 +264,7 @@ void PutDesktopBack(DeskRun* r) {
     ShowPanels(r);
     SetCursorHidden(r, false);
     if (r->frameTaken) {
-        desktop::PutFrameBack(r->desk, r->player, r->frame);
+        desktop::PutFrameBack(r->desk, r->frame);
         r->frameTaken = false;
     }
 }
@@ -296,9 +288,8 @@ void LayBlack(DeskRun* r, const PlayerMeasure& measure) {
     for (const PaddingEntry& entry : entries) WritePaddingLine(entry, r->out);
     // The rectangles alone: the names point into monitors that a display change replaces.
     for (PaddingEntry& entry : entries) entry.line = entry.monitorName = nullptr;
-    RemoveCovers(r);
     r->layout = entries;
-    LayCovers(r);
+    ShowCovers(r);  // those there are moved in place: what lies beneath never shows
 }
 
 void PlaceAgain(DeskRun* r) {
@@ -399,7 +390,7 @@ void TakeNewWindow(DeskRun* r, desktop::WindowId window) {
     r->player = window;
     desktop::ClaimMark(r->desk, desktop::ServedMarkName(window));
     r->frameTaken = false;
-    if (r->settings->borderless) r->frameTaken = desktop::TakeFrameOff(r->desk, window, &r->frame);
+    if (r->settings->borderless) r->frameTaken = TakeTheFrameOff(r->desk, window, &r->frame);
     desktop::WindowFacts facts;
     if (desktop::Facts(r->desk, window, &facts) && facts.client.width > 0 &&
         facts.client.height > 0) {
@@ -445,7 +436,7 @@ void FollowMinimize(DeskRun* r, bool minimized) {
         SetCursorHidden(r, false);
     } else {
         PutText(r->out, "MPlayer is back\n");
-        LayCovers(r);
+        ShowCovers(r);
         if (!r->aside) HidePanels(r);
         r->motionSeen = false;
         SetCursorHidden(r, CursorToBeHidden(r));
@@ -464,7 +455,7 @@ void StepAside(DeskRun* r) {
     }
     PutText(r->out, "black windows back\n");
     if (r->minimized) return;  // they come with the player
-    LayCovers(r);
+    ShowCovers(r);
     HidePanels(r);
 }
 
@@ -565,7 +556,7 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     }
 
     r->process = facts.process;
-    if (settings.borderless) r->frameTaken = desktop::TakeFrameOff(desk, r->player, &r->frame);
+    if (settings.borderless) r->frameTaken = TakeTheFrameOff(desk, r->player, &r->frame);
     PlacementResult placement = Place(r, nullptr);
     r->movie = placement.movie;
     LayBlack(r, placement.measure);
@@ -593,9 +584,8 @@ desktop::WindowId NextPlayer(desktop::Desk* desk, const DeskRunSettings& setting
 void LayBlackout(DeskRun* r) {
     const SessionSettings& o = r->settings->session;
     PutText(r->out, DescribeBlackout(r->monitors.monitors.size(), o.keepRunning, r->runOn).c_str());
-    RemoveCovers(r);
     r->layout = ComputeBlackoutLayout(r->area, r->monitors.monitors, o.keepRunning, r->runOn);
-    LayCovers(r);
+    ShowCovers(r);  // moved in place
 }
 
 }  // namespace

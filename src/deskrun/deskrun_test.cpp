@@ -30,25 +30,37 @@ struct DeskRunTest : ::testing::Test {
 
     int Run() { return PlayOnDesk(desk, settings, out.file(), err.file()); }
 
-    // The covers while the movie played, from the model's log: each shown and not yet gone
-    // when the wait began.
+    // The covers at a time, from the model's log: each shown, moved, and not yet gone.
     std::vector<Box> CoversAt(uint64_t ms) {
         std::vector<Box> covers;
+        auto same = [](const Box& a, const Box& b) {
+            return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+        };
         for (const std::string& line : model::Log(desk)) {
-            Box b;
+            Box b, to;
             unsigned long long at = 0;
             if (std::sscanf(line.c_str(), "cover %d,%d,%d,%d@%llu", &b.x, &b.y, &b.width,
                             &b.height, &at) == 5 && at <= ms) {
                 covers.push_back(b);
-            } else if (std::sscanf(line.c_str(), "cover gone %d,%d,%d,%d@%llu", &b.x, &b.y,
-                                   &b.width, &b.height, &at) == 5 && at <= ms) {
-                for (auto it = covers.begin(); it != covers.end(); ++it) {
-                    if (it->x == b.x && it->y == b.y && it->width == b.width &&
-                        it->height == b.height) {
-                        covers.erase(it);
-                        break;
-                    }
+                continue;
+            }
+            const bool moved =
+                std::sscanf(line.c_str(), "cover moved %d,%d,%d,%d to %d,%d,%d,%d@%llu", &b.x,
+                            &b.y, &b.width, &b.height, &to.x, &to.y, &to.width, &to.height,
+                            &at) == 9;
+            if (!moved && std::sscanf(line.c_str(), "cover gone %d,%d,%d,%d@%llu", &b.x, &b.y,
+                                      &b.width, &b.height, &at) != 5) {
+                continue;
+            }
+            if (at > ms) continue;
+            for (auto it = covers.begin(); it != covers.end(); ++it) {
+                if (!same(*it, b)) continue;
+                if (moved) {
+                    *it = to;
+                } else {
+                    covers.erase(it);
                 }
+                break;
             }
         }
         return covers;
@@ -405,6 +417,19 @@ TEST_F(DeskRunTest, WithFollowAPlayerMovedByTheUserIsFittedAgain) {
                           "placed 320,0,1280,720@0", "placed 320,0,1280,720@1000",
                           "placed 320,0,1280,720@3060", "placed 320,0,1280,720@3100"}));
     EXPECT_EQ(Occurrences(out.Text(), "adding black padding windows ...\n"), 2);
+    // The black moved with the movie in place: none of it went while the movie played, and
+    // it tiles the screen around the movie as before.
+    int moved = 0;
+    for (const std::string& line : model::Log(desk)) {
+        unsigned long long at = 0;
+        if (line.rfind("cover moved ", 0) == 0) ++moved;
+        if (line.rfind("cover gone ", 0) == 0 &&
+            std::sscanf(line.c_str(), "%*[^@]@%llu", &at) == 1) {
+            EXPECT_GE(at, 6000u) << line;
+        }
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(CoversAt(5999).size(), CoversAt(2999).size());
 }
 
 TEST_F(DeskRunTest, AMonitorThatGoesGivesItsPlaceToMonitorZero) {

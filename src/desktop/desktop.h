@@ -4,10 +4,11 @@
 // chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2); a model of an X11 desktop
 // for the tests; and Windows, on the platform layer (the real API, or the simulated desktop),
 // which gives what the Windows run takes through here so far: the windows and the player's
-// lookup, the monitors, --show-taskbar, the cursor and the pointer's motion, the foreground, the
-// pointer, the hotkey, the marks and the stops.
+// lookup, the player's frame, the black's covers, the monitors, --show-taskbar, the cursor and
+// the pointer's motion, the foreground, the pointer, the hotkey, the marks and the stops.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -49,10 +50,14 @@ struct WindowFacts {
     Extents frame;          // on Windows: from the client to the window's rectangle
 };
 
-// The frame's hints as the window had them, to put back.
+// The window's frame as it was before it went, to put back.
 struct SavedFrame {
-    bool had = false;            // the window had _MOTIF_WM_HINTS
-    uint64_t hints[5] = {};      // its five values
+    WindowId window = 0;
+    bool had = false;        // X11: the window had _MOTIF_WM_HINTS
+    uint64_t hints[5] = {};  // X11: their five values
+    uint32_t style = 0;      // Windows: the style and extended style to put back
+    uint32_t exStyle = 0;
+    Box outer;               // Windows: and the outer rectangle
 };
 
 // A panel as it was before it was hidden.
@@ -106,18 +111,48 @@ WindowId FindPlayer(Desk* desk, const PlayerQuery& query, std::string* title);
 // manager may round it: read it back.
 bool PlaceClient(Desk* desk, WindowId window, const Box& client);
 
-// The frame off (_MOTIF_WM_HINTS without decorations), the hints as they were in *saved.
-bool TakeFrameOff(Desk* desk, WindowId window, SavedFrame* saved);
-void PutFrameBack(Desk* desk, WindowId window, const SavedFrame& saved);
+// --borderless. What the frame is now, into *saved: false when there is none to take off
+// (Windows: no caption, sizing frame or edge). A guard that is to put it back after a forced
+// end is given *saved before the frame goes.
+bool ReadFrame(Desk* desk, WindowId window, SavedFrame* saved);
+// The frame off (X11: _MOTIF_WM_HINTS without decorations; the X11 desktop's guard is told
+// first). Windows: the window shrinks to what was its client area, so that the movie keeps its
+// size and aspect; false when the system refused (a player with higher rights) or the player
+// does not answer: then there is nothing to put back.
+bool TakeFrameOff(Desk* desk, const SavedFrame& saved);
+// The frame as saved. Windows: the caption, the sizing frame and the rectangle go back only on
+// a window that still has the style Velmora gave it, whatever its state (minimized, maximized,
+// disabled by a modal dialog): a player that changed its style itself keeps what it chose. A
+// minimized or maximized window gets its rectangle as the one a restore gives back.
+void PutFrameBack(Desk* desk, const SavedFrame& saved);
 
 // The monitors (XRandR's; the system's on Windows), primary first, and the virtual screen
-// around them.
+// around them. False when they cannot be read, after an error line on err unless it is null
+// (a run that reads them again after a display change keeps those it has, and says nothing).
 bool ReadMonitors(Desk* desk, MonitorSet* set, FILE* err);
 
-// Black windows that take neither focus nor input; each gives an id (0: refused).
-uint64_t ShowCover(Desk* desk, const Box& box);
-void RemoveCover(Desk* desk, uint64_t cover);
-// Every cover above everything else again.
+// The black: a row of covers, black windows that never take the focus or the keys (on X11 no
+// input at all; on Windows a click comes, see HearCoversOn), one for each box of a layout, in
+// its order. The index-th one made to cover box, above everything else: the one there is moved
+// and resized in place, so that the screen never shows what lies beneath while the black
+// changes, else one is made (again, where the last was refused or has gone). False when it
+// cannot be made. A box of no area is covered by nothing on X11 (true), by a window of no area
+// on Windows.
+bool SetCover(Desk* desk, size_t index, const Box& box);
+// Whether covers can be made at all, before the first: on Windows the black windows' class,
+// registered at the desk's first call (one desk per process: the class is the process's);
+// always on X11.
+bool PrepareCovers(Desk* desk);
+// The covers from count on go (0: every one).
+void TrimCovers(Desk* desk, size_t count);
+// What another program did to the index-th cover, which is now put back as box says: closed it
+// (made again), hid it (shown again), moved it (a box of no area is not compared). On X11 none
+// of that is told: Untouched.
+enum class CoverMended { Untouched, Remade, Shown, PutBack };
+CoverMended MendCover(Desk* desk, size_t index, const Box& box);
+// Whether the window is one of the covers.
+bool IsCover(Desk* desk, WindowId window);
+// Every cover above everything else again, in their order.
 void RaiseCovers(Desk* desk);
 // Every cover just below that window's frame, above the rest: a program the person brought
 // forward shows over the black. RaiseCovers ends it.

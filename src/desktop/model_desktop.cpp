@@ -15,8 +15,7 @@ struct Desk {
     std::vector<MonitorEntry> monitors;
     std::vector<model::ModelWindow> windows;  // top of the stack first
     WindowId nextId = 0x400001;
-    std::vector<std::pair<uint64_t, Box>> covers;
-    uint64_t nextCover = 1;
+    std::vector<std::pair<bool, Box>> covers;  // in their order; false: none (no area)
     bool cursorHidden = false;
     bool motionWatched = false;
     bool newWindowsWatched = false;
@@ -197,7 +196,9 @@ void StopAt(Desk* d, uint64_t atMs) {
 
 std::vector<Box> Covers(Desk* d) {
     std::vector<Box> boxes;
-    for (const auto& cover : d->covers) boxes.push_back(cover.second);
+    for (const auto& cover : d->covers) {
+        if (cover.first) boxes.push_back(cover.second);
+    }
     return boxes;
 }
 
@@ -267,12 +268,19 @@ bool PlaceClient(Desk* d, WindowId window, const Box& client) {
     return true;
 }
 
-bool TakeFrameOff(Desk* d, WindowId window, SavedFrame* saved) {
-    model::ModelWindow* w = model::Find(d, window);
-    if (w == nullptr) return false;
+bool ReadFrame(Desk* d, WindowId window, SavedFrame* saved) {
     *saved = SavedFrame{};
-    saved->had = w->hasHints;
-    std::memcpy(saved->hints, w->hints, sizeof w->hints);
+    saved->window = window;
+    if (model::ModelWindow* w = model::Find(d, window)) {
+        saved->had = w->hasHints;
+        std::memcpy(saved->hints, w->hints, sizeof w->hints);
+    }
+    return true;
+}
+
+bool TakeFrameOff(Desk* d, const SavedFrame& saved) {
+    model::ModelWindow* w = model::Find(d, saved.window);
+    if (w == nullptr) return false;
     if (!w->hasHints) std::memset(w->hints, 0, sizeof w->hints);
     w->hasHints = true;
     w->hints[0] |= 2;
@@ -282,8 +290,8 @@ bool TakeFrameOff(Desk* d, WindowId window, SavedFrame* saved) {
     return true;
 }
 
-void PutFrameBack(Desk* d, WindowId window, const SavedFrame& saved) {
-    model::ModelWindow* w = model::Find(d, window);
+void PutFrameBack(Desk* d, const SavedFrame& saved) {
+    model::ModelWindow* w = model::Find(d, saved.window);
     if (w == nullptr) return;
     w->hasHints = saved.had;
     std::memcpy(w->hints, saved.hints, sizeof w->hints);
@@ -298,23 +306,33 @@ bool ReadMonitors(Desk* d, MonitorSet* set, FILE*) {
     return true;
 }
 
-uint64_t ShowCover(Desk* d, const Box& box) {
-    // XCreateWindow refuses a side of 0.
-    if (box.width <= 0 || box.height <= 0) return 0;
-    d->covers.emplace_back(d->nextCover, box);
-    Note(d, "cover " + Text(box));
-    return d->nextCover++;
+bool SetCover(Desk* d, size_t index, const Box& box) {
+    if (d->covers.size() <= index) d->covers.resize(index + 1);
+    auto& cover = d->covers[index];
+    // XCreateWindow refuses a side of 0: nothing covers such a box.
+    const bool area = box.width > 0 && box.height > 0;
+    if (cover.first) {
+        Note(d, area ? "cover moved " + Text(cover.second) + " to " + Text(box)
+                     : "cover gone " + Text(cover.second));
+    } else if (area) {
+        Note(d, "cover " + Text(box));
+    }
+    cover = {area, box};
+    return true;
 }
 
-void RemoveCover(Desk* d, uint64_t cover) {
-    for (auto it = d->covers.begin(); it != d->covers.end(); ++it) {
-        if (it->first == cover) {
-            Note(d, "cover gone " + Text(it->second));
-            d->covers.erase(it);
-            return;
-        }
+bool PrepareCovers(Desk*) { return true; }
+
+void TrimCovers(Desk* d, size_t count) {
+    for (size_t i = count; i < d->covers.size(); ++i) {
+        if (d->covers[i].first) Note(d, "cover gone " + Text(d->covers[i].second));
     }
+    if (d->covers.size() > count) d->covers.resize(count);
 }
+
+CoverMended MendCover(Desk*, size_t, const Box&) { return CoverMended::Untouched; }
+
+bool IsCover(Desk*, WindowId) { return false; }  // no cover is a client window
 
 void RaiseCovers(Desk* d) { Note(d, "covers raised"); }
 

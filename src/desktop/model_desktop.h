@@ -73,7 +73,8 @@ void StopAt(Desk* desk, uint64_t atMs);
 std::vector<Box> Covers(Desk* desk);
 bool CursorHidden(Desk* desk);
 bool MotionWatched(Desk* desk);
-// Each cover shown or removed, each panel, cursor and frame change, as "what@ms".
+// Each cover shown, moved ("cover moved OLD to NEW") or removed, each panel, cursor and frame
+// change, as "what@ms".
 const std::vector<std::string>& Log(Desk* desk);
 
 }  // namespace model

@@ -1,13 +1,16 @@
 // The desktop interface on the Windows platform layer (the real API, or the simulated desktop
 // in the tests). It holds what the Windows run takes through the interface so far: the windows
-// and their geometry (the taskbars as its panels), the monitors, --show-taskbar, the cursor,
-// the pointer and its motion, the foreground, the marks, the hotkey, and the stops (Ctrl+C, the
-// console's close, the logoff: the console handler's, see win32_interruption.h).
+// and their geometry (the taskbars as its panels), the black's covers (win32_covers.h), the
+// monitors, --show-taskbar, the cursor, the pointer and its motion, the foreground, the marks,
+// the hotkey, and the stops (Ctrl+C, the console's close, the logoff: the console handler's,
+// see win32_interruption.h); the player's lookup and its frame are in win32_lookup.cpp and
+// win32_frame.cpp.
 #include "desktop/win32_desktop.h"
 
 #include <cstdio>
 #include <map>
 
+#include "desktop/win32_covers.h"
 #include "desktop/win32_interruption.h"
 #include "desktop/win32_taskbars.h"
 #include "monitors/enumeration.h"
@@ -21,6 +24,9 @@ struct Desk {
     std::map<std::string, platform::Handle> marks;
     platform::Window hearer = nullptr;     // see HearOn
     platform::Window keyHeldBy = nullptr;  // the window the key is grabbed for (null: none)
+    PaddingList covers;                    // in the layout's order; null where refused
+    bool coverClass = false;               // "PaddingWndClass" registered
+    const platform::MessageTarget* coverTarget = nullptr;  // see HearCoversOn
 };
 
 // The interface's modifiers are the system's own.
@@ -31,6 +37,7 @@ Desk* Open(FILE*) { return new Desk; }
 
 void Close(Desk* d) {
     if (d == nullptr) return;
+    DestroyPaddingWindows(d->covers);
     for (const auto& mark : d->marks) platform::CloseHandle(mark.second);
     delete d;
 }
@@ -80,7 +87,13 @@ std::vector<WindowFacts> ClientWindows(Desk*) {
     return windows;
 }
 
-bool ReadMonitors(Desk*, MonitorSet* set, FILE* err) { return ReadSystemMonitors(set, err); }
+bool ReadMonitors(Desk*, MonitorSet* set, FILE* err) {
+    if (err != nullptr) return ReadSystemMonitors(set, err);
+    MonitorSet system = BuildSystemMonitorSet();
+    if (system.monitors.empty()) return false;
+    *set = system;
+    return true;
+}
 
 int ShowHiddenPanels(Desk*) { return ShowEveryTaskbar(); }
 
@@ -160,5 +173,37 @@ void ReleaseMark(Desk* d, const std::string& name) {
     platform::CloseHandle(mark->second);
     d->marks.erase(mark);
 }
+
+void HearCoversOn(Desk* d, const platform::MessageTarget* target) { d->coverTarget = target; }
+
+const PaddingList& CoverWindows(Desk* d) { return d->covers; }
+
+bool SetCover(Desk* d, size_t index, const Box& box) {
+    return PlacePaddingWindow(&d->covers, index, box.x, box.y, box.width, box.height,
+                              d->coverTarget);
+}
+
+bool PrepareCovers(Desk* d) {
+    if (!d->coverClass) d->coverClass = Register_WndClass();
+    return d->coverClass;
+}
+
+void TrimCovers(Desk* d, size_t count) { TrimPaddingWindows(&d->covers, count); }
+
+CoverMended MendCover(Desk* d, size_t index, const Box& box) {
+    return MendPaddingWindow(&d->covers, index, box.x, box.y, box.width, box.height,
+                             d->coverTarget);
+}
+
+bool IsCover(Desk* d, WindowId window) {
+    for (platform::Window cover : d->covers) {
+        if (cover != nullptr && IdOf(cover) == window) return true;
+    }
+    return false;
+}
+
+void RaiseCovers(Desk* d) { RaisePaddingWindows(d->covers); }
+
+void StepCoversBehind(Desk* d, WindowId window) { StepPaddingBehind(d->covers, WindowOf(window)); }
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "desktop/desktop.h"
+#include "desktop/win32_covers.h"
 #include "platform/platform.h"
 
 namespace desktop {
@@ -21,6 +22,18 @@ inline platform::Window WindowOf(WindowId id) {
 // from the next WatchMotion on; null: none.
 void HearOn(Desk* desk, platform::Window window);
 constexpr int32_t kHotkeyId = 1;
+
+// Where the covers' messages go from the next cover made on (a click on the black, a cover
+// the system made active): target, which must outlive them and should answer through
+// AnswerPaddingMessage; null: AnswerPaddingMessage alone.
+void HearCoversOn(Desk* desk, const platform::MessageTarget* target);
+// The covers' windows in the layout's order, null where one was refused.
+const PaddingList& CoverWindows(Desk* desk);
+
+// The style without caption and sizing frame that --borderless gives the player, and the
+// extended style without the edges that would frame it still.
+uint32_t BorderlessStyle(uint32_t style);
+uint32_t BorderlessExStyle(uint32_t exStyle);
 
 // The foreground window (null: none), and a window made the foreground one.
 inline platform::Window ActiveWindowOf(Desk* desk) { return WindowOf(ActiveWindow(desk)); }

@@ -179,8 +179,8 @@ bool Iconic(Desk* d, Window w) {
     return !state.empty() && state[0] == IconicState;
 }
 
-bool IsCover(const Desk* d, Window w) {
-    return std::find(d->covers.begin(), d->covers.end(), w) != d->covers.end();
+bool OneOfTheCovers(const Desk* d, Window w) {
+    return w != 0 && std::find(d->covers.begin(), d->covers.end(), w) != d->covers.end();
 }
 
 Window WindowManagerCheck(Desk* d) {
@@ -205,7 +205,7 @@ std::vector<Window> StackedClients(Desk* d) {
     if (XQueryTree(d->display, d->root, &rootReturn, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes attributes;
-            if (IsCover(d, children[i]) ||
+            if (OneOfTheCovers(d, children[i]) ||
                 !XGetWindowAttributes(d->display, children[i], &attributes) ||
                 attributes.override_redirect || attributes.c_class != InputOutput) {
                 continue;
@@ -676,8 +676,7 @@ Desk* Open(FILE* err) {
 
 void Close(Desk* d) {
     if (d == nullptr) return;
-    for (Window cover : d->covers) XDestroyWindow(d->display, cover);
-    d->covers.clear();
+    TrimCovers(d, 0);
     RemoveTrayIcon(d);
     ShowCursor(d);
     XCloseDisplay(d->display);
@@ -830,20 +829,28 @@ bool PlaceClient(Desk* d, WindowId id, const Box& client) {
     return WindowExists(d, w);
 }
 
-bool TakeFrameOff(Desk* d, WindowId id, SavedFrame* saved) {
-    const Window w = Window(id);
-    std::vector<unsigned long> hints = Longs(d, w, d->motifHints, d->motifHints);
+bool ReadFrame(Desk* d, WindowId id, SavedFrame* saved) {
+    std::vector<unsigned long> hints = Longs(d, Window(id), d->motifHints, d->motifHints);
     *saved = SavedFrame{};
-    unsigned long now[5] = {2 /* decorations given */, 0, 0, 0, 0};
+    saved->window = id;
     if (hints.size() >= 5) {
         saved->had = true;
         for (int i = 0; i < 5; ++i) saved->hints[i] = hints[size_t(i)];
-        for (int i = 0; i < 5; ++i) now[i] = hints[size_t(i)];
+    }
+    return true;  // decorations can always be turned off by the hints
+}
+
+bool TakeFrameOff(Desk* d, const SavedFrame& saved) {
+    const WindowId id = saved.window;
+    const Window w = Window(id);
+    unsigned long now[5] = {2 /* decorations given */, 0, 0, 0, 0};
+    if (saved.had) {
+        for (int i = 0; i < 5; ++i) now[i] = (unsigned long)saved.hints[i];
         now[0] |= 2;
         now[2] = 0;
     }
-    std::string line = Key("frame", id) + (saved->had ? " 1" : " 0");
-    for (uint64_t hint : saved->hints) line += " " + std::to_string(hint);
+    std::string line = Key("frame", id) + (saved.had ? " 1" : " 0");
+    for (uint64_t hint : saved.hints) line += " " + std::to_string(hint);
     TellGuard(d, line);
     XChangeProperty(d->display, w, d->motifHints, d->motifHints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(now), 5);
@@ -851,7 +858,8 @@ bool TakeFrameOff(Desk* d, WindowId id, SavedFrame* saved) {
     return WindowExists(d, w);
 }
 
-void PutFrameBack(Desk* d, WindowId id, const SavedFrame& saved) {
+void PutFrameBack(Desk* d, const SavedFrame& saved) {
+    const WindowId id = saved.window;
     const Window w = Window(id);
     if (saved.had) {
         unsigned long hints[5];
@@ -929,8 +937,11 @@ bool ReadMonitors(Desk* d, MonitorSet* set, FILE* err) {
     return true;
 }
 
-uint64_t ShowCover(Desk* d, const Box& box) {
-    if (box.width <= 0 || box.height <= 0) return 0;
+namespace {
+
+// A black window that the window manager leaves alone and that never takes the keys; 0 when
+// the server refused it.
+Window MakeCover(Desk* d, const Box& box) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(d->display, d->screen);
@@ -955,21 +966,48 @@ uint64_t ShowCover(Desk* d, const Box& box) {
         XFree(wmHints);
     }
     XMapRaised(d->display, cover);
-    XFlush(d->display);
-    d->covers.push_back(cover);
-    return uint64_t(cover);
+    return cover;
 }
 
-void RemoveCover(Desk* d, uint64_t cover) {
-    auto it = std::find(d->covers.begin(), d->covers.end(), Window(cover));
-    if (it == d->covers.end()) return;
-    XDestroyWindow(d->display, *it);
-    d->covers.erase(it);
+}  // namespace
+
+bool SetCover(Desk* d, size_t index, const Box& box) {
+    if (d->covers.size() <= index) d->covers.resize(index + 1, 0);
+    Window& cover = d->covers[index];
+    if (box.width <= 0 || box.height <= 0) {
+        // XCreateWindow refuses a side of 0: there is nothing to cover.
+        if (cover != 0) XDestroyWindow(d->display, cover);
+        cover = 0;
+    } else if (cover != 0) {
+        XMoveResizeWindow(d->display, cover, box.x, box.y, unsigned(box.width),
+                          unsigned(box.height));
+        XRaiseWindow(d->display, cover);
+    } else {
+        cover = MakeCover(d, box);
+    }
+    XFlush(d->display);
+    return cover != 0 || box.width <= 0 || box.height <= 0;
+}
+
+bool PrepareCovers(Desk*) { return true; }
+
+void TrimCovers(Desk* d, size_t count) {
+    if (d->covers.size() <= count) return;
+    for (size_t i = count; i < d->covers.size(); ++i) {
+        if (d->covers[i] != 0) XDestroyWindow(d->display, d->covers[i]);
+    }
+    d->covers.resize(count);
     XFlush(d->display);
 }
+
+CoverMended MendCover(Desk*, size_t, const Box&) { return CoverMended::Untouched; }
+
+bool IsCover(Desk* d, WindowId window) { return OneOfTheCovers(d, Window(window)); }
 
 void RaiseCovers(Desk* d) {
-    for (Window cover : d->covers) XRaiseWindow(d->display, cover);
+    for (Window cover : d->covers) {
+        if (cover != 0) XRaiseWindow(d->display, cover);
+    }
     XFlush(d->display);
 }
 
@@ -989,7 +1027,7 @@ void StepCoversBehind(Desk* d, WindowId window) {
     changes.sibling = top;
     changes.stack_mode = Below;
     for (Window cover : d->covers) {
-        XConfigureWindow(d->display, cover, CWSibling | CWStackMode, &changes);
+        if (cover != 0) XConfigureWindow(d->display, cover, CWSibling | CWStackMode, &changes);
     }
     XFlush(d->display);
 }

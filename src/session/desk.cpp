@@ -3,7 +3,7 @@
 #include "desktop/win32_desktop.h"
 #include "desktop/win32_taskbars.h"
 #include "io/output.h"
-#include "padding/padding_windows.h"
+#include "desktop/win32_covers.h"
 #include "placement/placement.h"
 #include "session/session.h"
 
@@ -126,10 +126,7 @@ uint32_t FollowTheMouse(Session* s) {
 }
 
 bool IsBlackWindow(const Session* s, platform::Window window) {
-    for (platform::Window w : s->black.windows) {
-        if (w != nullptr && w == window) return true;
-    }
-    return false;
+    return window != nullptr && desktop::IsCover(s->desktop, desktop::IdOf(window));
 }
 
 bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
@@ -196,13 +193,13 @@ void FollowForeground(Session* s) {
         if (!s->desk.behind) return;
         s->desk.behind = false;
         s->desk.behindOf = nullptr;
-        RaisePaddingWindows(s->black.windows);
+        desktop::RaiseCovers(s->desktop);
         PutText(s->out, "MPlayer is in front again\n");
         return;
     }
     if (!s->desk.behind) PutText(s->out, "another program is in front: black windows behind it\n");
     s->desk.behind = true;
     s->desk.behindOf = front;
-    StepPaddingBehind(s->black.windows, front);
+    desktop::StepCoversBehind(s->desktop, desktop::IdOf(front));
 }
 

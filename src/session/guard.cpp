@@ -7,7 +7,6 @@
 #include "io/messages.h"
 #include "io/output.h"
 #include "session/desk.h"
-#include "session/frame.h"
 #include "session/session.h"
 
 // How long Velmora waits for an ended guard to be gone.
@@ -141,7 +140,11 @@ int RunGuard(const GuardOrder& order) {
         platform::ShowWindowAsync(taskbar, platform::kSwShow);
         shown.push_back(taskbar);
     }
-    if (order.restoresPlayer) PutFrameBack(order.frame);
+    if (order.restoresPlayer) {
+        desktop::Desk* desk = desktop::Open(nullptr);
+        desktop::PutFrameBack(desk, order.frame);
+        desktop::Close(desk);
+    }
     WaitUntilShown(shown, kShownWaitMs);
     return 0;
 }

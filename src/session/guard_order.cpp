@@ -1,8 +1,7 @@
 #include "session/guard_order.h"
 
+#include <cstdint>
 #include <limits>
-
-#include "values/geometry.h"
 
 namespace {
 
@@ -56,12 +55,11 @@ std::string FormatGuardOrder(const GuardOrder& order) {
         field(i > 0 ? ',' : '\0', std::to_string(order.taskbars[i]));
     }
     if (order.restoresPlayer) {
-        const SavedFrame& f = order.frame;
-        field(':', std::to_string(reinterpret_cast<uintptr_t>(f.player)));
+        const desktop::SavedFrame& f = order.frame;
+        field(':', std::to_string(f.window));
         field(',', std::to_string(f.style));
         field(',', std::to_string(f.exStyle));
-        for (int32_t value : {f.rect.left, f.rect.top, Sub32(f.rect.right, f.rect.left),
-                              Sub32(f.rect.bottom, f.rect.top)}) {
+        for (int32_t value : {f.outer.x, f.outer.y, f.outer.width, f.outer.height}) {
             field(',', std::to_string(value));
         }
     }
@@ -86,18 +84,15 @@ bool ParseGuardOrder(const char* text, GuardOrder* order) {
         ++p;
         parsed.restoresPlayer = true;
         if (!ReadUnsigned(&p, kHandleMax, &value) || value == 0) return false;
-        SavedFrame& f = parsed.frame;
-        f.player = reinterpret_cast<platform::Window>(uintptr_t(value));
+        desktop::SavedFrame& f = parsed.frame;
+        f.window = value;
         if (!Expect(&p, ',') || !ReadUnsigned(&p, UINT32_MAX, &value)) return false;
         f.style = uint32_t(value);
         if (!Expect(&p, ',') || !ReadUnsigned(&p, UINT32_MAX, &value)) return false;
         f.exStyle = uint32_t(value);
-        int32_t width = 0, height = 0;
-        for (int32_t* field : {&f.rect.left, &f.rect.top, &width, &height}) {
+        for (int32_t* field : {&f.outer.x, &f.outer.y, &f.outer.width, &f.outer.height}) {
             if (!Expect(&p, ',') || !ReadSigned32(&p, field)) return false;
         }
-        f.rect.right = Add32(f.rect.left, width);
-        f.rect.bottom = Add32(f.rect.top, height);
     }
     if (*p != '\0') return false;
     *order = parsed;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "session/frame.h"
+#include "desktop/desktop.h"
 
 // The internal option that starts the guard; it is not in the usage text.
 constexpr const char* kGuardOption = "--taskbar-guard";
@@ -20,7 +20,7 @@ struct GuardOrder {
     uint64_t processCreated = 0;  // and its creation time: an id alone may be reused
     std::vector<uintptr_t> taskbars;
     bool restoresPlayer = false;
-    SavedFrame frame;  // the rectangle goes as x, y, width, height
+    desktop::SavedFrame frame;  // Windows: the window, its styles and its outer rectangle
 };
 
 // PROCESS:CREATED:TASKBAR,TASKBAR...[:PLAYER,STYLE,EXSTYLE,X,Y,WIDTH,HEIGHT], decimal numbers.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/win32_desktop.h"
 #include "platform/sim/desktop.h"
 
 namespace {
@@ -13,9 +14,9 @@ TEST(GuardOrder, FormatAndParseAgree) {
     order.taskbars = {65552, 131090};
     EXPECT_EQ(FormatGuardOrder(order), "4242:133795012345678900:65552,131090");
     order.restoresPlayer = true;
-    order.frame.player = reinterpret_cast<platform::Window>(uintptr_t(196638));
+    order.frame.window = 196638;
     order.frame.style = 0x14CF0000;
-    order.frame.rect = {-8, 100, 640, 607};
+    order.frame.outer = {-8, 100, 648, 507};
     std::string text = FormatGuardOrder(order);
     EXPECT_EQ(text, "4242:133795012345678900:65552,131090:196638,349110272,0,-8,100,648,507");
     GuardOrder parsed;
@@ -38,7 +39,7 @@ TEST(GuardOrder, AnythingElseIsRefused) {
     }
     GuardOrder order;
     EXPECT_TRUE(ParseGuardOrder("7:0:1:2,3,4,-2147483648,6,7,8", &order));
-    EXPECT_EQ(order.frame.rect.left, INT32_MIN);
+    EXPECT_EQ(order.frame.outer.x, INT32_MIN);
 }
 
 class GuardTest : public ::testing::Test {
@@ -104,12 +105,13 @@ TEST_F(GuardTest, ItSaysThatItWatchesOnlyWhileVelmoraRuns) {
 TEST_F(GuardTest, TheFrameGoesBackOnlyWhereVelmoraLeftIt) {
     uint32_t framed = platform::kWsOverlappedWindow;
     order.restoresPlayer = true;
-    order.frame.player = reinterpret_cast<platform::Window>(player);
+    order.frame.window = player;
     order.frame.style = framed;
-    order.frame.rect = {10, 10, 658, 517};
+    order.frame.outer = {10, 10, 648, 507};
     for (bool stillOurs : {true, false}) {
         sim::SimWindow& w = sim::WindowOf(player);
-        w.style = stillOurs ? BorderlessStyle(framed) : platform::kWsPopup;  // the player changed it
+        // Not ours: the player changed it.
+        w.style = stillOurs ? desktop::BorderlessStyle(framed) : platform::kWsPopup;
         w.outer = platform::Rect{0, 0, 1920, 1080};
         w.frameLeft = w.frameTop = w.frameRight = w.frameBottom = 0;
         sim::desktop().processes[velmora].running = false;
@@ -120,7 +122,7 @@ TEST_F(GuardTest, TheFrameGoesBackOnlyWhereVelmoraLeftIt) {
     }
     // Disabled by a modal dialog meanwhile: the frame comes back, the dialog's bit stays.
     sim::SimWindow& w = sim::WindowOf(player);
-    w.style = BorderlessStyle(framed) | platform::kWsDisabled;
+    w.style = desktop::BorderlessStyle(framed) | platform::kWsDisabled;
     RunGuard(order);
     EXPECT_EQ(w.style, framed | platform::kWsDisabled);
 }

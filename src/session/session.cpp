@@ -7,7 +7,7 @@
 #include "desktop/win32_desktop.h"
 #include "desktop/win32_interruption.h"
 #include "io/output.h"
-#include "monitors/enumeration.h"
+#include "padding/covers.h"
 #include "padding/layout.h"
 #include "session/desk.h"
 #include "session/guard.h"
@@ -124,7 +124,7 @@ void HideTaskbarsGuarded(Session* s) {
 void PutPlayerFrameBack(Session* s) {
     if (!s->frame.taken || !WindowAnswers(s->player.window)) return;
     s->frame.taken = false;
-    PutFrameBack(s->frame.saved);
+    desktop::PutFrameBack(s->desktop, s->frame.saved);
 }
 
 // The taskbars that Velmora shows again at the end.
@@ -143,8 +143,7 @@ void PutDesktopBack(Session* s) {
     s->restored = true;
     if (s->settings->hideTaskbar) ShowTaskbarsAgain(s->taskbars.main, s->taskbars.list);
     ShowCursorAgain(s);
-    DestroyPaddingWindows(s->black.windows);
-    s->black.windows.clear();
+    desktop::TrimCovers(s->desktop, 0);
     if (!platform::IsWindow(s->player.window)) return;
     PutPlayerFrameBack(s);
     if (s->frame.taken) {
@@ -338,18 +337,17 @@ void LayPadding(Session* s, const PlayerMeasure& measure, bool raise) {
     PutText(s->out, "adding black padding windows ...\n");
     ApplyPadding(s, measure);
     if (s->desk.behind) {
-        StepPaddingBehind(s->black.windows, s->desk.behindOf);
+        desktop::StepCoversBehind(s->desktop, desktop::IdOf(s->desk.behindOf));
     } else if (raise) {
-        RaisePaddingWindows(s->black.windows);
+        desktop::RaiseCovers(s->desktop);
         ActivatePlayer(s);
     }
 }
 
 // A black window that another program hid, moved or destroyed comes back.
 void RepairPadding(Session* s) {
-    if (RepairPaddingWindows(s->black.layout, &s->black.windows, s->err, &s->black.target) &&
-        s->desk.behind) {
-        StepPaddingBehind(s->black.windows, s->desk.behindOf);
+    if (MendCovers(s->desktop, s->black.layout, s->err) && s->desk.behind) {
+        desktop::StepCoversBehind(s->desktop, desktop::IdOf(s->desk.behindOf));
     }
 }
 
@@ -397,8 +395,7 @@ uint32_t FollowPlayerState(Session* s) {
             s->follow.placementsInARow = 0;
             PlaceAgain(s);
         } else {
-            ApplyPaddingLayout(s->black.layout, &s->black.windows, nullptr, s->err,
-                               &s->black.target);
+            LayCovers(s->desktop, s->black.layout, nullptr, s->err);
         }
         ActivatePlayer(s);  // the input is apart while it was away
         s->desk.knownForeground = nullptr;  // looked at again: another program may be in front
@@ -409,8 +406,7 @@ uint32_t FollowPlayerState(Session* s) {
     if (was != PlayerAway::No) return platform::kInfinite;
     // Destroyed, not hidden: a window that covers a whole screen is hidden by Wine only after
     // 2 s (it waits for a window manager), destroyed at once. They are made again on return.
-    DestroyPaddingWindows(s->black.windows);
-    s->black.windows.clear();
+    desktop::TrimCovers(s->desktop, 0);
     s->desk.behind = false;
     s->desk.behindOf = nullptr;
     s->desk.paddingClicked = s->desk.paddingActivated = false;
@@ -440,8 +436,7 @@ void FollowHotkey(Session* s) {
         ShowCursorAgain(s);
         // Last: under Wine the destroy of a black window that covers a whole monitor can hold
         // the thread for 2 s.
-        DestroyPaddingWindows(s->black.windows);
-        s->black.windows.clear();
+        desktop::TrimCovers(s->desktop, 0);
         s->desk.behind = false;
         s->desk.behindOf = nullptr;
         return;
@@ -452,7 +447,7 @@ void FollowHotkey(Session* s) {
         s->follow.placementsInARow = 0;
         PlaceAgain(s);
     } else {
-        ApplyPaddingLayout(s->black.layout, &s->black.windows, nullptr, s->err, &s->black.target);
+        LayCovers(s->desktop, s->black.layout, nullptr, s->err);
     }
     s->desk.knownForeground = nullptr;  // looked at again: another program may be in front
 }
@@ -542,6 +537,7 @@ void StopListening(Session* s) {
     if (s->events.window != nullptr) platform::DestroyWindow(s->events.window);
     s->events.window = nullptr;
     desktop::HearOn(s->desktop, nullptr);
+    desktop::HearCoversOn(s->desktop, nullptr);  // no cover made from here on is the session's
 }
 
 // The screens again when a display change was heard since the last look: the report written
@@ -552,8 +548,8 @@ static bool TakeInScreenChanges(Session* s) {
     if (!s->events.displaysChanged) return false;
     s->events.displaysChanged = false;
     if (s->settings->screensFromFile) return false;
-    MonitorSet fresh = BuildSystemMonitorSet();
-    if (fresh.monitors.empty()) return false;
+    MonitorSet fresh;
+    if (!desktop::ReadMonitors(s->desktop, &fresh, nullptr)) return false;
     TakeInScreens(fresh, *s->settings, s->out, s->err, s->monitors, &s->runOn, &s->area, &s->box);
     return true;
 }
@@ -595,10 +591,11 @@ static void WatchPlayerMoves(Session* s) {
 }
 
 static void MakePlayerBorderless(Session* s) {
-    if (!ReadFrame(s->player.window, &s->frame.saved)) return;  // none to take off
+    if (!desktop::ReadFrame(s->desktop, desktop::IdOf(s->player.window), &s->frame.saved))
+        return;  // none to take off
     s->frame.taken = true;
     StartGuard(s, {});
-    s->frame.taken = TakeFrameOff(s->frame.saved);
+    s->frame.taken = desktop::TakeFrameOff(s->desktop, s->frame.saved);
 }
 
 static void ApplyPadding(Session* s, const PlayerMeasure& measure) {
@@ -606,7 +603,8 @@ static void ApplyPadding(Session* s, const PlayerMeasure& measure) {
     std::vector<PaddingEntry> entries = ComputePaddingLayout(
         s->area, s->box, measure, o.align, s->monitors->monitors, o.keepRunning, s->runOn);
     s->black.target = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
-    ApplyPaddingLayout(entries, &s->black.windows, s->out, s->err, &s->black.target);
+    desktop::HearCoversOn(s->desktop, &s->black.target);
+    LayCovers(s->desktop, entries, s->out, s->err);
     // The rectangles alone: the names point into monitors that a display change replaces.
     for (PaddingEntry& entry : entries) entry.line = entry.monitorName = nullptr;
     s->black.layout = entries;
@@ -628,8 +626,7 @@ static void WarnIfNotMoved(Session* s, const PlacementResult& placement) {
                     "runs as administrator, run Velmora as administrator too\n");
 }
 
-bool BeginServing(Session* s, bool borderless, bool* classRegistered,
-                  PlacementResult* placement) {
+bool BeginServing(Session* s, bool borderless, PlacementResult* placement) {
     s->player.borderless = borderless;
     if (!ClaimPlayer(s)) {
         StopListening(s);
@@ -644,12 +641,11 @@ bool BeginServing(Session* s, bool borderless, bool* classRegistered,
     WarnIfNotMoved(s, *placement);
 
     PutText(s->out, "adding black padding windows ...\n");
-    if (!*classRegistered && !Register_WndClass()) {
+    if (!desktop::PrepareCovers(s->desktop)) {
         PutText(s->err, "error: Register_WndClass() failed\n");
         EndBeforeTheWait(s);
         return false;
     }
-    *classRegistered = true;
     ApplyPadding(s, placement->measure);
     return true;
 }
@@ -696,10 +692,11 @@ bool TakeNewWindow(Session* s, platform::Window window) {
     PutText(s->out, "MPlayer made a new window: placed again\n");
     ShowCursorAgain(s);  // shared with the old window's thread, which may be another
     s->frame.taken = false;  // the old window's went with it
-    if (s->player.borderless && ReadFrame(window, &s->frame.saved)) {
+    if (s->player.borderless &&
+        desktop::ReadFrame(s->desktop, desktop::IdOf(window), &s->frame.saved)) {
         s->frame.taken = true;
         StartGuard(s, s->taskbars.hidden ? ShownTaskbars(s) : std::vector<platform::Window>{});
-        s->frame.taken = TakeFrameOff(s->frame.saved);
+        s->frame.taken = desktop::TakeFrameOff(s->desktop, s->frame.saved);
     }
     PlayerMeasure now = MeasurePlayer(window);
     if (now.clientWidth > 0 && now.clientHeight > 0) {
@@ -762,7 +759,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     PumpMessages();
     // Raised and activated before the input is shared: activating a window of a thread that
     // shares the input waits for that thread.
-    if (placement.raisePadding) RaisePaddingWindows(s->black.windows);
+    if (placement.raisePadding) desktop::RaiseCovers(s->desktop);
     // Not while the icon's menu is open: that would close it.
     if (!IsOurMenu(s, desktop::ActiveWindowOf(s->desktop)) && PlayerAnswers(s)) {
         desktop::ActivateWindow(s->desktop, s->player.window);
@@ -799,7 +796,8 @@ void LayBlackout(Session* s) {
     s->black.target = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
     PutText(s->out,
             DescribeBlackout(s->monitors->monitors.size(), o.keepRunning, s->runOn).c_str());
-    ApplyPaddingLayout(entries, &s->black.windows, nullptr, s->err, &s->black.target);
+    desktop::HearCoversOn(s->desktop, &s->black.target);
+    LayCovers(s->desktop, entries, nullptr, s->err);
     s->black.layout = entries;
 }
 
@@ -822,7 +820,7 @@ void WaitForTheBlackoutToEnd(Session* s) {
                         "that way, it leaves the taskbar as it is\n");
     }
     s->blackout.on = true;
-    RaisePaddingWindows(s->black.windows);
+    desktop::RaiseCovers(s->desktop);
     s->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
     intptr_t user = reinterpret_cast<intptr_t>(s);
     if (s->settings->hideTaskbar) WatchShell(s);
@@ -851,7 +849,7 @@ void WaitForTheBlackoutToEnd(Session* s) {
 }
 
 void CloseSession(Session* s) {
-    DestroyPaddingWindows(s->black.windows);
+    desktop::TrimCovers(s->desktop, 0);
     PumpMessages();
     for (platform::Hook hook :
          {s->events.destroyHook, s->events.minimizeHook, s->events.showHook, s->events.locationHook,

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/win32_covers.h"
 #include "desktop/win32_taskbars.h"
 #include "monitors/monitor_set.h"
-#include "padding/padding_windows.h"
+#include "padding/layout.h"
 #include "placement/fitting.h"
 #include "placement/placement.h"
 #include "platform/platform.h"
 #include "session/desk.h"
 #include "session/follow.h"
-#include "session/frame.h"
 #include "session/guard.h"
 #include "session/settings.h"
 
@@ -48,11 +48,19 @@ struct PlayerState {
     FittedSize movie;
 };
 
-// The black windows, what they are to be (rectangles only: to lay them again after the player
-// was away and to put back one that another program touched), where their messages go (a
-// click on them, one activated by the system), and whether the hotkey put them aside.
+// A run's change of the player's frame: taken off (--borderless) and not yet given back, what
+// it was, and whether the player was maximized (it is maximized again at the end).
+struct FrameChanged {
+    bool taken = false;
+    desktop::SavedFrame saved;
+    bool wasMaximized = false;
+};
+
+// The black windows (the desktop's covers): what they are to be (rectangles only: to lay them
+// again after the player was away and to put back one that another program touched), where
+// their messages go (a click on them, one activated by the system), and whether the hotkey put
+// them aside.
 struct BlackState {
-    PaddingList windows;
     std::vector<PaddingEntry> layout;
     platform::MessageTarget target;
     bool aside = false;
@@ -146,11 +154,10 @@ void WaitForTheBlackoutToEnd(Session* session);
 
 // From a player that answers to the black laid, in order: the player marked as served, the
 // screens taken in again, the player restored, its moves watched, its frame taken off
-// (borderless), the three passes, the black windows' class registered once a process
-// (*classRegistered), the black laid. False after the error line (another Velmora serves it,
-// the class cannot be registered), with what was begun ended and the listening stopped.
-bool BeginServing(Session* session, bool borderless, bool* classRegistered,
-                  PlacementResult* placement);
+// (borderless), the three passes, the desktop made ready for the black (the black windows'
+// class), the black laid. False after the error line (another Velmora serves it, the class
+// cannot be registered), with what was begun ended and the listening stopped.
+bool BeginServing(Session* session, bool borderless, PlacementResult* placement);
 
 // The padding windows' teardown, the hooks and the broadcast window, then one more pump.
 void CloseSession(Session* session);

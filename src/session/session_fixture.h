@@ -92,9 +92,8 @@ private:
         Session session;
         OpenSession(&session, desk, &settings, out, err, &monitors, area);
         session.player.window = sim::HandleOf(player);
-        bool classRegistered = false;
         PlacementResult placement;
-        if (!BeginServing(&session, serving.borderless, &classRegistered, &placement)) return -1;
+        if (!BeginServing(&session, serving.borderless, &placement)) return -1;
         WaitForPlayerToEnd(&session, placement);
         CloseSession(&session);
         platform::FlushOutput(platform::kInfinite);

@@ -386,6 +386,20 @@ TEST_F(SessionTest, FollowReadsTheScreensAgainWhenTheyChange) {
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(Occurrences(listed.out, "there are 2 monitors"), 1);
     EXPECT_EQ(Occurrences(listed.out, "\nmovie(size: "), 1);
+
+    // Screens that cannot be read after the change (none for a moment): the run keeps those it
+    // has, and says nothing of it.
+    SetUp();
+    Player(640, 480, 5000);
+    sim::At(3000, [] {
+        sim::desktop().monitors.clear();
+        sim::BroadcastDisplayChange();
+    });
+    Served kept = Serve({.settings = {.follow = true, .runOn = 1}});
+    EXPECT_EQ(kept.status, 0);
+    EXPECT_EQ(kept.err, "");
+    EXPECT_EQ(Occurrences(kept.out, "there are 2 monitors"), 1);
+    EXPECT_EQ(Occurrences(kept.out, "\nmovie(size: "), 1);
 }
 
 TEST_F(SessionTest, ScreensSwitchedDuringThePlacementAreHeard) {

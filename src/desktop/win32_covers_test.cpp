@@ -1,4 +1,4 @@
-#include "padding/padding_windows.h"
+#include "desktop/win32_covers.h"
 
 #include <gtest/gtest.h>
 
@@ -237,82 +237,6 @@ TEST_F(PaddingWindowsTest, TheBlackStepsBehindAWindowAndComesBackOverEverything)
     EXPECT_EQ(sim::desktop().zOrder, (std::vector<uintptr_t>{second, first, front, lower}));
     EXPECT_TRUE(sim::WindowOf(first).topmost());
     EXPECT_EQ(sim::desktop().foreground, front);
-}
-
-TEST_F(PaddingWindowsTest, AWindowAnotherProgramTouchedIsPutBack) {
-    // Hidden, moved or destroyed by another program: shown, moved back or made again, one
-    // warning line each; the untouched ones, and an entry without area, are left alone.
-    ASSERT_TRUE(Register_WndClass());
-    std::vector<PaddingEntry> entries(4);
-    for (int i = 0; i < 4; ++i) {
-        entries[size_t(i)].x = 100 * i;
-        entries[size_t(i)].width = 100;
-        entries[size_t(i)].height = i == 3 ? 0 : 50;
-    }
-    PaddingList list;
-    Capture out, err;
-    ApplyPaddingLayout(entries, &list, out.file(), err.file());
-    uintptr_t hidden = sim::IdOf(list[0]), moved = sim::IdOf(list[1]), closed = sim::IdOf(list[2]);
-    sim::ShowWindowAsShell(hidden, false);
-    sim::MoveWindowAsUser(moved, 5, 5, 100, 50);
-    sim::DestroyWindowAsOwner(closed);
-    sim::desktop().calls.clear();
-    EXPECT_TRUE(RepairPaddingWindows(entries, &list, err.file()));
-    EXPECT_EQ(err.Text(),
-              "warning: black window (0, 0, 100, 50) was hidden by another program: shown again\n"
-              "warning: black window (100, 0, 100, 50) was moved by another program: put back\n"
-              "warning: black window (200, 0, 100, 50) was closed by another program: made again\n");
-    EXPECT_TRUE(sim::WindowOf(hidden).visible);
-    EXPECT_EQ(sim::WindowOf(moved).outer.left, 100);
-    EXPECT_NE(sim::IdOf(list[2]), closed);
-    EXPECT_TRUE(sim::WindowOf(sim::IdOf(list[2])).visible);
-    EXPECT_EQ(sim::CountCalls("SetForegroundWindow"), 0);
-    EXPECT_FALSE(RepairPaddingWindows(entries, &list, err.file()));  // all in place now
-}
-
-TEST_F(PaddingWindowsTest, ApplyingALayoutMovesTheWindowsInPlace) {
-    ASSERT_TRUE(Register_WndClass());
-    PaddingList list;
-    Capture out, err;
-    auto entry = [](const char* line, int32_t x, int32_t width) {
-        PaddingEntry e;
-        e.line = line;
-        e.x = x;
-        e.width = width;
-        e.height = 10;
-        return e;
-    };
-    // The first layout makes its windows as the padding always did.
-    ApplyPaddingLayout({entry("\tone\n", 0, 10), entry(nullptr, 10, 10)}, &list, out.file(), err.file());
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 2);
-    uintptr_t first = sim::IdOf(list[0]), second = sim::IdOf(list[1]);
-    // As many again: moved and resized, none made or destroyed.
-    ApplyPaddingLayout({entry("\tone\n", 5, 20), entry("\ttwo\n", 30, 40)}, &list, out.file(), err.file());
-    EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 2);
-    EXPECT_EQ(sim::CountCalls("DestroyWindow"), 0);
-    EXPECT_EQ(sim::WindowOf(first).outer.left, 5);
-    EXPECT_EQ(sim::WindowOf(second).outer.right, 70);
-    EXPECT_TRUE(sim::WindowOf(second).topmost());
-    // More: one made; fewer: the last destroyed, the first kept.
-    ApplyPaddingLayout({entry("\ta\n", 0, 1), entry(nullptr, 1, 1), entry(nullptr, 2, 1)}, &list,
-                       out.file(), err.file());
-    EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 3);
-    ApplyPaddingLayout({entry("\tb\n", 0, 1)}, &list, out.file(), err.file());
-    EXPECT_EQ(list.size(), 1u);
-    EXPECT_EQ(sim::IdOf(list[0]), first);
-    EXPECT_EQ(sim::WindowsOfClass("PaddingWndClass").size(), 1u);
-    EXPECT_EQ(sim::CountCalls("SendMessageA("), 2);  // the monitor-power message before each
-    EXPECT_EQ(out.Text(), "\tone\n\tone\n\ttwo\n\ta\n\tb\n");
-    EXPECT_EQ(err.Text(), "");
-    // A window closed meanwhile is made again in its place; a refused one is named.
-    sim::DestroyWindowAsOwner(first);
-    sim::desktop().refuseCreation = sim::desktop().creations + 2;
-    ApplyPaddingLayout({entry("\tc\n", 0, 1), entry(nullptr, 7, 8)}, &list, out.file(), err.file());
-    EXPECT_NE(list[0], nullptr);
-    EXPECT_NE(sim::IdOf(list[0]), first);
-    EXPECT_EQ(list[1], nullptr);
-    EXPECT_EQ(err.Text(), "warning: padding window (7, 0, 8, 10) could not be created\n");
 }
 
 }  // namespace

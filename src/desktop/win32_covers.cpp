@@ -1,6 +1,5 @@
-#include "padding/padding_windows.h"
+#include "desktop/win32_covers.h"
 
-#include "io/output.h"
 #include "values/geometry.h"
 
 namespace {
@@ -101,65 +100,50 @@ void DestroyPaddingWindows(const PaddingList& list) {
     }
 }
 
-void ApplyPaddingLayout(const std::vector<PaddingEntry>& entries, PaddingList* list, FILE* out,
-                        FILE* err, const platform::MessageTarget* target) {
-    constexpr uint32_t kInPlace = platform::kSwpNoActivate;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const PaddingEntry& entry = entries[i];
-        if (out != nullptr) WritePaddingLine(entry, out);
-        if (i < list->size() && (*list)[i] != nullptr &&
-            platform::SetWindowPos((*list)[i], platform::TopmostInsertAfter(), entry.x, entry.y,
-                                   entry.width, entry.height, kInPlace)) {
-            continue;
-        }
-        // A new window, or one again where the last could not be made or has gone.
-        if (i < list->size()) {
-            (*list)[i] = CreatePaddingWindow(entry.x, entry.y, entry.width, entry.height, "", false,
-                                             true, target);
-        } else {
-            AddPaddingWindow(list, entry.x, entry.y, entry.width, entry.height, target);
-        }
-        if ((*list)[i] == nullptr) {
-            Print(err, "warning: padding window (%d, %d, %d, %d) could not be created\n", entry.x,
-                  entry.y, entry.width, entry.height);
-        }
+bool PlacePaddingWindow(PaddingList* list, size_t index, int32_t x, int32_t y, int32_t width,
+                        int32_t height, const platform::MessageTarget* target) {
+    if (index < list->size() && (*list)[index] != nullptr &&
+        platform::SetWindowPos((*list)[index], platform::TopmostInsertAfter(), x, y, width,
+                               height, platform::kSwpNoActivate)) {
+        return true;
     }
-    if (list->size() > entries.size()) {
-        DestroyPaddingWindows(PaddingList(list->begin() + std::ptrdiff_t(entries.size()), list->end()));
-        list->resize(entries.size());
+    // A new window, or one again where the last could not be made or has gone.
+    if (index < list->size()) {
+        (*list)[index] = CreatePaddingWindow(x, y, width, height, "", false, true, target);
+    } else {
+        list->resize(index, nullptr);
+        AddPaddingWindow(list, x, y, width, height, target);
     }
+    return (*list)[index] != nullptr;
 }
 
-bool RepairPaddingWindows(const std::vector<PaddingEntry>& entries, PaddingList* list, FILE* err,
-                          const platform::MessageTarget* target) {
-    bool repaired = false;
-    for (size_t i = 0; i < entries.size() && i < list->size(); ++i) {
-        const PaddingEntry& entry = entries[i];
-        platform::Window& window = (*list)[i];
-        const char* what = nullptr;
-        platform::Rect rect;
-        if (window == nullptr) {
-            continue;  // never made: said when it was refused
-        } else if (!platform::IsWindow(window)) {
-            what = "closed by another program: made again";
-            window = CreatePaddingWindow(entry.x, entry.y, entry.width, entry.height, "", false,
-                                         true, target);
-        } else if (!platform::IsWindowVisible(window)) {
-            what = "hidden by another program: shown again";
-            platform::ShowWindow(window, platform::kSwShowNa);
-        } else if (entry.width > 0 && entry.height > 0 && platform::GetWindowRect(window, &rect) &&
-                   (rect.left != entry.x || rect.top != entry.y ||
-                    rect.right != Add32(entry.x, entry.width) ||
-                    rect.bottom != Add32(entry.y, entry.height))) {
-            what = "moved by another program: put back";
-            platform::SetWindowPos(window, platform::TopmostInsertAfter(), entry.x, entry.y,
-                                   entry.width, entry.height, platform::kSwpNoActivate);
-        }
-        if (what != nullptr) {
-            repaired = true;
-            Print(err, "warning: black window (%d, %d, %d, %d) was %s\n", entry.x, entry.y,
-                  entry.width, entry.height, what);
-        }
+void TrimPaddingWindows(PaddingList* list, size_t count) {
+    if (list->size() <= count) return;
+    DestroyPaddingWindows(PaddingList(list->begin() + std::ptrdiff_t(count), list->end()));
+    list->resize(count);
+}
+
+desktop::CoverMended MendPaddingWindow(PaddingList* list, size_t index, int32_t x, int32_t y,
+                                       int32_t width, int32_t height,
+                                       const platform::MessageTarget* target) {
+    if (index >= list->size()) return desktop::CoverMended::Untouched;
+    platform::Window& window = (*list)[index];
+    platform::Rect rect;
+    if (window == nullptr) return desktop::CoverMended::Untouched;  // said when it was refused
+    if (!platform::IsWindow(window)) {
+        window = CreatePaddingWindow(x, y, width, height, "", false, true, target);
+        return desktop::CoverMended::Remade;
     }
-    return repaired;
+    if (!platform::IsWindowVisible(window)) {
+        platform::ShowWindow(window, platform::kSwShowNa);
+        return desktop::CoverMended::Shown;
+    }
+    if (width > 0 && height > 0 && platform::GetWindowRect(window, &rect) &&
+        (rect.left != x || rect.top != y || rect.right != Add32(x, width) ||
+         rect.bottom != Add32(y, height))) {
+        platform::SetWindowPos(window, platform::TopmostInsertAfter(), x, y, width, height,
+                               platform::kSwpNoActivate);
+        return desktop::CoverMended::PutBack;
+    }
+    return desktop::CoverMended::Untouched;
 }

@@ -1,13 +1,13 @@
-// padding: the black windows around the movie. Here, their class, creation, raising and
-// destruction.
+// The Windows desktop's covers: the black windows around the movie, their class, creation,
+// placing in place, mending, raising and destruction.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "io/messages.h"
-#include "padding/layout.h"
 #include "platform/platform.h"
 
 constexpr const char* kPaddingWindowClass = "PaddingWndClass";
@@ -46,15 +46,18 @@ void StepPaddingBehind(const PaddingList& list, platform::Window front);
 // Each window is told that the displays power on, then destroyed.
 void DestroyPaddingWindows(const PaddingList& list);
 
-// Makes the padding windows what the layout says, writing each entry's line first (none when
-// out is null). The windows that exist are moved and resized in place, in order; only the
-// entries beyond them get new windows, and only the windows beyond the entries are destroyed:
-// the screen never shows what lies beneath while the layout changes. Each window that cannot be
-// made is named on err.
-void ApplyPaddingLayout(const std::vector<PaddingEntry>& entries, PaddingList* list, FILE* out,
-                        FILE* err, const platform::MessageTarget* target = nullptr);
+// The index-th window covers the rectangle, topmost: the one there is moved and resized in
+// place; where there is none, or it is gone, or it cannot be moved, a new one is made (the
+// windows before it that were never made stay null). False when it cannot be made.
+bool PlacePaddingWindow(PaddingList* list, size_t index, int32_t x, int32_t y, int32_t width,
+                        int32_t height, const platform::MessageTarget* target = nullptr);
 
-// Puts back each window that is gone, hidden or not where its entry says (entries of no area
-// are not compared), and writes one warning line for each to err; gives whether it did.
-bool RepairPaddingWindows(const std::vector<PaddingEntry>& entries, PaddingList* list, FILE* err,
-                          const platform::MessageTarget* target = nullptr);
+// The windows from count on are destroyed and leave the list.
+void TrimPaddingWindows(PaddingList* list, size_t count);
+
+// Puts the index-th window back as the rectangle says when another program closed it (made
+// again), hid it (shown again) or moved it (a rectangle of no area is not compared); gives
+// which, Untouched for a window never made or one left as it was.
+desktop::CoverMended MendPaddingWindow(PaddingList* list, size_t index, int32_t x, int32_t y,
+                                       int32_t width, int32_t height,
+                                       const platform::MessageTarget* target = nullptr);
