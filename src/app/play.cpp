@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/player_lookup.h"
 #include "desktop/screens.h"
 #include "desktop/win32_desktop.h"
 #include "desktop/win32_interruption.h"
@@ -35,46 +36,6 @@ PlayerQuery QueryOf(const RunOptions& options, int argc) {
 
 namespace {
 
-// How often --wait-for-player looks for the player's window.
-constexpr uint32_t kPlayerLookupIntervalMs = 100;
-
-}  // namespace
-
-
-namespace {
-
-// The player's window, waited for with --wait-for-player. Null after its error line.
-platform::Window LookUpPlayer(desktop::Desk* desk, const RunOptions& options, int argc, FILE* out,
-                              FILE* err, std::string* title) {
-    const PlayerQuery query = QueryOf(options, argc);
-    platform::Window player = desktop::WindowOf(desktop::FindPlayer(desk, query, title));
-    if (player == nullptr && options.waitForPlayerSeconds > 0) {
-        PutText(out, "waiting for MPlayer ...\n");
-        if (!BeginInterruptibleWait()) {
-            PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
-        }
-        const uint32_t limit = uint32_t(options.waitForPlayerSeconds) * 1000u;
-        const uint32_t start = platform::GetTickCount();
-        while (player == nullptr && !StopRequested()) {
-            uint32_t elapsed = platform::GetTickCount() - start;
-            if (elapsed >= limit) break;
-            uint32_t pause = limit - elapsed < kPlayerLookupIntervalMs ? limit - elapsed
-                                                                        : kPlayerLookupIntervalMs;
-            // Messages are served meanwhile: a display change may come.
-            PauseForStopOrMessages(pause);
-            if (!StopRequested()) player = desktop::WindowOf(desktop::FindPlayer(desk, query, title));
-        }
-        bool stopped = StopRequested();
-        EndInterruptibleWait();
-        if (stopped) {
-            PutText(err, "error: interrupted while waiting for MPlayer\n");
-            return nullptr;
-        }
-    }
-    if (player == nullptr) PutText(err, "error: MPlayer is not running\n");
-    return player;
-}
-
 // The player found by a pattern is the player while its title matches one.
 bool StillMatches(platform::Window player, intptr_t user) {
     return MatchesAPattern(*reinterpret_cast<const PlayerQuery*>(user),
@@ -102,11 +63,12 @@ platform::Window NewWindowOf(uint32_t process, intptr_t user) {
 // A player that does not answer cannot be placed (every move waits for its thread): it gets a
 // few seconds, messages served and Ctrl+C heard meanwhile.
 constexpr uint32_t kAnswerWaitMs = 5000;
+constexpr uint32_t kAnswerLookMs = 100;
 bool WaitUntilAnswers(platform::Window player) {
     const uint32_t start = platform::GetTickCount();
     while (!WindowAnswers(player)) {
         if (platform::GetTickCount() - start >= kAnswerWaitMs || StopRequested()) return false;
-        PauseForStopOrMessages(kPlayerLookupIntervalMs);
+        PauseForStopOrMessages(kAnswerLookMs);
     }
     return true;
 }
@@ -138,8 +100,10 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
     OpenSession(&session, play->desk, &settings, out, err, &monitors, area);
 
     session.player.window = play->player;
-    if (session.player.window == nullptr)
-        session.player.window = LookUpPlayer(play->desk, options, argc, out, err, &play->title);
+    if (session.player.window == nullptr) {
+        session.player.window = desktop::WindowOf(LookUpPlayer(
+            play->desk, query, options.waitForPlayerSeconds, out, err, &play->title));
+    }
     if (session.player.window == nullptr) {
         StopListening(&session);
         return -1;

@@ -1,5 +1,6 @@
 #include "deskrun/deskrun.h"
 
+#include "desktop/player_lookup.h"
 #include "desktop/screens.h"
 #include "io/output.h"
 #include "lookup/title_match.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-// How often --wait-for-player looks for the player's window.
-constexpr int32_t kPlayerLookupIntervalMs = 100;
 // A placement that follows the player pauses this little between its passes: the window
 // manager answers a move within a few milliseconds.
 constexpr uint32_t kFollowPauseMs = 40;
@@ -123,38 +122,6 @@ void PauseFor(desktop::Desk* desk, uint32_t milliseconds) {
 }
 
 void PauseOnDesk(intptr_t user) { PauseFor(RunOf(user).desk, RunOf(user).pauseMs); }
-
-// The player's window as the settings' query finds it, and its facts; 0 when none.
-desktop::WindowId FindPlayerOnDesk(desktop::Desk* desk, const DeskRunSettings& settings,
-                                   desktop::WindowFacts* found) {
-    std::string title;
-    const desktop::WindowId player = desktop::FindPlayer(desk, settings.query, &title);
-    return player != 0 && desktop::Facts(desk, player, found) ? player : 0;
-}
-
-desktop::WindowId LookUpPlayer(DeskRun* r, desktop::WindowFacts* found) {
-    const DeskRunSettings& settings = *r->settings;
-    desktop::WindowId player = FindPlayerOnDesk(r->desk, settings, found);
-    if (player == 0 && settings.waitForPlayerSeconds > 0) {
-        PutText(r->out, "waiting for MPlayer ...\n");
-        const uint64_t end = desktop::NowMs(r->desk) + uint64_t(settings.waitForPlayerSeconds) * 1000u;
-        while (player == 0 && !desktop::StopCaught(r->desk)) {
-            const uint64_t now = desktop::NowMs(r->desk);
-            if (now >= end) break;
-            const uint64_t left = end - now;
-            desktop::Wait(r->desk, 0,
-                          left < uint64_t(kPlayerLookupIntervalMs) ? int32_t(left)
-                                                                   : kPlayerLookupIntervalMs);
-            if (!desktop::StopCaught(r->desk)) player = FindPlayerOnDesk(r->desk, settings, found);
-        }
-        if (desktop::StopCaught(r->desk)) {
-            PutText(r->err, "error: interrupted while waiting for MPlayer\n");
-            return 0;
-        }
-    }
-    if (player == 0) PutText(r->err, "error: MPlayer is not running\n");
-    return player;
-}
 
 void StepBehindIfAsked(DeskRun* r) {
     if (r->behind) desktop::StepCoversBehind(r->desk, r->behindOf);
@@ -542,7 +509,12 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     GrabHotkey(r);
     desktop::WindowFacts facts;
     r->player = settings.player;
-    if (r->player == 0 || !desktop::Facts(desk, r->player, &facts)) r->player = LookUpPlayer(r, &facts);
+    if (r->player == 0 || !desktop::Facts(desk, r->player, &facts)) {
+        std::string title;
+        r->player = LookUpPlayer(desk, settings.query, settings.waitForPlayerSeconds, out, err,
+                                 &title);
+        if (r->player != 0) desktop::Facts(desk, r->player, &facts);
+    }
     if (r->player == 0) {
         desktop::ReleaseKey(desk);
         return -1;

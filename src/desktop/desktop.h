@@ -226,13 +226,19 @@ uint32_t ClaimMark(Desk* desk, const std::string& name);
 uint32_t MarkHolder(Desk* desk, const std::string& name);
 void ReleaseMark(Desk* desk, const std::string& name);
 
-// SIGINT, SIGTERM and SIGHUP end waits from now on instead of the process (on Windows: Ctrl+C,
-// the console's close, the logoff, while the Windows run's interruptible wait is open).
-void CatchStops(Desk* desk);
+// SIGINT, SIGTERM and SIGHUP end waits from now on instead of the process, for the rest of the
+// run; false when they cannot be caught. On Windows: Ctrl+C, the console's close and the logoff,
+// until the matching LetStopsGo (such waits nest: the watch's holds its movies' own).
+bool CatchStops(Desk* desk);
+// Windows: the desktop is back: a close or logoff handler that waits may return, and the
+// outermost one goes. Nothing on X11, where the stops stay caught.
+void LetStopsGo(Desk* desk);
 bool StopCaught(Desk* desk);
 
 // Waits for what happens to window (0: only stops, the screens and motion), at most
-// timeoutMs (negative: no limit).
+// timeoutMs (negative: no limit). On Windows so far only window 0, with the thread's messages
+// served meanwhile (the run's own windows hear the screens there): it ends on a stop (Stop), on
+// a message or input, or when the time is up (Nothing).
 Happened Wait(Desk* desk, WindowId window, int32_t timeoutMs);
 
 // Milliseconds of a clock that only goes forward.

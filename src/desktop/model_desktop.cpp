@@ -437,7 +437,11 @@ void ReleaseMark(Desk* d, const std::string& name) {
     Note(d, "mark released " + name);
 }
 
-void CatchStops(Desk* d) { d->stopsCaught = true; }
+bool CatchStops(Desk* d) {
+    d->stopsCaught = true;
+    return true;
+}
+void LetStopsGo(Desk*) {}
 bool StopCaught(Desk* d) { return d->stopped; }
 
 Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {

@@ -26,6 +26,8 @@ struct Desk {
     platform::Window keyHeldBy = nullptr;  // the window the key is grabbed for (null: none)
     PaddingList covers;                    // in the layout's order; null where refused
     bool coverClass = false;               // "PaddingWndClass" registered
+    uint32_t lastTick = 0;                 // the system's 32-bit clock at the last NowMs,
+    uint64_t ticks = 0;                    // and the clock carried on past its wrap
     const platform::MessageTarget* coverTarget = nullptr;  // see HearCoversOn
 };
 
@@ -33,7 +35,11 @@ struct Desk {
 static_assert(kKeyAlt == platform::kModAlt && kKeyControl == platform::kModControl &&
               kKeyShift == platform::kModShift && kKeySuper == platform::kModWin);
 
-Desk* Open(FILE*) { return new Desk; }
+Desk* Open(FILE*) {
+    Desk* d = new Desk;
+    d->lastTick = platform::GetTickCount();
+    return d;
+}
 
 void Close(Desk* d) {
     if (d == nullptr) return;
@@ -128,7 +134,23 @@ void ReleaseKey(Desk* d) {
 // Raw input: one window of the process at a time.
 bool WatchMotion(Desk* d, bool watched) { return platform::WatchMouse(d->hearer, watched); }
 
+bool CatchStops(Desk*) { return BeginInterruptibleWait(); }
+
+void LetStopsGo(Desk*) { EndInterruptibleWait(); }
+
 bool StopCaught(Desk*) { return StopRequested(); }
+
+Happened Wait(Desk*, WindowId, int32_t timeoutMs) {
+    PauseForStopOrMessages(timeoutMs < 0 ? platform::kInfinite : uint32_t(timeoutMs));
+    return StopRequested() ? Happened::Stop : Happened::Nothing;
+}
+
+uint64_t NowMs(Desk* d) {
+    const uint32_t tick = platform::GetTickCount();
+    d->ticks += uint32_t(tick - d->lastTick);
+    d->lastTick = tick;
+    return d->ticks;
+}
 
 void RequestStop(Desk*) { ::RequestStop(); }
 

@@ -978,12 +978,13 @@ bool SetCover(Desk* d, size_t index, const Box& box) {
         // XCreateWindow refuses a side of 0: there is nothing to cover.
         if (cover != 0) XDestroyWindow(d->display, cover);
         cover = 0;
-    } else if (cover != 0) {
+    } else if (XWindowAttributes attributes;
+               cover != 0 && XGetWindowAttributes(d->display, cover, &attributes)) {
         XMoveResizeWindow(d->display, cover, box.x, box.y, unsigned(box.width),
                           unsigned(box.height));
-        XRaiseWindow(d->display, cover);
+        XMapRaised(d->display, cover);
     } else {
-        cover = MakeCover(d, box);
+        cover = MakeCover(d, box);  // none yet, or another client destroyed it
     }
     XFlush(d->display);
     return cover != 0 || box.width <= 0 || box.height <= 0;
@@ -1238,10 +1239,10 @@ void WatchNewWindows(Desk* d, bool watched) {
     XFlush(d->display);
 }
 
-void CatchStops(Desk* d) {
-    if (d->stopRead >= 0) return;
+bool CatchStops(Desk* d) {
+    if (d->stopRead >= 0) return true;
     int ends[2];
-    if (pipe(ends) != 0) return;
+    if (pipe(ends) != 0) return false;
     for (int end : ends) {
         fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
         fcntl(end, F_SETFD, FD_CLOEXEC);
@@ -1254,7 +1255,10 @@ void CatchStops(Desk* d) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    return true;
 }
+
+void LetStopsGo(Desk*) {}
 
 bool StopCaught(Desk*) { return g_stopped != 0; }
 
