@@ -49,15 +49,21 @@ struct NewWindowLookup {
 };
 
 // A new window of the player's process that the query takes: the one that replaces the window
-// that went.
+// that went. Another program's windows that the query takes too, above it, are passed over.
 platform::Window NewWindowOf(uint32_t process, intptr_t user) {
     const NewWindowLookup& lookup = *reinterpret_cast<const NewWindowLookup*>(user);
+    PlayerQuery query = *lookup.query;
     std::string title;
-    platform::Window found =
-        desktop::WindowOf(desktop::FindPlayer(lookup.desk, *lookup.query, &title));
-    uint32_t owner = 0;
-    if (found == nullptr || platform::GetWindowThreadProcessId(found, &owner) == 0) return nullptr;
-    return owner == process ? found : nullptr;
+    for (;;) {
+        platform::Window found =
+            desktop::WindowOf(desktop::FindPlayer(lookup.desk, query, &title));
+        if (found == nullptr) return nullptr;
+        uint32_t owner = 0;
+        const uint32_t thread = platform::GetWindowThreadProcessId(found, &owner);
+        if (thread == 0) return nullptr;  // gone meanwhile: the next look sees
+        if (owner == process) return found;
+        query.passedOver.push_back(PlayerQuery::Passed{desktop::IdOf(found), thread});
+    }
 }
 
 // A player that does not answer cannot be placed (every move waits for its thread): it gets a

@@ -398,17 +398,20 @@ TEST_F(RunTest, WithFollowAPlayerThatReplacesItsWindowIsServedOn) {
     // next file (800 x 450), as mplayer does; the new one closes at 7 s with the process. With
     // --follow the new window is placed with its own shape, the black and the hidden taskbar
     // stay, and with --borderless its frame goes too; without --follow, or with no new window
-    // within a second, the run ends.
+    // within a second, the run ends. Another program's window of the same title that comes
+    // above the new one is passed over.
     const struct Case {
         std::vector<const char*> words;
         bool newWindow;
         bool servedOn;
         int64_t endsBy;
+        bool otherAbove = false;
     } cases[] = {
         {{"--follow", "--hide-taskbar"}, true, true, 7100},
         {{"--follow", "--hide-taskbar", "--borderless"}, true, true, 7100},
         {{"--hide-taskbar"}, true, false, 4100},
         {{"--follow", "--hide-taskbar"}, false, false, 5100},
+        {{"--follow", "--hide-taskbar"}, true, true, 7100, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -420,6 +423,10 @@ TEST_F(RunTest, WithFollowAPlayerThatReplacesItsWindowIsServedOn) {
             sim::At(4007, [&] {
                 next = sim::AddPlayer(kTitle, 100, 100, 800, 450, 4, 23, thread);
                 sim::WindowOf(next).vanishAtMs = 7000;
+                // Made at once after it: above it when the run looks.
+                if (c.otherAbove) {
+                    sim::WindowOf(sim::AddPlayer(kTitle, 0, 0, 320, 200)).vanishAtMs = 8000;
+                }
             });
         } else {
             sim::At(6000, [&] { sim::WindowOf(old).processEndsWithWindow = true; });
