@@ -68,6 +68,15 @@ TEST_F(LookupTest, WaitingForAPlayerThatNeverComes) {
     EXPECT_EQ(sim::desktop().clockMs, 1000);
     EXPECT_EQ(sim::CountCalls("ShowWindow"), 0);
     EXPECT_EQ(sim::CountCalls("ShowCursor"), 0);
+
+    // Where Ctrl+C cannot be heard, that is said, and the wait goes on all the same.
+    SetUp();
+    sim::desktop().consoleHandlerRefused = true;
+    Result deaf = RunWith({"--wait-for-player", "2"});
+    EXPECT_EQ(deaf.status, -1);
+    EXPECT_EQ(deaf.err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n"
+                        "error: MPlayer is not running\n");
+    EXPECT_EQ(sim::desktop().clockMs, 2000);
 }
 
 TEST_F(LookupTest, ThePatternTakesTheTopmostVisibleWindowWithAMatchingTitle) {

@@ -17,6 +17,7 @@
 #include "session/desk.h"
 #include "session/hotkey.h"
 #include "session/session.h"
+#include "session/tray_menu.h"
 
 namespace {
 
@@ -25,16 +26,9 @@ namespace {
 // windows.
 constexpr uint32_t kWatchLookMs = 1000;
 
-// The notification icon's mouse messages, its menu's close, and the commands of its menu.
+// The notification icon's mouse messages, and its menu's close.
 constexpr uint32_t kTrayMessage = platform::kWmApp + 1;
 constexpr uint32_t kMenuClosedMessage = platform::kWmApp + 2;
-constexpr uint32_t kPauseCommand = 1;
-constexpr uint32_t kResumeCommand = 2;
-constexpr uint32_t kExitCommand = 3;
-constexpr uint32_t kBlackOutCommand = 4;  // while no movie plays; the hotkey's too
-constexpr uint32_t kLightCommand = 5;
-constexpr uint32_t kAsideCommand = 6;     // during a movie, as the hotkey
-constexpr uint32_t kBlackAgainCommand = 7;
 
 struct Watcher {
     desktop::Desk* desk = nullptr;
@@ -71,10 +65,6 @@ struct Watcher {
 void SetTip(Watcher* w, const std::string& tip) {
     w->tip = tip;
     if (w->iconShown) platform::SetTrayTip(w->window, tip);
-}
-
-std::string WaitingTip(const Watcher* w) {
-    return w->paused ? "paused: no new player until Resume" : "waiting for MPlayer";
 }
 
 // The icon, or, where the shell already has it (it took one although the call failed, or it
@@ -143,7 +133,7 @@ void DoCommand(Watcher* w, uint32_t command) {
         return;
     default: return;
     }
-    if (!w->serving) SetTip(w, WaitingTip(w));
+    if (!w->serving) SetTip(w, WaitingTip(w->paused));
 }
 
 // Where the keys go once the menu has closed: to the window that had them; where the click on
@@ -192,22 +182,15 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
             // One menu at a time; it runs on a thread of its own, so that the movie's run,
             // Ctrl+C and the player's end go on while it is open.
             if (w->menu == nullptr) {
-                std::vector<platform::MenuItem> items = {
-                    {kPauseCommand, "Pause", !w->paused},
-                    {kResumeCommand, "Resume", w->paused},
-                };
                 const Session* movie = w->play->session;
-                if (movie != nullptr) {
-                    items.push_back(
-                        movie->black.aside
-                            ? platform::MenuItem{kBlackAgainCommand, "Black again", true}
-                            : platform::MenuItem{kAsideCommand, "Step aside", true});
-                } else if (w->blackout->session != nullptr) {
-                    items.push_back({kLightCommand, "Light the screens again", true});
-                } else {
-                    items.push_back({kBlackOutCommand, "Black out other screens", !w->serving});
+                const TrayState state = movie != nullptr                    ? TrayState::Movie
+                                        : w->blackout->session != nullptr ? TrayState::Blackout
+                                                                          : TrayState::Waiting;
+                std::vector<platform::MenuItem> items;
+                for (const TrayEntry& entry : ResidentMenu(
+                         state, w->paused, movie != nullptr && movie->black.aside, !w->serving)) {
+                    items.push_back({entry.command, entry.label, entry.enabled});
                 }
-                items.push_back({kExitCommand, "Exit", true});
                 w->menu = platform::OpenMenu(w->window, kMenuClosedMessage, items, GiveBackTo(w));
             }
         }
@@ -348,7 +331,7 @@ platform::Window BlackOut(Watcher* w) {
     Blackout(*w->movieOptions, w->out, w->err, context);
     HoldHotkey(w, true);
     if (context->logonEnded) w->logonEnded = true;
-    SetTip(w, WaitingTip(w));
+    SetTip(w, WaitingTip(w->paused));
     return w->found;
 }
 
@@ -394,11 +377,6 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
         if (hook != nullptr) platform::UnhookWinEvent(hook);
     }
     return player;
-}
-
-std::string PlayingTip(int32_t runOn) {
-    return runOn == kRunOnAll ? std::string("MPlayer on all monitors")
-                              : "MPlayer on monitor " + std::to_string(runOn);
 }
 
 int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
@@ -452,7 +430,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     HoldHotkey(&watcher, true);
     for (;;) {
         PutText(out, "waiting for MPlayer ...\n");
-        SetTip(&watcher, WaitingTip(&watcher));
+        SetTip(&watcher, WaitingTip(watcher.paused));
         platform::Window player = WaitForNextPlayer(&watcher, &query, &play.title);
         if (player == nullptr) break;  // ended
         SetTip(&watcher, PlayingTip(options.runOn));

@@ -12,6 +12,7 @@
 #include "session/follow.h"
 #include "session/hotkey.h"
 #include "session/target.h"
+#include "session/tray_menu.h"
 #include "values/geometry.h"
 
 namespace {
@@ -51,15 +52,6 @@ struct DeskRun {
     uint64_t lastMotionMs = 0;
 };
 
-// The notification icon's menu: its commands, and what each state of the resident offers.
-constexpr uint32_t kPauseCommand = 1;
-constexpr uint32_t kResumeCommand = 2;
-constexpr uint32_t kExitCommand = 3;
-constexpr uint32_t kBlackOutCommand = 4;  // while no movie plays; the hotkey's too
-constexpr uint32_t kLightCommand = 5;
-constexpr uint32_t kAsideCommand = 6;     // during a movie, as the hotkey
-constexpr uint32_t kBlackAgainCommand = 7;
-enum class TrayState { Waiting, Blackout, Movie };
 // A resident looks for players at each new window, and this often besides (a title that
 // changes to match).
 constexpr int32_t kWatchLookMs = 2000;
@@ -155,25 +147,15 @@ bool Paused(const DeskRun* r) { return r->settings->paused != nullptr && *r->set
 void SetTrayFor(DeskRun* r, TrayState state) {
     if (!r->settings->tray) return;
     const bool paused = Paused(r);
-    std::vector<desktop::TrayItem> items = {{kPauseCommand, "Pause", !paused},
-                                            {kResumeCommand, "Resume", paused}};
-    if (state == TrayState::Movie) {
-        items.push_back(r->aside ? desktop::TrayItem{kBlackAgainCommand, "Black again", true}
-                                 : desktop::TrayItem{kAsideCommand, "Step aside", true});
-    } else if (state == TrayState::Blackout) {
-        items.push_back({kLightCommand, "Light the screens again", true});
-    } else {
-        items.push_back({kBlackOutCommand, "Black out other screens", true});
+    std::vector<desktop::TrayItem> items;
+    for (const TrayEntry& entry : ResidentMenu(state, paused, r->aside, true)) {
+        items.push_back({entry.command, entry.label, entry.enabled});
     }
-    items.push_back({kExitCommand, "Exit", true});
     desktop::SetTrayMenu(r->desk, items);
     if (state == TrayState::Movie) {
-        const int32_t runOn = r->runOn;
-        desktop::SetTrayTip(r->desk, runOn == kRunOnAll ? std::string("MPlayer on all monitors")
-                                                        : "MPlayer on monitor " + std::to_string(runOn));
+        desktop::SetTrayTip(r->desk, PlayingTip(r->runOn));
     } else if (state == TrayState::Waiting) {
-        desktop::SetTrayTip(r->desk, paused ? "paused: no new player until Resume"
-                                            : "waiting for MPlayer");
+        desktop::SetTrayTip(r->desk, WaitingTip(paused));
     }
 }
 
