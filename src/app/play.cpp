@@ -12,7 +12,6 @@
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
 #include "desktop/win32_covers.h"
-#include "placement/placement.h"
 #include "platform/platform.h"
 #include "session/session.h"
 #include "session/settings.h"
@@ -72,7 +71,7 @@ constexpr uint32_t kAnswerWaitMs = 5000;
 constexpr uint32_t kAnswerLookMs = 100;
 bool WaitUntilAnswers(platform::Window player) {
     const uint32_t start = platform::GetTickCount();
-    while (!WindowAnswers(player)) {
+    while (!desktop::WindowAnswers(player)) {
         if (platform::GetTickCount() - start >= kAnswerWaitMs || StopRequested()) return false;
         PauseForStopOrMessages(kAnswerLookMs);
     }

@@ -12,7 +12,6 @@
 #include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
-#include "placement/placement.h"
 #include "platform/platform.h"
 #include "session/desk.h"
 #include "session/hotkey.h"
@@ -268,7 +267,7 @@ bool NoOtherServes(Watcher* w, platform::Window window) {
 // A look for a player; null for none (one that another Velmora serves is passed over while it
 // does).
 platform::Window LookForPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
-    TakeBack(&w->hung, &query->passedOver, &WindowAnswers);
+    TakeBack(&w->hung, &query->passedOver, &desktop::WindowAnswers);
     if (w->displaysChanged) {
         w->displaysChanged = false;
         TakeBack(&w->failed, &query->passedOver, [](platform::Window) { return true; });

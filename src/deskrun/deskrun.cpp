@@ -1,5 +1,6 @@
 #include "deskrun/deskrun.h"
 
+#include "desktop/placing.h"
 #include "desktop/player_lookup.h"
 #include "desktop/screens.h"
 #include "io/output.h"
@@ -56,52 +57,12 @@ struct DeskRun {
 // changes to match).
 constexpr int32_t kWatchLookMs = 2000;
 
-// The passes' measure: the left border taken on both sides and at the bottom too, the top as it
-// is, so that the client's place is exact whatever the frame's bottom (openbox: 5, its sides 1).
-PlayerMeasure MeasureOf(const desktop::WindowFacts& f) {
-    const int32_t side = f.frame.left;
-    const int32_t left = Sub32(f.client.x, side);
-    const int32_t top = Sub32(f.client.y, f.frame.top);
-    return MakePlayerMeasure(left, top, Add32(Add32(f.client.x, f.client.width), side),
-                             Add32(Add32(f.client.y, f.client.height), side), f.client.width,
-                             f.client.height);
-}
-
 // --borderless: the frame as it was, then off; false when there is none to put back.
 bool TakeTheFrameOff(desktop::Desk* desk, desktop::WindowId window, desktop::SavedFrame* saved) {
     return desktop::ReadFrame(desk, window, saved) && desktop::TakeFrameOff(desk, *saved);
 }
 
 DeskRun& RunOf(intptr_t user) { return *reinterpret_cast<DeskRun*>(user); }
-
-PlayerMeasure MeasureOnDesk(intptr_t user) {
-    DeskRun& r = RunOf(user);
-    desktop::WindowFacts facts;
-    if (!desktop::Facts(r.desk, r.player, &facts)) return PlayerMeasure{};
-    return MeasureOf(facts);
-}
-
-bool MoveOnDesk(intptr_t user, const OuterRect& outer) {
-    DeskRun& r = RunOf(user);
-    desktop::WindowFacts facts;
-    if (!desktop::Facts(r.desk, r.player, &facts)) return false;
-    const int32_t side = facts.frame.left;
-    const int32_t top = facts.frame.top;
-    desktop::Box client{Add32(outer.left, side), Add32(outer.top, top),
-                        Sub32(outer.width, Twice32(side)),
-                        Sub32(Sub32(outer.height, top), side)};
-    return desktop::PlaceClient(r.desk, r.player, client);
-}
-
-// A request to the X server never waits for the player.
-bool AnswersOnDesk(intptr_t) { return true; }
-uint32_t ScaleOnDesk(intptr_t) { return 0; }
-
-bool AliveOnDesk(intptr_t user) {
-    DeskRun& r = RunOf(user);
-    desktop::WindowFacts facts;
-    return desktop::Facts(r.desk, r.player, &facts);
-}
 
 // Waits for that long unless a signal ends the run.
 void PauseFor(desktop::Desk* desk, uint32_t milliseconds) {
@@ -221,10 +182,9 @@ void PutDesktopBack(DeskRun* r) {
 uint32_t Clock(DeskRun* r) { return uint32_t(desktop::NowMs(r->desk)); }
 
 PlacementResult Place(DeskRun* r, const FittedSize* movie) {
-    PassDesk passes{&MeasureOnDesk, &MoveOnDesk, &AnswersOnDesk, &ScaleOnDesk,
-                    &AliveOnDesk,   &PauseOnDesk, reinterpret_cast<intptr_t>(r)};
     const SessionSettings& o = r->settings->session;
-    return RunPasses(passes, r->area, r->box, o.align, r->out, movie);
+    return PlaceWindow(r->desk, r->player, r->area, r->box, o.align, r->out,
+                       PassPause{&PauseOnDesk, reinterpret_cast<intptr_t>(r)}, movie, true);
 }
 
 // The black laid around the movie where it measures, its lines written.
@@ -253,7 +213,7 @@ void PlaceAgain(DeskRun* r) {
 // size is a new file's shape); gives how soon to look again, negative for no sooner than the
 // next change.
 int32_t Follow(DeskRun* r) {
-    PlayerMeasure now = MeasureOnDesk(reinterpret_cast<intptr_t>(r));
+    PlayerMeasure now = desktop::MeasureWindow(r->desk, r->player);
     switch (DecideFollow(&r->follow, now, Clock(r), false)) {
     case FollowAction::None: break;
     case FollowAction::Wait: return int32_t(kFollowSettleMs);

@@ -3,9 +3,10 @@
 // panels, the cursor, the monitors, and the waits of a run. One implementation per desktop,
 // chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2); a model of an X11 desktop
 // for the tests; and Windows, on the platform layer (the real API, or the simulated desktop),
-// which gives what the Windows run takes through here so far: the windows and the player's
-// lookup, the player's frame, the black's covers, the monitors, --show-taskbar, the cursor and
-// the pointer's motion, the foreground, the pointer, the hotkey, the marks and the stops.
+// which gives what the Windows run takes through here so far: the windows, the player's lookup,
+// placement and frame, the black's covers, the monitors, --show-taskbar, the cursor and the
+// pointer's motion, the foreground, the pointer, the hotkey, the marks, the stops and the pause
+// of a look.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
+#include "placement/fitting.h"
 
 namespace desktop {
 
@@ -110,6 +112,23 @@ WindowId FindPlayer(Desk* desk, const PlayerQuery& query, std::string* title);
 // Asks for the client area at box (through the window manager when there is one); the window
 // manager may round it: read it back.
 bool PlaceClient(Desk* desk, WindowId window, const Box& client);
+
+// What the placement's passes need of a window (see placing.h). Its outer rectangle and client
+// size, all zero for a window that has gone (X11: the frame's side border counted at the bottom
+// too, so that the client's place is exact whatever the frame's bottom).
+PlayerMeasure MeasureWindow(Desk* desk, WindowId window);
+// The window at that outer rectangle, as measured; on Windows also activated and brought to the
+// top when toFront (on X11 the window manager decides). False when refused.
+bool MoveWindow(Desk* desk, WindowId window, const OuterRect& outer, bool toFront);
+// Whether a call that waits for the window's thread would return now (Windows: it answers
+// within 200 ms, at once not when the system knows it as hung): a move, a style change or a
+// show is made only when it does, so that a hung player holds nothing up. Always on X11, where
+// a request to the server never waits for a client.
+bool Answers(Desk* desk, WindowId window);
+// The window's dots per inch; 0 when unknown (X11).
+uint32_t DotsPerInch(Desk* desk, WindowId window);
+// Whether the window is still there.
+bool Exists(Desk* desk, WindowId window);
 
 // --borderless. What the frame is now, into *saved: false when there is none to take off
 // (Windows: no caption, sizing frame or edge). A guard that is to put it back after a forced

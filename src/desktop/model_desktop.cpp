@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "desktop/client_lookup.h"
+#include "desktop/client_windows.h"
 
 namespace desktop {
 

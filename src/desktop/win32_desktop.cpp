@@ -1,10 +1,10 @@
 // The desktop interface on the Windows platform layer (the real API, or the simulated desktop
 // in the tests). It holds what the Windows run takes through the interface so far: the windows
-// and their geometry (the taskbars as its panels), the black's covers (win32_covers.h), the
-// monitors, --show-taskbar, the cursor, the pointer and its motion, the foreground, the marks,
-// the hotkey, and the stops (Ctrl+C, the console's close, the logoff: the console handler's,
-// see win32_interruption.h); the player's lookup and its frame are in win32_lookup.cpp and
-// win32_frame.cpp.
+// and their geometry (the taskbars as its panels), the placement's measure and moves, the
+// black's covers (win32_covers.h), the monitors, --show-taskbar, the cursor, the pointer and its
+// motion, the foreground, the marks, the hotkey, and the stops and the pause of a look (Ctrl+C,
+// the console's close, the logoff: the console handler's, see win32_interruption.h); the
+// player's lookup and its frame are in win32_lookup.cpp and win32_frame.cpp.
 #include "desktop/win32_desktop.h"
 
 #include <cstdio>
@@ -92,6 +92,36 @@ std::vector<WindowFacts> ClientWindows(Desk*) {
     }
     return windows;
 }
+
+PlayerMeasure MeasurePlayer(platform::Window player) {
+    platform::Rect outer;
+    platform::Rect client;
+    platform::GetWindowRect(player, &outer);
+    platform::GetClientRect(player, &client);
+    return MakePlayerMeasure(outer.left, outer.top, outer.right, outer.bottom,
+                             Sub32(client.right, client.left), Sub32(client.bottom, client.top));
+}
+
+bool WindowAnswers(platform::Window window) {
+    constexpr uint32_t kAnswerTimeoutMs = 200;
+    return platform::SendMessageTimeoutA(window, platform::kWmNull, 0, 0,
+                                         platform::kSmtoAbortIfHung, kAnswerTimeoutMs, nullptr);
+}
+
+PlayerMeasure MeasureWindow(Desk*, WindowId window) { return MeasurePlayer(WindowOf(window)); }
+
+bool MoveWindow(Desk*, WindowId window, const OuterRect& r, bool toFront) {
+    return platform::SetWindowPos(WindowOf(window), nullptr, r.left, r.top, r.width, r.height,
+                                  toFront ? 0 : platform::kSwpNoActivate | platform::kSwpNoZOrder);
+}
+
+bool Answers(Desk*, WindowId window) { return WindowAnswers(WindowOf(window)); }
+
+uint32_t DotsPerInch(Desk*, WindowId window) {
+    return platform::GetDpiForWindow(WindowOf(window));
+}
+
+bool Exists(Desk*, WindowId window) { return platform::IsWindow(WindowOf(window)); }
 
 bool ReadMonitors(Desk*, MonitorSet* set, FILE* err) {
     if (err != nullptr) return ReadSystemMonitors(set, err);

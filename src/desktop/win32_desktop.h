@@ -30,6 +30,14 @@ void HearCoversOn(Desk* desk, const platform::MessageTarget* target);
 // The covers' windows in the layout's order, null where one was refused.
 const PaddingList& CoverWindows(Desk* desk);
 
+// The player's measure: GetWindowRect, then GetClientRect; a window that has gone measures all
+// zero.
+PlayerMeasure MeasurePlayer(platform::Window player);
+// Whether the window's thread answers now, within 200 ms (at once false for a thread the system
+// knows as hung): a call that waits for that thread (a move, a style, a show) is made only when
+// it does, so that a hung player holds nothing up.
+bool WindowAnswers(platform::Window window);
+
 // The style without caption and sizing frame that --borderless gives the player, and the
 // extended style without the edges that would frame it still.
 uint32_t BorderlessStyle(uint32_t style);

@@ -2,7 +2,6 @@
 // and back; one path for the run and for the guard after a forced end.
 #include "desktop/win32_desktop.h"
 
-#include "placement/placement.h"
 #include "values/geometry.h"
 
 namespace desktop {

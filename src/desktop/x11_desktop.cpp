@@ -22,7 +22,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "desktop/client_lookup.h"
+#include "desktop/client_windows.h"
 #include "desktop/desktop.h"
 #include "io/output.h"
 

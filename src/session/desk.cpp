@@ -1,10 +1,9 @@
 #include "session/desk.h"
 
+#include "desktop/win32_covers.h"
 #include "desktop/win32_desktop.h"
 #include "desktop/win32_taskbars.h"
 #include "io/output.h"
-#include "desktop/win32_covers.h"
-#include "placement/placement.h"
 #include "session/session.h"
 
 namespace {
@@ -154,7 +153,7 @@ bool IsOurMenu(const Session* s, platform::Window window) {
     return window != nullptr && !IsOurs(s, window) && OfThisProcess(window);
 }
 
-bool PlayerAnswers(Session* s) { return WindowAnswers(s->player.window); }
+bool PlayerAnswers(Session* s) { return desktop::WindowAnswers(s->player.window); }
 
 bool IsOurs(const Session* s, platform::Window window) {
     return window != nullptr && (window == s->events.window || IsBlackWindow(s, window));

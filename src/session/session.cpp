@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/placing.h"
 #include "desktop/win32_desktop.h"
 #include "desktop/win32_interruption.h"
 #include "io/output.h"
@@ -122,7 +123,7 @@ void HideTaskbarsGuarded(Session* s) {
 // The frame, only while the player answers: a style change and a move wait for its thread.
 // One that does not answer keeps it (frameTaken stays) for the guard to give back.
 void PutPlayerFrameBack(Session* s) {
-    if (!s->frame.taken || !WindowAnswers(s->player.window)) return;
+    if (!s->frame.taken || !desktop::WindowAnswers(s->player.window)) return;
     s->frame.taken = false;
     desktop::PutFrameBack(s->desktop, s->frame.saved);
 }
@@ -156,7 +157,7 @@ void PutDesktopBack(Session* s) {
         return;
     }
     if (s->frame.wasMaximized && !platform::IsIconic(s->player.window) &&
-        WindowAnswers(s->player.window)) {
+        desktop::WindowAnswers(s->player.window)) {
         platform::ShowWindow(s->player.window, platform::kSwShowMaximized);
     }
 }
@@ -321,17 +322,21 @@ uint32_t NextPassIn(Session* s, bool full, uint32_t fullSoon, uint32_t lightSoon
 
 // A pause between the passes of a new placement that keeps the thread's messages served: the
 // player shares its input state with this thread and waits for it.
-void FollowPause(uint32_t milliseconds) {
-    uint32_t start = platform::GetTickCount();
+void FollowPassPause(intptr_t) {
+    const uint32_t start = platform::GetTickCount();
     for (;;) {
         PumpMessages();
         uint32_t elapsed = platform::GetTickCount() - start;
-        if (elapsed >= milliseconds || StopRequested()) return;
+        if (elapsed >= kFollowPauseMs || StopRequested()) return;
         platform::Handle stop = StopEvent();
-        platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop, milliseconds - elapsed,
+        platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop, kFollowPauseMs - elapsed,
                                             platform::kQsAllInput);
     }
 }
+
+// The pause between the passes of the first placement: a plain sleep, the player not yet
+// sharing its input with this thread.
+void PassSleep(intptr_t) { platform::Sleep(kPassPauseMs); }
 
 void LayPadding(Session* s, const PlayerMeasure& measure, bool raise) {
     PutText(s->out, "adding black padding windows ...\n");
@@ -353,9 +358,10 @@ void RepairPadding(Session* s) {
 
 void PlaceAgain(Session* s) {
     // Neither activated nor raised: another program may be in front.
-    PlacementResult placement = PlacePlayer(s->player.window, s->area, s->box, s->settings->align,
-                                            s->out, kFollowPauseMs, &FollowPause, &s->player.movie,
-                                            platform::kSwpNoActivate | platform::kSwpNoZOrder);
+    PlacementResult placement =
+        PlaceWindow(s->desktop, desktop::IdOf(s->player.window), s->area, s->box,
+                    s->settings->align, s->out, PassPause{&FollowPassPause, 0}, &s->player.movie,
+                    false);
     WarnIfNotMoved(s, placement);
     LayPadding(s, placement.measure, placement.raisePadding);
     FollowDone(&s->follow, placement.measure, platform::GetTickCount());
@@ -460,7 +466,7 @@ uint32_t Follow(Session* s) {
         s->follow.placementsInARow = 0;
         PlaceAgain(s);
     }
-    PlayerMeasure now = MeasurePlayer(s->player.window);
+    PlayerMeasure now = desktop::MeasurePlayer(s->player.window);
     uint32_t flags = 0;
     bool dragged = platform::GetGuiThreadFlags(s->player.thread, &flags) &&
                    (flags & platform::kGuiInMoveSize) != 0;
@@ -555,14 +561,16 @@ static bool TakeInScreenChanges(Session* s) {
 }
 
 static PlacementResult PlaceFollowingTheScreens(Session* s) {
-    PlacementResult placement =
-        PlacePlayer(s->player.window, s->area, s->box, s->settings->align, s->out);
+    const desktop::WindowId player = desktop::IdOf(s->player.window);
+    PlacementResult placement = PlaceWindow(s->desktop, player, s->area, s->box,
+                                            s->settings->align, s->out, PassPause{&PassSleep, 0},
+                                            nullptr, true);
     // Switched during the placement's pauses: with --follow, placed again on the screens as
     // they are now.
     const FittedSize movie = placement.movie;  // not the shape the tracking limits left
     while (s->settings->follow && TakeInScreenChanges(s)) {
-        placement = PlacePlayer(s->player.window, s->area, s->box, s->settings->align, s->out,
-                                kPassPauseMs, &platform::Sleep, &movie);
+        placement = PlaceWindow(s->desktop, player, s->area, s->box, s->settings->align, s->out,
+                                PassPause{&PassSleep, 0}, &movie, true);
     }
     return placement;
 }
@@ -573,7 +581,7 @@ static void RestorePlayer(Session* s) {
         bool zoomed = platform::IsZoomed(s->player.window);
         s->frame.wasMaximized = s->frame.wasMaximized || zoomed;
         if (!zoomed && !platform::IsIconic(s->player.window)) return;
-        if (!WindowAnswers(s->player.window)) return;  // placed as it is, or not at all
+        if (!desktop::WindowAnswers(s->player.window)) return;  // placed as it is, or not at all
         platform::ShowWindow(s->player.window, platform::kSwRestore);
     }
 }
@@ -698,7 +706,7 @@ bool TakeNewWindow(Session* s, platform::Window window) {
         StartGuard(s, s->taskbars.hidden ? ShownTaskbars(s) : std::vector<platform::Window>{});
         s->frame.taken = desktop::TakeFrameOff(s->desktop, s->frame.saved);
     }
-    PlayerMeasure now = MeasurePlayer(window);
+    PlayerMeasure now = desktop::MeasurePlayer(window);
     if (now.clientWidth > 0 && now.clientHeight > 0) {
         s->player.movie = FittedSize{now.clientWidth, now.clientHeight};
     }

@@ -14,7 +14,7 @@
 #include "monitors/monitor_set.h"
 #include "padding/layout.h"
 #include "placement/fitting.h"
-#include "placement/placement.h"
+#include "placement/passes.h"
 #include "platform/platform.h"
 #include "session/desk.h"
 #include "session/follow.h"

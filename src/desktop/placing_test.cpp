@@ -1,13 +1,16 @@
-#include "placement/placement.h"
+#include "desktop/placing.h"
 
 #include <gtest/gtest.h>
 
+#include "desktop/win32_desktop.h"
 #include "platform/sim/desktop.h"
 #include "test_util.h"
 #include "values/geometry.h"
 
 namespace {
 
+// The passes on the Windows desktop (the simulated one), as the first placement makes them:
+// brought to the front, with a plain sleep of a second after each of the first two.
 class PlacePlayerTest : public ::testing::Test {
 protected:
     // Two screens of 1920 x 1200: windows up to 3852 x 1212, more than any area below needs.
@@ -15,7 +18,17 @@ protected:
         sim::Reset();
         sim::AddMonitor({0, 0, 1920, 1200}, true, "A");
         sim::AddMonitor({1920, 0, 3840, 1200}, false, "B");
+        desk = desktop::Open(nullptr);
     }
+    void TearDown() override { desktop::Close(desk); }
+    static void Sleep(intptr_t) { platform::Sleep(kPassPauseMs); }
+    PlacementResult Place(platform::Window player, const TargetArea& area, const PlayerBox& box,
+                          int32_t align, FILE* out) {
+        return PlaceWindow(desk, desktop::IdOf(player), area, box, align, out,
+                           PassPause{&Sleep, 0}, nullptr, true);
+    }
+
+    desktop::Desk* desk = nullptr;
 };
 
 TEST_F(PlacePlayerTest, ThreePassesWithTheirLines) {
@@ -23,7 +36,7 @@ TEST_F(PlacePlayerTest, ThreePassesWithTheirLines) {
     TargetArea area{0, 0, 1280, 1024};
     Capture out;
     PlacementResult result =
-        PlacePlayer(sim::HandleOf(player), area, PlayerBox{1280, 1024}, AlignCenter, out.file());
+        Place(sim::HandleOf(player), area, PlayerBox{1280, 1024}, AlignCenter, out.file());
     EXPECT_EQ(out.Text(),
               "movie(size: 640 x 480, aspect: 1.33)\n"
               "MPlayer has a new position (-4, 9, 1288, 987)\n"
@@ -49,7 +62,7 @@ TEST_F(PlacePlayerTest, PassTwoWorksFromWhatThePlayerBecame) {
     player.maxClientWidth = 1000;
     player.maxClientHeight = 700;
     Capture out;
-    PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{1920, 0, 1920, 1080},
+    PlacementResult result = Place(sim::HandleOf(id), TargetArea{1920, 0, 1920, 1080},
                                          PlayerBox{1920, 1080}, AlignCenter, out.file());
     EXPECT_EQ(out.Text(),
               "movie(size: 1280 x 720, aspect: 1.78)\n"
@@ -67,7 +80,7 @@ TEST_F(PlacePlayerTest, PlayersThatKeepTheirAspectOrIgnoreMoves) {
     uintptr_t keeps = sim::AddPlayer("keeps", 0, 0, 1280, 720);
     sim::WindowOf(keeps).response = sim::PlayerResponse::KeepsAspect;
     Capture out;
-    PlacementResult kept = PlacePlayer(sim::HandleOf(keeps), TargetArea{0, 0, 1920, 1080},
+    PlacementResult kept = Place(sim::HandleOf(keeps), TargetArea{0, 0, 1920, 1080},
                                        PlayerBox{1920, 1080}, AlignStart, out.file());
     EXPECT_EQ(kept.measure.clientWidth, 1920);
     EXPECT_EQ(kept.measure.clientHeight, 1080);
@@ -78,7 +91,7 @@ TEST_F(PlacePlayerTest, PlayersThatKeepTheirAspectOrIgnoreMoves) {
     uintptr_t stubborn = sim::AddPlayer("stubborn", 300, 200, 640, 480);
     sim::WindowOf(stubborn).response = sim::PlayerResponse::Ignores;
     Capture ignored;
-    PlacementResult result = PlacePlayer(sim::HandleOf(stubborn), TargetArea{0, 0, 1920, 1080},
+    PlacementResult result = Place(sim::HandleOf(stubborn), TargetArea{0, 0, 1920, 1080},
                                          PlayerBox{1920, 1080}, AlignCenter, ignored.file());
     EXPECT_EQ(result.measure.outerLeft, 300);
     EXPECT_EQ(result.measure.clientWidth, 640);
@@ -120,7 +133,7 @@ TEST_F(PlacePlayerTest, AMonitorOfAnotherScaleIsFittedAgain) {
         TargetArea area = c.fromB ? TargetArea{0, 0, 1920, 1200} : TargetArea{1920, 0, 1920, 1200};
         Capture out;
         PlacementResult result =
-            PlacePlayer(sim::HandleOf(id), area, PlayerBox{1280, 960}, AlignCenter, out.file());
+            Place(sim::HandleOf(id), area, PlayerBox{1280, 960}, AlignCenter, out.file());
         const std::string text = out.Text();
         const std::string passOne = text.substr(0, text.find('\n', text.find('\n') + 1) + 1);
         EXPECT_EQ(text.substr(passOne.size(), std::string(c.again).size()), c.again) << text;
@@ -139,7 +152,7 @@ TEST_F(PlacePlayerTest, AVanishedPlayerMeasuresZero) {
     uintptr_t id = sim::AddPlayer("p", 0, 0, 640, 480);
     sim::WindowOf(id).vanishAfterOperations = 2;  // gone after pass 1's measurement
     Capture out;
-    PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
+    PlacementResult result = Place(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
                                          PlayerBox{1920, 1080}, AlignCenter, out.file());
     EXPECT_FALSE(sim::WindowOf(id).exists);
     std::string text = out.Text();
@@ -154,7 +167,7 @@ TEST_F(PlacePlayerTest, AVanishedPlayerMeasuresZero) {
 TEST_F(PlacePlayerTest, FullHeightMovieAtTheTopAsksForARaise) {
     uintptr_t id = sim::AddPlayer("p", 0, 0, 640, 480);
     Capture out;
-    PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
+    PlacementResult result = Place(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
                                          PlayerBox{1920, 1080}, AlignCenter, out.file());
     EXPECT_TRUE(result.raisePadding);
     EXPECT_EQ(result.measure.clientWidth, 1440);
@@ -171,7 +184,7 @@ TEST_F(PlacePlayerTest, ASizableWindowStopsAtTheMaximumTrackingSize) {
         uintptr_t id = sim::AddPlayer("p", 0, 0, 640, 480);
         sim::WindowOf(id).allowsAnySize = allowsAnySize;
         Capture out;
-        PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
+        PlacementResult result = Place(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
                                              PlayerBox{1920, 1080}, AlignCenter, out.file());
         EXPECT_EQ(result.measure.clientWidth, 1440);
         EXPECT_EQ(result.measure.clientHeight, allowsAnySize ? 1080 : 1065);
@@ -184,7 +197,7 @@ TEST_F(PlacePlayerTest, ARefusedMoveIsReported) {
     uintptr_t id = sim::AddPlayer("p", 10, 10, 640, 480);
     sim::WindowOf(id).refusesChanges = true;
     Capture out;
-    PlacementResult result = PlacePlayer(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
+    PlacementResult result = Place(sim::HandleOf(id), TargetArea{0, 0, 1920, 1080},
                                          PlayerBox{1920, 1080}, AlignCenter, out.file());
     EXPECT_TRUE(result.moveRefused);
     EXPECT_EQ(result.measure.outerLeft, 10);
@@ -192,7 +205,7 @@ TEST_F(PlacePlayerTest, ARefusedMoveIsReported) {
     std::string text = out.Text();
     EXPECT_EQ(text.substr(text.rfind("MPlayer has")), "MPlayer has a new position (10, 10, 648, 507)\n");
     uintptr_t fine = sim::AddPlayer("q", 10, 10, 640, 480);
-    EXPECT_FALSE(PlacePlayer(sim::HandleOf(fine), TargetArea{0, 0, 1920, 1080}, PlayerBox{1920, 1080},
+    EXPECT_FALSE(Place(sim::HandleOf(fine), TargetArea{0, 0, 1920, 1080}, PlayerBox{1920, 1080},
                              AlignCenter, out.file())
                      .moveRefused);
 }

@@ -1,5 +1,6 @@
-// The player's lookup over a desktop's list of client windows (X11 and its model): the
-// desktop's FindPlayer there.
+// What the desktops that list client windows (X11 and its model) share: the player's lookup
+// over the list (their FindPlayer), and, defined here for both, the placement's calls
+// (MeasureWindow, MoveWindow, Answers, DotsPerInch, Exists) on a window's facts.
 #pragma once
 
 #include <string>
