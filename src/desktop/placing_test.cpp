@@ -14,7 +14,9 @@ namespace {
 class PlacePlayerTest : public ::testing::Test {
 protected:
     // Two screens of 1920 x 1200: windows up to 3852 x 1212, more than any area below needs.
+    // Also called again within a test, for a desktop afresh.
     void SetUp() override {
+        desktop::Close(desk);
         sim::Reset();
         sim::AddMonitor({0, 0, 1920, 1200}, true, "A");
         sim::AddMonitor({1920, 0, 3840, 1200}, false, "B");
