@@ -4,7 +4,6 @@
 #include "desktop/screens.h"
 #include "io/output.h"
 #include "monitors/monitor_set.h"
-#include "desktop/win32_covers.h"
 #include "platform/platform.h"
 #include "session/session.h"
 

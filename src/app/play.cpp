@@ -11,7 +11,6 @@
 #include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
-#include "desktop/win32_covers.h"
 #include "platform/platform.h"
 #include "session/session.h"
 #include "session/settings.h"

@@ -4,7 +4,6 @@
 #include "desktop/player_lookup.h"
 #include "desktop/screens.h"
 #include "io/output.h"
-#include "lookup/title_match.h"
 #include "monitors/monitor_set.h"
 #include "padding/covers.h"
 #include "padding/layout.h"
@@ -75,6 +74,17 @@ void PauseFor(desktop::Desk* desk, uint32_t milliseconds) {
 }
 
 void PauseOnDesk(intptr_t user) { PauseFor(RunOf(user).desk, RunOf(user).pauseMs); }
+
+// The first window the query takes, topmost first, that accept takes too; 0 when none.
+template <typename Accept>  // bool accept(desktop::WindowId window)
+desktop::WindowId FirstPlayerWhere(desktop::Desk* desk, PlayerQuery query, Accept accept) {
+    std::string title;
+    for (desktop::WindowId window; (window = desktop::FindPlayer(desk, query, &title));) {
+        if (accept(window)) return window;
+        query.passedOver.push_back(PlayerQuery::Passed{window, 0});
+    }
+    return 0;
+}
 
 void StepBehindIfAsked(DeskRun* r) {
     if (r->behind) desktop::StepCoversBehind(r->desk, r->behindOf);
@@ -271,18 +281,14 @@ desktop::WindowId NewWindowOfThePlayer(DeskRun* r) {
     if (r->process == 0) return 0;
     const uint64_t end = desktop::NowMs(r->desk) + kNewWindowMs;
     for (;;) {
-        // The windows the query takes, topmost first, until one is the player's.
         PlayerQuery query = r->settings->query;
         query.passedOver.push_back(PlayerQuery::Passed{r->player, 0});
-        std::string title;
-        desktop::WindowFacts facts;
-        for (desktop::WindowId window; (window = desktop::FindPlayer(r->desk, query, &title));) {
-            if (desktop::Facts(r->desk, window, &facts) && facts.process == r->process &&
-                facts.shown) {
-                return window;
-            }
-            query.passedOver.push_back(PlayerQuery::Passed{window, 0});
-        }
+        const desktop::WindowId next = FirstPlayerWhere(r->desk, query, [r](desktop::WindowId w) {
+            desktop::WindowFacts facts;
+            return desktop::Facts(r->desk, w, &facts) && facts.process == r->process &&
+                   facts.shown;
+        });
+        if (next != 0) return next;
         const uint64_t now = desktop::NowMs(r->desk);
         if (now >= end || desktop::StopCaught(r->desk)) return 0;
         const uint64_t left = end - now;
@@ -485,14 +491,9 @@ namespace {
 
 // A player that --watch takes: not passed over, and served by no other Velmora.
 desktop::WindowId NextPlayer(desktop::Desk* desk, const DeskRunSettings& settings) {
-    // The windows the query takes, topmost first, until one that no other Velmora serves.
-    PlayerQuery query = settings.query;
-    std::string title;
-    for (desktop::WindowId window; (window = desktop::FindPlayer(desk, query, &title));) {
-        if (desktop::MarkHolder(desk, desktop::ServedMarkName(window)) == 0) return window;
-        query.passedOver.push_back(PlayerQuery::Passed{window, 0});
-    }
-    return 0;
+    return FirstPlayerWhere(desk, settings.query, [desk](desktop::WindowId window) {
+        return desktop::MarkHolder(desk, desktop::ServedMarkName(window)) == 0;
+    });
 }
 
 void LayBlackout(DeskRun* r) {

@@ -286,10 +286,12 @@ TEST_F(DeskRunTest, WhichWindowIsThePlayer) {
         SCOPED_TRACE(c.title != nullptr ? c.title : c.patterns.empty() ? "default" : c.patterns[0]);
         Open(true);
         model::AddWindow(desk, "ffplay clip", "ffplay", Box{0, 0, 320, 200});
-        desktop::WindowId mpv = model::AddWindow(desk, "clip.mkv - mpv", "mpv", Box{0, 0, 320, 200});
+        desktop::WindowId mpv =
+            model::AddWindow(desk, "clip.mkv - mpv", "mpv", Box{0, 0, 320, 200});
         model::SetTerminal(desk, model::AddWindow(desk, "velmora --player-title-match x", "XTerm",
                                                   Box{0, 0, 320, 200}));
-        desktop::WindowId mplayer = model::AddWindow(desk, "MPlayer", "MPlayer", Box{0, 0, 320, 200});
+        desktop::WindowId mplayer =
+            model::AddWindow(desk, "MPlayer", "MPlayer", Box{0, 0, 320, 200});
         model::Find(desk, model::AddPanel(desk, Box{0, 0, 1920, 30}))->facts.title = "MPlayer";
         if (c.mpvMinimized) {
             model::Find(desk, mpv)->facts.shown = false;  // unmapped, WM_STATE Iconic

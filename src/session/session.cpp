@@ -329,8 +329,8 @@ void FollowPassPause(intptr_t) {
         uint32_t elapsed = platform::GetTickCount() - start;
         if (elapsed >= kFollowPauseMs || StopRequested()) return;
         platform::Handle stop = StopEvent();
-        platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop, kFollowPauseMs - elapsed,
-                                            platform::kQsAllInput);
+        platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop,
+                                            kFollowPauseMs - elapsed, platform::kQsAllInput);
     }
 }
 
