@@ -3,7 +3,7 @@
 // writes nothing.
 #include <cstring>
 
-#include "session/guard.h"
+#include "desktop/win32_guard.h"
 
 int main(int argc, char** argv) {
     GuardOrder order;

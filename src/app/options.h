@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "monitors/monitor_set.h"
-#include "session/guard_order.h"
+#include "desktop/guard_order.h"
 #include "session/settings.h"
 #include "values/geometry.h"
 

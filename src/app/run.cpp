@@ -10,7 +10,7 @@
 #include "app/play.h"
 #include "app/watch.h"
 #include "platform/platform.h"
-#include "session/guard.h"
+#include "desktop/win32_guard.h"
 
 namespace {
 

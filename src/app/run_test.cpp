@@ -468,4 +468,39 @@ TEST_F(RunTest, WithFollowAPlayerThatReplacesItsWindowIsServedOn) {
     }
 }
 
+TEST_F(RunTest, WithFollowTheInputIsTakenApartFromTheThreadItWasSharedWith) {
+    // The player's next window is another thread's of its process: the input goes apart from
+    // the old window's thread, is shared with the new one's (the cursor hidden over the new
+    // movie), and is apart from both at the end.
+    uintptr_t old = Player(640, 480, 4000);
+    sim::WindowOf(old).processEndsWithWindow = false;
+    const uint32_t oldThread = sim::WindowOf(old).thread;
+    const uint32_t newThread = 777;
+    sim::SimThread made;
+    made.id = made.input = newThread;
+    made.process = sim::WindowOf(old).process;
+    sim::desktop().threads[newThread] = made;
+    uintptr_t next = 0;
+    sim::At(4007, [&] {
+        next = sim::AddPlayer(kTitle, 100, 100, 800, 450, 4, 23, newThread);
+        sim::WindowOf(next).vanishAtMs = 7000;
+    });
+    std::vector<std::pair<uint32_t, uint32_t>> sharedBefore, sharedAfter;
+    bool hiddenOverNew = false;
+    sim::At(3000, [&] { sharedBefore = sim::desktop().attachments; });
+    sim::At(6000, [&] {
+        sharedAfter = sim::desktop().attachments;
+        hiddenOverNew = !sim::CursorShownOver(next);
+    });
+    Result r = RunWith({"--follow"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Occurrences(r.out, "MPlayer made a new window: placed again\n"), 1) << r.out;
+    using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(sharedBefore, (Pairs{{sim::kOwnThread, oldThread}}));
+    EXPECT_EQ(sharedAfter, (Pairs{{sim::kOwnThread, newThread}}));
+    EXPECT_TRUE(hiddenOverNew);
+    EXPECT_TRUE(sim::desktop().attachments.empty());
+    EXPECT_TRUE(sim::CursorShownOver(old));
+}
+
 }  // namespace

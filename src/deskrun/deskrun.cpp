@@ -39,7 +39,6 @@ struct DeskRun {
     FittedSize movie;                  // the shape the passes fit
     FollowState follow;
     std::vector<PaddingEntry> layout;  // the black's rectangles, without their lines
-    std::vector<desktop::SavedPanel> panels;  // hidden by the run
     desktop::SavedFrame frame;
     bool frameTaken = false;
     int32_t runOn = 0;                 // the target; monitor 0 while the one asked for is gone
@@ -99,19 +98,10 @@ void ShowCovers(DeskRun* r) {
 void RemoveCovers(DeskRun* r) { desktop::TrimCovers(r->desk, 0); }
 
 void HidePanels(DeskRun* r) {
-    if (!r->settings->session.hideTaskbar || !r->panels.empty()) return;
-    for (const desktop::WindowFacts& window : desktop::ClientWindows(r->desk)) {
-        desktop::SavedPanel saved;
-        if (window.dock && window.shown && desktop::HidePanel(r->desk, window, &saved)) {
-            r->panels.push_back(saved);
-        }
-    }
+    if (r->settings->session.hideTaskbar) desktop::HidePanels(r->desk);
 }
 
-void ShowPanels(DeskRun* r) {
-    for (const desktop::SavedPanel& panel : r->panels) desktop::ShowPanel(r->desk, panel);
-    r->panels.clear();
-}
+void ShowPanels(DeskRun* r) { desktop::ShowPanels(r->desk, false); }
 
 bool Paused(const DeskRun* r) { return r->settings->paused != nullptr && *r->settings->paused; }
 

@@ -65,4 +65,22 @@ bool Exists(Desk* desk, WindowId window) {
     return Facts(desk, window, &facts);
 }
 
+// Once: a panel that comes while others are hidden (tint2 restarted) is left as it is.
+void HidePanels(Desk* desk) {
+    std::vector<SavedPanel>* hidden = HiddenPanels(desk);
+    if (!hidden->empty()) return;
+    for (const WindowFacts& window : ClientWindows(desk)) {
+        SavedPanel saved;
+        if (window.dock && window.shown && HidePanel(desk, window, &saved)) {
+            hidden->push_back(saved);
+        }
+    }
+}
+
+void ShowPanels(Desk* desk, bool) {
+    std::vector<SavedPanel>* hidden = HiddenPanels(desk);
+    for (const SavedPanel& panel : *hidden) ShowPanel(desk, panel);
+    hidden->clear();
+}
+
 }  // namespace desktop

@@ -1,6 +1,7 @@
 // What the desktops that list client windows (X11 and its model) share: the player's lookup
 // over the list (their FindPlayer), and, defined here for both, the placement's calls
-// (MeasureWindow, MoveWindow, Answers, DotsPerInch, Exists) on a window's facts.
+// (MeasureWindow, MoveWindow, Answers, DotsPerInch, Exists) on a window's facts and the panels'
+// hiding (HidePanels, ShowPanels) one by one.
 #pragma once
 
 #include <string>
@@ -9,6 +10,19 @@
 #include "desktop/desktop.h"
 
 namespace desktop {
+
+// A panel as it was before it was hidden.
+struct SavedPanel {
+    WindowId id = 0;
+    Box client;
+    std::vector<uint64_t> state;  // its _NET_WM_STATE atoms
+};
+
+// Each desktop's own: one panel hidden, its place and state kept (the guard told first), and
+// one shown again so; the panels that HidePanels hid, until ShowPanels (defined here for both).
+bool HidePanel(Desk* desk, const WindowFacts& panel, SavedPanel* saved);
+void ShowPanel(Desk* desk, const SavedPanel& saved);
+std::vector<SavedPanel>* HiddenPanels(Desk* desk);
 
 // The first window of the list (top of the stack first) that can show the movie (shown with a
 // client area, or minimized when the query takes those), is no panel, is not the terminal and

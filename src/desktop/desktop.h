@@ -62,13 +62,6 @@ struct SavedFrame {
     Box outer;               // Windows: and the outer rectangle
 };
 
-// A panel as it was before it was hidden.
-struct SavedPanel {
-    WindowId id = 0;
-    Box client;
-    std::vector<uint64_t> state;  // its _NET_WM_STATE atoms
-};
-
 // What ended a wait.
 enum class Happened {
     Nothing,         // the time ran out
@@ -134,8 +127,8 @@ bool Exists(Desk* desk, WindowId window);
 // (Windows: no caption, sizing frame or edge). A guard that is to put it back after a forced
 // end is given *saved before the frame goes.
 bool ReadFrame(Desk* desk, WindowId window, SavedFrame* saved);
-// The frame off (X11: _MOTIF_WM_HINTS without decorations; the X11 desktop's guard is told
-// first). Windows: the window shrinks to what was its client area, so that the movie keeps its
+// The frame off (X11: _MOTIF_WM_HINTS without decorations), the desktop's guard told first
+// (on Windows started anew, with the taskbars hidden). Windows: the window shrinks to what was its client area, so that the movie keeps its
 // size and aspect; false when the system refused (a player with higher rights) or the player
 // does not answer: then there is nothing to put back.
 bool TakeFrameOff(Desk* desk, const SavedFrame& saved);
@@ -182,9 +175,17 @@ WindowId ActiveWindow(Desk* desk);
 // Asks the window manager to make the window the active one, as a pager does.
 void Activate(Desk* desk, WindowId window);
 
-// Hidden panels come back with their place and state.
-bool HidePanel(Desk* desk, const WindowFacts& panel, SavedPanel* saved);
-void ShowPanel(Desk* desk, const SavedPanel& saved);
+// --hide-taskbar: the panels shown now go, each told to the guard before it goes, until
+// ShowPanels brings them back with their place and state. On X11 once: a call while some are
+// hidden does nothing. On Windows again on each call (a shell shows its taskbars by itself, and
+// one that restarted has a new main taskbar), the guard started anew, and waited for until it
+// watches, only for taskbars it does not know yet.
+void HidePanels(Desk* desk);
+// The panels hidden come back. forAWhile (Windows): they stay the guard's, and the next
+// HidePanels hides the same ones again with no new guard to wait for (the hotkey's aside); on
+// X11 a panel shown is always the guard's no longer. On Windows the main taskbar is shown
+// whether hidden or not.
+void ShowPanels(Desk* desk, bool forAWhile);
 
 // --show-taskbar: maps every panel that is unmapped (a run killed without its guard); gives how
 // many. On Windows: shows every taskbar, and gives how many there are.

@@ -35,6 +35,7 @@ struct Desk {
     uint64_t now = 0;
     std::vector<model::Change> changes;  // in the order of their times
     std::vector<std::string> log;
+    std::vector<SavedPanel> panels;  // hidden by HidePanels
 };
 
 namespace {
@@ -359,6 +360,8 @@ bool HidePanel(Desk* d, const WindowFacts& panel, SavedPanel* saved) {
     Note(d, "panel hidden");
     return true;
 }
+
+std::vector<SavedPanel>* HiddenPanels(Desk* d) { return &d->panels; }
 
 void ShowPanel(Desk* d, const SavedPanel& saved) {
     model::ModelWindow* w = model::Find(d, saved.id);

@@ -1,7 +1,8 @@
 // The desktop interface on the Windows platform layer (the real API, or the simulated desktop
 // in the tests). It holds what the Windows run takes through the interface so far: the windows
-// and their geometry (the taskbars as its panels), the placement's measure and moves, the
-// black's covers (win32_covers.h), the monitors, --show-taskbar, the cursor, the pointer and its
+// and their geometry (the taskbars as its panels, hidden under the guard: win32_taskbars.h,
+// win32_guard.h), the placement's measure and moves, the black's covers (win32_covers.h), the
+// monitors, --show-taskbar, the cursor and the input shared with the player, the pointer and its
 // motion, the foreground, the marks, the hotkey, and the stops and the pause of a look (Ctrl+C,
 // the console's close, the logoff: the console handler's, see win32_interruption.h); the
 // player's lookup and its frame are in win32_lookup.cpp and win32_frame.cpp.
@@ -11,6 +12,7 @@
 #include <map>
 
 #include "desktop/win32_covers.h"
+#include "desktop/win32_guard.h"
 #include "desktop/win32_interruption.h"
 #include "desktop/win32_taskbars.h"
 #include "monitors/enumeration.h"
@@ -29,6 +31,15 @@ struct Desk {
     uint32_t lastTick = 0;                 // the system's 32-bit clock at the last NowMs,
     uint64_t ticks = 0;                    // and the clock carried on past its wrap
     const platform::MessageTarget* coverTarget = nullptr;  // see HearCoversOn
+    bool cursorHidden = false;
+    uint32_t inputThread = 0;  // the thread the input is shared with; 0: apart
+    // The run's changes under its guard (BeginChanges): the taskbars, the frame given to it.
+    FILE* err = nullptr;
+    GuardState guard;
+    TaskbarsChanged taskbars;
+    std::vector<platform::Window> lastShown;  // by the last ShowPanels
+    bool frameHeld = false;
+    SavedFrame frame;
 };
 
 // The interface's modifiers are the system's own.
@@ -135,12 +146,122 @@ int ShowHiddenPanels(Desk*) { return ShowEveryTaskbar(); }
 
 // The display count belongs to the calling thread's input state: one that shares it with the
 // player's thread (AttachThreadInput) hides the cursor over the movie too.
-bool HideCursor(Desk*) {
-    platform::ShowCursor(false);
+bool HideCursor(Desk* d) {
+    if (!d->cursorHidden) platform::ShowCursor(false);
+    d->cursorHidden = true;
     return true;
 }
 
-void ShowCursor(Desk*) { platform::ShowCursor(true); }
+void ShowCursor(Desk* d) {
+    if (!d->cursorHidden) return;
+    platform::ShowCursor(true);
+    d->cursorHidden = false;
+}
+
+bool CursorHidden(Desk* d) { return d->cursorHidden; }
+
+void ShareInputWith(Desk* d, uint32_t thread) {
+    if (d->inputThread != 0 || thread == 0) return;
+    if (platform::AttachThreadInput(platform::GetCurrentThreadId(), thread, true)) {
+        d->inputThread = thread;
+    }
+}
+
+void PutInputApart(Desk* d) {
+    ShowCursor(d);
+    if (d->inputThread == 0) return;
+    platform::AttachThreadInput(platform::GetCurrentThreadId(), d->inputThread, false);
+    d->inputThread = 0;
+}
+
+void BeginChanges(Desk* d, FILE* err) {
+    d->err = err;
+    d->guard.startWarned = d->guard.parentWarned = d->guard.readyWarned = false;
+    d->frameHeld = false;
+}
+
+bool Guarded(Desk* d) { return d->guard.process != nullptr; }
+
+void ForgetFrame(Desk* d) { d->frameHeld = false; }
+
+void EndGuard(Desk* d) {
+    if (d->frameHeld && platform::IsWindow(WindowOf(d->frame.window))) {
+        LeaveGuardRunning(&d->guard);
+        return;
+    }
+    EndGuard(&d->guard);
+}
+
+namespace {
+
+// A guard anew for the run's changes: the taskbars given, and the frame while held.
+void GuardTheChanges(Desk* d, const std::vector<platform::Window>& taskbars) {
+    GuardOrder order = OrderForThisProcess(taskbars, d->frameHeld ? &d->frame : nullptr);
+    PutInputApart(d);
+    StartGuard(&d->guard, order, d->err);
+}
+
+// The taskbars hidden now, the main one last.
+std::vector<platform::Window> HiddenNow(const Desk* d) {
+    std::vector<platform::Window> all = d->taskbars.list.secondaries;
+    all.push_back(d->taskbars.main);
+    return all;
+}
+
+}  // namespace
+
+bool TakeFrameOff(Desk* d, const SavedFrame& saved) {
+    d->frame = saved;
+    d->frameHeld = true;
+    GuardTheChanges(d, d->taskbars.hidden ? HiddenNow(d) : std::vector<platform::Window>{});
+    d->frameHeld = TakeWindowFrameOff(saved);
+    return d->frameHeld;
+}
+
+void PutFrameBack(Desk* d, const SavedFrame& saved) {
+    if (saved.window == d->frame.window) d->frameHeld = false;
+    PutWindowFrameBack(saved);
+}
+
+platform::Window LookUpMainTaskbar(Desk* d) {
+    d->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    return d->taskbars.main;
+}
+
+platform::Window MainTaskbar(Desk* d) { return d->taskbars.main; }
+
+bool TaskbarsHidden(Desk* d) { return d->taskbars.hidden; }
+
+// The main taskbar is looked up on each call: a shell that restarted (it crashed, or the user
+// restarted it) has a new one.
+void HidePanels(Desk* d) {
+    platform::Window main = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    bool newMain = main != nullptr && main != d->taskbars.main;
+    if (newMain) d->taskbars.main = main;
+    std::vector<platform::Window> secondaries = SecondaryTaskbars();
+    std::vector<platform::Window> fresh = NewVisibleSecondaries(d->taskbars.list, secondaries);
+    if (!d->taskbars.hidden || !fresh.empty() || newMain) {
+        std::vector<platform::Window> all{d->taskbars.main};
+        all.insert(all.end(), d->taskbars.list.secondaries.begin(),
+                   d->taskbars.list.secondaries.end());
+        all.insert(all.end(), fresh.begin(), fresh.end());
+        GuardTheChanges(d, all);
+        d->taskbars.hidden = true;
+    }
+    HideTaskbars(d->taskbars.main, secondaries, &d->taskbars.list);
+}
+
+void ShowPanels(Desk* d, bool forAWhile) {
+    ShowTaskbarsAgain(d->taskbars.main, d->taskbars.list);
+    d->lastShown = HiddenNow(d);
+    if (forAWhile) return;
+    d->taskbars.list = HiddenTaskbars{};
+    d->taskbars.hidden = false;
+}
+
+void WaitUntilTaskbarsShown(Desk* d, uint32_t milliseconds) {
+    WaitUntilShown(d->lastShown, milliseconds);
+}
 
 void HearOn(Desk* d, platform::Window window) { d->hearer = window; }
 

@@ -1,8 +1,10 @@
 // The Windows desktop under the desktop interface: how the Windows run names its windows there,
-// and what only this desktop asks of the run (the window of its own that hears).
+// and what only this desktop asks of the run (the window of its own that hears, the input shared
+// with the player, the guard's warnings and end, the main taskbar's shell).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "desktop/desktop.h"
 #include "desktop/win32_covers.h"
@@ -38,6 +40,11 @@ PlayerMeasure MeasurePlayer(platform::Window player);
 // it does, so that a hung player holds nothing up.
 bool WindowAnswers(platform::Window window);
 
+// The frame taken off and put back as TakeFrameOff and PutFrameBack do, without a desk: the
+// guard's after a forced end.
+bool TakeWindowFrameOff(const SavedFrame& saved);
+void PutWindowFrameBack(const SavedFrame& saved);
+
 // The style without caption and sizing frame that --borderless gives the player, and the
 // extended style without the edges that would frame it still.
 uint32_t BorderlessStyle(uint32_t style);
@@ -46,5 +53,39 @@ uint32_t BorderlessExStyle(uint32_t exStyle);
 // The foreground window (null: none), and a window made the foreground one.
 inline platform::Window ActiveWindowOf(Desk* desk) { return WindowOf(ActiveWindow(desk)); }
 inline void ActivateWindow(Desk* desk, platform::Window window) { Activate(desk, IdOf(window)); }
+
+// The cursor's display count belongs to a thread's input state: shared with the player's
+// thread (AttachThreadInput), a hidden cursor hides over the movie too; the player keeps its
+// keyboard focus and its mouse input. Once: the thread it is shared with is kept until
+// PutInputApart, which shows the cursor and takes the input apart again. The guard's start
+// does that too: starting a process can take long, and the player's input would wait for it.
+void ShareInputWith(Desk* desk, uint32_t thread);
+void PutInputApart(Desk* desk);
+// Whether the cursor is hidden now (HideCursor, until ShowCursor or PutInputApart).
+bool CursorHidden(Desk* desk);
+
+// A run's changes from here on (the taskbars HidePanels hides, the frame TakeFrameOff takes):
+// the guard, started anew for each before it is made, watches them; its warnings go to err,
+// once each for the run.
+void BeginChanges(Desk* desk, FILE* err);
+// Whether a guard watches now.
+bool Guarded(Desk* desk);
+// The window whose frame the guard was given has gone (the player made a new one): the next
+// guard is given no frame.
+void ForgetFrame(Desk* desk);
+// The run's end: the guard ends (waited for, briefly, so that nothing of Velmora outlives it),
+// unless it still has a frame to give back to a window that is there (a player that hangs):
+// then it goes on by itself.
+void EndGuard(Desk* desk);
+
+// The main taskbar looked up again (the wait's start); as last looked up. A shell that
+// restarted has a new one, which HidePanels finds and hides.
+platform::Window LookUpMainTaskbar(Desk* desk);
+platform::Window MainTaskbar(Desk* desk);
+// Whether the taskbars are hidden now (HidePanels, until ShowPanels forgets them).
+bool TaskbarsHidden(Desk* desk);
+// Waits until the taskbars that the last ShowPanels showed are visible, at most milliseconds:
+// the logon session may end as soon as the run answers its end, and the requests are posted.
+void WaitUntilTaskbarsShown(Desk* desk, uint32_t milliseconds);
 
 }  // namespace desktop

@@ -30,7 +30,7 @@ bool ReadFrame(Desk*, WindowId id, SavedFrame* saved) {
     return true;
 }
 
-bool TakeFrameOff(Desk*, const SavedFrame& saved) {
+bool TakeWindowFrameOff(const SavedFrame& saved) {
     platform::Window player = WindowOf(saved.window);
     if (!WindowAnswers(player)) return false;  // a style change would wait for it
     PlayerMeasure m = MeasurePlayer(player);
@@ -45,7 +45,7 @@ bool TakeFrameOff(Desk*, const SavedFrame& saved) {
     return uint32_t(platform::GetWindowLongA(player, platform::kGwlStyle)) == borderless;
 }
 
-void PutFrameBack(Desk*, const SavedFrame& saved) {
+void PutWindowFrameBack(const SavedFrame& saved) {
     platform::Window player = WindowOf(saved.window);
     // What a player changes without touching its frame: minimized, maximized, shown, disabled
     // by a modal dialog. Those stay as they are now; any other change is the player's own

@@ -77,6 +77,7 @@ struct Desk {
     int guard = -1;         // the write end of the guard's pipe
     pid_t guardProcess = 0;
     Window markOwner = 0;   // owns the marks' selections; says our process id
+    std::vector<SavedPanel> panels;  // hidden by HidePanels
     // The notification icon, its menu and the command picked.
     Window trayIcon = 0;
     Window trayMenu = 0;
@@ -1060,6 +1061,8 @@ bool HidePanel(Desk* d, const WindowFacts& panel, SavedPanel* saved) {
     XFlush(d->display);
     return WindowExists(d, w);
 }
+
+std::vector<SavedPanel>* HiddenPanels(Desk* d) { return &d->panels; }
 
 void ShowPanel(Desk* d, const SavedPanel& saved) {
     const Window w = Window(saved.id);

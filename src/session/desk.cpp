@@ -25,9 +25,8 @@ bool CursorToBeHidden(const Session* s) {
     return platform::GetTickCount() - s->desk.lastMotionMs >= uint32_t(autohide);
 }
 
+// The desktop hides and shows it once each way.
 void SetCursorHidden(Session* s, bool hidden) {
-    if (s->desk.cursorHidden == hidden) return;
-    s->desk.cursorHidden = hidden;
     if (hidden) {
         desktop::HideCursor(s->desktop);
     } else {
@@ -50,24 +49,14 @@ bool CursorMoved(Session* s, uint32_t now) {
 
 }  // namespace
 
-// The cursor's display count belongs to a thread's input state: shared with the player's
-// thread; the player keeps its keyboard focus and its mouse input.
+// The input shared with the player's thread, so that the cursor hides over the movie too.
 void HideCursor(Session* s) {
     if (s->settings->cursorAutohideMs == kCursorNeverHidden) return;
-    if (!s->desk.inputAttached && s->player.thread != 0) {
-        s->desk.inputAttached =
-            platform::AttachThreadInput(platform::GetCurrentThreadId(), s->player.thread, true);
-    }
+    desktop::ShareInputWith(s->desktop, s->player.thread);
     SetCursorHidden(s, CursorToBeHidden(s));
 }
 
-void ShowCursorAgain(Session* s) {
-    SetCursorHidden(s, false);
-    if (s->desk.inputAttached) {
-        platform::AttachThreadInput(platform::GetCurrentThreadId(), s->player.thread, false);
-        s->desk.inputAttached = false;
-    }
-}
+void ShowCursorAgain(Session* s) { desktop::PutInputApart(s->desktop); }
 
 void WatchTheMouse(Session* s, bool watch) {
     if (s->desk.mouseWatched == watch || s->events.window == nullptr) return;
@@ -115,7 +104,7 @@ uint32_t FollowTheMouse(Session* s) {
     uint32_t soon =
         s->desk.mouseResting ? kMouseRestMs - (now - s->desk.restSinceMs) : platform::kInfinite;
     int32_t autohide = s->settings->cursorAutohideMs;
-    if (autohide > 0 && s->desk.mouseMoved && !s->desk.cursorHidden &&
+    if (autohide > 0 && s->desk.mouseMoved && !desktop::CursorHidden(s->desktop) &&
         s->player.away == PlayerAway::No) {
         uint32_t still = now - s->desk.lastMotionMs;
         uint32_t hideIn = still >= uint32_t(autohide) ? 0 : uint32_t(autohide) - still;

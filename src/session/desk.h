@@ -22,11 +22,6 @@ struct Desk {
     bool paddingClicked = false;    // a click on the black: the player is to be in front
     bool paddingActivated = false;  // the system made a black window the active one
 
-    // The cursor as Velmora changed it: hidden, with the input shared with the player's thread
-    // (so that it hides over the movie too).
-    bool cursorHidden = false;
-    bool inputAttached = false;
-
     // The mouse: raw input while it is still; after a motion, a look at the cursor every
     // kMouseRestMs until it is still again.
     bool mouseWatched = false;

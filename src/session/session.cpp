@@ -11,7 +11,6 @@
 #include "padding/covers.h"
 #include "padding/layout.h"
 #include "session/desk.h"
-#include "session/guard.h"
 #include "session/hotkey.h"
 #include "session/target.h"
 #include "values/geometry.h"
@@ -89,35 +88,20 @@ void OnWinEvent(platform::Hook, uint32_t event, platform::Window window, int32_t
 void WatchShell(Session* s) {
     if (s->events.showHook != nullptr) platform::UnhookWinEvent(s->events.showHook);
     s->events.showHook = nullptr;
+    s->events.shellsTaskbar = desktop::MainTaskbar(s->desktop);
     uint32_t shell = 0;
-    if (platform::GetWindowThreadProcessId(s->taskbars.main, &shell) != 0) {
+    if (platform::GetWindowThreadProcessId(s->events.shellsTaskbar, &shell) != 0) {
         s->events.showHook = platform::SetWinEventHook(
             platform::kEventObjectShow, platform::kEventObjectShow, &OnWinEvent,
             reinterpret_cast<intptr_t>(s), shell, 0, platform::kWinEventOutOfContext);
     }
 }
 
-// The taskbars again, and the guard told of each one before it is hidden. The main taskbar is
-// looked up on each pass: a shell that restarted (it crashed, or the user restarted it) has a
-// new one.
+// The taskbars again, the guard told of each one before it is hidden; a shell that restarted
+// has a new main taskbar, and is watched anew.
 void HideTaskbarsGuarded(Session* s) {
-    platform::Window main = platform::FindWindowA(kMainTaskbarClass, nullptr);
-    bool newMain = main != nullptr && main != s->taskbars.main;
-    if (newMain) {
-        s->taskbars.main = main;
-        WatchShell(s);
-    }
-    std::vector<platform::Window> secondaries = SecondaryTaskbars();
-    std::vector<platform::Window> fresh = NewVisibleSecondaries(s->taskbars.list, secondaries);
-    if (!s->taskbars.hidden || !fresh.empty() || newMain) {
-        std::vector<platform::Window> all{s->taskbars.main};
-        all.insert(all.end(), s->taskbars.list.secondaries.begin(),
-                   s->taskbars.list.secondaries.end());
-        all.insert(all.end(), fresh.begin(), fresh.end());
-        StartGuard(s, all);
-        s->taskbars.hidden = true;
-    }
-    HideTaskbars(s->taskbars.main, secondaries, &s->taskbars.list);
+    desktop::HidePanels(s->desktop);
+    if (desktop::MainTaskbar(s->desktop) != s->events.shellsTaskbar) WatchShell(s);
 }
 
 // The frame, only while the player answers: a style change and a move wait for its thread.
@@ -128,13 +112,6 @@ void PutPlayerFrameBack(Session* s) {
     desktop::PutFrameBack(s->desktop, s->frame.saved);
 }
 
-// The taskbars that Velmora shows again at the end.
-std::vector<platform::Window> ShownTaskbars(const Session* s) {
-    std::vector<platform::Window> all = s->taskbars.list.secondaries;
-    all.push_back(s->taskbars.main);
-    return all;
-}
-
 // Everything back, once: first the desktop (the taskbars, the cursor with the input apart, the
 // black windows), then the player, which may hang: what waits for its thread is done only while
 // it answers. A frame it did not take back is the guard's, which gives it back once the player
@@ -142,14 +119,14 @@ std::vector<platform::Window> ShownTaskbars(const Session* s) {
 void PutDesktopBack(Session* s) {
     if (s->restored) return;
     s->restored = true;
-    if (s->settings->hideTaskbar) ShowTaskbarsAgain(s->taskbars.main, s->taskbars.list);
+    if (s->settings->hideTaskbar) desktop::ShowPanels(s->desktop, false);
     ShowCursorAgain(s);
     desktop::TrimCovers(s->desktop, 0);
     if (!platform::IsWindow(s->player.window)) return;
     PutPlayerFrameBack(s);
     if (s->frame.taken) {
         PutText(s->err,
-                s->guard.process != nullptr
+                desktop::Guarded(s->desktop)
                     ? "warning: MPlayer does not answer: its caption and frame come back "
                       "once it does\n"
                     : "warning: MPlayer does not answer: its caption and frame could not be "
@@ -198,8 +175,10 @@ bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
         // logon session may end as soon as this returns: everything goes back now.
         if (wParam != 0) {
             PutDesktopBack(s);
-            if (s->settings->hideTaskbar) WaitUntilShown(ShownTaskbars(s), kLogoffShownWaitMs);
-            EndGuardUnlessNeeded(s);
+            if (s->settings->hideTaskbar) {
+                desktop::WaitUntilTaskbarsShown(s->desktop, kLogoffShownWaitMs);
+            }
+            desktop::EndGuard(s->desktop);
             s->events.logonEnded = true;
         }
         *result = 0;
@@ -416,10 +395,8 @@ uint32_t FollowPlayerState(Session* s) {
     s->desk.behind = false;
     s->desk.behindOf = nullptr;
     s->desk.paddingClicked = s->desk.paddingActivated = false;
-    if (s->settings->hideTaskbar && s->taskbars.hidden) {
-        ShowTaskbarsAgain(s->taskbars.main, s->taskbars.list);
-        s->taskbars.list = HiddenTaskbars{};
-        s->taskbars.hidden = false;
+    if (s->settings->hideTaskbar && desktop::TaskbarsHidden(s->desktop)) {
+        desktop::ShowPanels(s->desktop, false);
     }
     ShowCursorAgain(s);
     return platform::kInfinite;
@@ -437,8 +414,9 @@ void FollowHotkey(Session* s) {
         // The guard keeps its order: the same taskbars are hidden again on the way back, with
         // no new guard to wait for.
         PutText(s->out, "black windows put aside by the hotkey\n");
-        if (s->settings->hideTaskbar && s->taskbars.hidden)
-            ShowTaskbarsAgain(s->taskbars.main, s->taskbars.list);
+        if (s->settings->hideTaskbar && desktop::TaskbarsHidden(s->desktop)) {
+            desktop::ShowPanels(s->desktop, true);
+        }
         ShowCursorAgain(s);
         // Last: under Wine the destroy of a black window that covers a whole monitor can hold
         // the thread for 2 s.
@@ -534,6 +512,7 @@ void OpenSession(Session* s, desktop::Desk* desk, const SessionSettings* setting
     s->area = area;
     s->box = ComputePlayerBox(area, settings->maxWidth, settings->maxHeight);
     s->runOn = settings->runOn;
+    desktop::BeginChanges(desk, err);
     ListenForBroadcasts(s);
 }
 
@@ -601,8 +580,6 @@ static void WatchPlayerMoves(Session* s) {
 static void MakePlayerBorderless(Session* s) {
     if (!desktop::ReadFrame(s->desktop, desktop::IdOf(s->player.window), &s->frame.saved))
         return;  // none to take off
-    s->frame.taken = true;
-    StartGuard(s, {});
     s->frame.taken = desktop::TakeFrameOff(s->desktop, s->frame.saved);
 }
 
@@ -620,7 +597,7 @@ static void ApplyPadding(Session* s, const PlayerMeasure& measure) {
 
 static void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
-    EndGuardUnlessNeeded(s);
+    desktop::EndGuard(s->desktop);
     ReleasePlayer(s);
     if (s->events.locationHook != nullptr) platform::UnhookWinEvent(s->events.locationHook);
     s->events.locationHook = nullptr;
@@ -700,10 +677,9 @@ bool TakeNewWindow(Session* s, platform::Window window) {
     PutText(s->out, "MPlayer made a new window: placed again\n");
     ShowCursorAgain(s);  // shared with the old window's thread, which may be another
     s->frame.taken = false;  // the old window's went with it
+    desktop::ForgetFrame(s->desktop);
     if (s->player.borderless &&
         desktop::ReadFrame(s->desktop, desktop::IdOf(window), &s->frame.saved)) {
-        s->frame.taken = true;
-        StartGuard(s, s->taskbars.hidden ? ShownTaskbars(s) : std::vector<platform::Window>{});
         s->frame.taken = desktop::TakeFrameOff(s->desktop, s->frame.saved);
     }
     PlayerMeasure now = desktop::MeasurePlayer(window);
@@ -773,7 +749,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
         desktop::ActivateWindow(s->desktop, s->player.window);
     }
     s->desk.knownForeground = desktop::ActiveWindowOf(s->desktop);
-    s->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    desktop::LookUpMainTaskbar(s->desktop);
     desktop::PointerAt(s->desktop, &s->desk.lastCursor.x, &s->desk.lastCursor.y);
     StartWatching(s);
 
@@ -794,7 +770,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
 
     PutDesktopBack(s);
     PutText(s->out, "finished ...\n");
-    EndGuardUnlessNeeded(s);
+    desktop::EndGuard(s->desktop);
 }
 
 void LayBlackout(Session* s) {
@@ -829,7 +805,7 @@ void WaitForTheBlackoutToEnd(Session* s) {
     }
     s->blackout.on = true;
     desktop::RaiseCovers(s->desktop);
-    s->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
+    desktop::LookUpMainTaskbar(s->desktop);
     intptr_t user = reinterpret_cast<intptr_t>(s);
     if (s->settings->hideTaskbar) WatchShell(s);
     // Our own black windows, should another program hide, move or destroy one.
@@ -853,7 +829,7 @@ void WaitForTheBlackoutToEnd(Session* s) {
     }
     PutDesktopBack(s);
     PutText(s->out, "the screens are lit again\n");
-    EndGuard(s);
+    desktop::EndGuard(s->desktop);
 }
 
 void CloseSession(Session* s) {

@@ -1,6 +1,6 @@
-// session: Velmora's run while the movie plays. Here, everything it changes on the desktop (the
-// hidden taskbars, the cursor, the player's frame) and how that is put back, the guard that puts
-// it back after a forced end, the wait for the player's end, and what --follow follows.
+// session: Velmora's run while the movie plays. Here, when it changes the desktop (the hidden
+// taskbars, the cursor, the player's frame, each under the desktop's guard) and how that is put
+// back, the wait for the player's end, and what --follow follows.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 
 #include "desktop/desktop.h"
 #include "desktop/win32_covers.h"
-#include "desktop/win32_taskbars.h"
 #include "monitors/monitor_set.h"
 #include "padding/layout.h"
 #include "placement/fitting.h"
@@ -18,7 +17,6 @@
 #include "platform/platform.h"
 #include "session/desk.h"
 #include "session/follow.h"
-#include "session/guard.h"
 #include "session/settings.h"
 
 // Where the player is when it is not on the screen.
@@ -77,6 +75,7 @@ struct SessionEvents {
     platform::Hook createHook = nullptr;      // windows made by every other process
     platform::Hook ownHook = nullptr;         // our own windows hidden, moved or destroyed
     platform::Window window = nullptr;        // hears what is broadcast, and the hotkey
+    platform::Window shellsTaskbar = nullptr;  // the main taskbar whose shell showHook watches
     bool locationSeen = false;
     bool playerHeard = false;  // events of the player's window come here (not under Wine)
     bool displaysChanged = false;
@@ -114,11 +113,9 @@ struct Session {
 
     PlayerState player;
     BlackState black;
-    // What is changed, to be put back once.
-    TaskbarsChanged taskbars;
+    // What is changed, to be put back once (the taskbars and the guard are the desktop's).
     FrameChanged frame;
     bool restored = false;
-    GuardState guard;
     SessionEvents events;
     // What the person at the desk does: the foreground, the mouse, the cursor.
     Desk desk;

@@ -469,16 +469,16 @@ bool AttachThreadInput(uint32_t from, uint32_t to, bool attach) {
         g_desktop.attachRefused || from == to) {
         return false;
     }
-    auto source = g_desktop.threads.find(from);
-    auto target = g_desktop.threads.find(to);
-    if (source == g_desktop.threads.end() || target == g_desktop.threads.end()) return false;
+    if (g_desktop.threads.count(from) == 0 || g_desktop.threads.count(to) == 0) return false;
+    auto& pairs = g_desktop.attachments;
+    auto pair = std::find(pairs.begin(), pairs.end(), std::make_pair(from, to));
     if (attach) {
-        // The thread takes the other's input state; its own cursor level goes with it.
-        source->second.input = target->second.input;
-        return true;
+        if (pair == pairs.end()) pairs.emplace_back(from, to);
+    } else {
+        if (pair == pairs.end()) return false;  // not attached
+        pairs.erase(pair);
     }
-    if (source->second.input == from) return false;  // not attached
-    source->second.input = from;
+    sim::ShareInputs();
     return true;
 }
 

@@ -115,7 +115,7 @@ struct SimThread {
     uint32_t id = 0;
     uint32_t process = 0;
     int32_t cursorLevel = 0;  // what this thread's ShowCursor calls added up to
-    uint32_t input = 0;       // the input state it uses: its own id, or the thread it attached to
+    uint32_t input = 0;  // the input state it uses: the least id of the threads that share it
     bool inMoveSize = false;  // the user drags or sizes one of its windows
     // It answers nothing until the clock reaches this (-1: it answers): a message sent to its
     // windows waits until then, one posted is done then.
@@ -233,6 +233,10 @@ struct Desktop {
     uint32_t shellThread = 0;  // the taskbars' thread, made with the first taskbar
     std::map<uint32_t, SimProcess> processes;
     std::map<uint32_t, SimThread> threads;
+    // AttachThreadInput's pairs (attaching, attached to) until detached: every thread joined by
+    // them, also through others, shares one input state, as Windows keeps them (Wine instead
+    // moves a thread that attaches again to the new input state alone).
+    std::vector<std::pair<uint32_t, uint32_t>> attachments;
     uint32_t nextId = 200;  // process and thread ids
     std::vector<platform::Message> queue;     // posted to the driver's thread
     std::vector<SentMessage> pendingSent;     // sent from other threads, served by PeekMessageA

@@ -41,6 +41,20 @@ TEST_F(SimDesktopTest, TheCursorCountBelongsToTheThreadInput) {
     EXPECT_TRUE(sim::CursorShownOver(player));
     EXPECT_TRUE(platform::AttachThreadInput(sim::kOwnThread, thread, false));
     EXPECT_FALSE(platform::AttachThreadInput(sim::kOwnThread, thread, false)); // not attached
+    // Attached to a second thread too, the three share one input state until each pair is
+    // detached: detaching from the one not attached to leaves the first pair as it is.
+    uintptr_t other = sim::AddPlayer("q", 0, 0, 640, 480);
+    uint32_t second = sim::WindowOf(other).thread;
+    ASSERT_TRUE(platform::AttachThreadInput(sim::kOwnThread, thread, true));
+    ASSERT_TRUE(platform::AttachThreadInput(sim::kOwnThread, second, true));
+    EXPECT_EQ(platform::ShowCursor(false), -1);
+    EXPECT_FALSE(sim::CursorShownOver(player));
+    EXPECT_FALSE(sim::CursorShownOver(other));
+    EXPECT_TRUE(platform::AttachThreadInput(sim::kOwnThread, second, false));
+    EXPECT_FALSE(sim::CursorShownOver(player));
+    EXPECT_TRUE(sim::CursorShownOver(other));
+    EXPECT_TRUE(platform::AttachThreadInput(sim::kOwnThread, thread, false));
+    EXPECT_TRUE(sim::CursorShownOver(player));
 }
 
 TEST_F(SimDesktopTest, SizableWindowsStayWithinTheTrackingSize) {

@@ -135,6 +135,8 @@ bool PlayerAnswer(SimWindow& window, int32_t* width, int32_t* height);
 void ApplyPosition(SimWindow& window, platform::Window insertAfter, int32_t x, int32_t y,
                    int32_t width, int32_t height, uint32_t flags);
 int32_t InputCount(uint32_t input);
+// Each thread's input state again from the attachments: the threads joined by them share one.
+void ShareInputs();
 // Whether the window's thread does not answer now; a message sent to it waits until it does.
 bool Hung(const SimWindow& window);
 void WaitForAnswer(const SimWindow& window);

@@ -422,6 +422,21 @@ intptr_t AnswerMessage(SimWindow& window, uint32_t message, uintptr_t wParam, in
     }
 }
 
+void ShareInputs() {
+    for (auto& [id, thread] : g_desktop.threads) thread.input = id;
+    // Joined until nothing changes: each pair gives both the lesser of their states.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& [from, to] : g_desktop.attachments) {
+            uint32_t& a = g_desktop.threads[from].input;
+            uint32_t& b = g_desktop.threads[to].input;
+            if (a == b) continue;
+            a = b = a < b ? a : b;
+            changed = true;
+        }
+    }
+}
+
 int32_t InputCount(uint32_t input) {
     int32_t count = 0;
     for (const auto& [id, thread] : g_desktop.threads) {

@@ -1,4 +1,4 @@
-#include "session/guard.h"
+#include "desktop/win32_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,26 +1,30 @@
-#include "session/guard.h"
+#include "desktop/win32_guard.h"
 
 #include <string>
 #include <vector>
 
+#include "desktop/win32_desktop.h"
 #include "desktop/win32_taskbars.h"
 #include "io/messages.h"
 #include "io/output.h"
-#include "session/desk.h"
-#include "session/session.h"
 
 // How long Velmora waits for an ended guard to be gone.
 constexpr uint32_t kGuardEndMs = 1000;
 
 // Ends the guard; at the end of the run waits (briefly) until it is gone, so that nothing of
 // Velmora outlives it.
-void EndGuard(Session* s, bool waitForItsEnd) {
-    if (s->guard.process == nullptr) return;
-    if (platform::TerminateProcess(s->guard.process, 0) && waitForItsEnd) {
-        platform::WaitForSingleObject(s->guard.process, kGuardEndMs);
+void EndGuard(GuardState* guard, bool waitForItsEnd) {
+    if (guard->process == nullptr) return;
+    if (platform::TerminateProcess(guard->process, 0) && waitForItsEnd) {
+        platform::WaitForSingleObject(guard->process, kGuardEndMs);
     }
-    platform::CloseHandle(s->guard.process);
-    s->guard.process = nullptr;
+    platform::CloseHandle(guard->process);
+    guard->process = nullptr;
+}
+
+void LeaveGuardRunning(GuardState* guard) {
+    platform::CloseHandle(guard->process);
+    guard->process = nullptr;
 }
 
 namespace {
@@ -50,34 +54,35 @@ GuardStart WaitForTheGuard(platform::Handle ready, platform::Handle guard) {
 
 }  // namespace
 
-void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
+GuardOrder OrderForThisProcess(const std::vector<platform::Window>& taskbars,
+                               const desktop::SavedFrame* frame) {
     GuardOrder order;
     order.process = platform::GetCurrentProcessId();
     platform::GetProcessCreationTime(platform::GetCurrentProcess(), &order.processCreated);
     for (platform::Window taskbar : taskbars) {
         if (taskbar != nullptr) order.taskbars.push_back(reinterpret_cast<uintptr_t>(taskbar));
     }
-    order.restoresPlayer = s->frame.taken;
-    if (s->frame.taken) order.frame = s->frame.saved;
-    // Starting a process can take long, and the player's input waits for a thread that shares
-    // it: a guard for a taskbar that came mid-movie starts with the input apart (the wait's
-    // next pass shares it again).
-    ShowCursorAgain(s);
+    order.restoresPlayer = frame != nullptr;
+    if (frame != nullptr) order.frame = *frame;
+    return order;
+}
+
+void StartGuard(GuardState* guard, const GuardOrder& order, FILE* err) {
     platform::GuardParent parent = platform::GuardParent::Shell;
     platform::Handle started = platform::StartGuardProgram(
         std::string(kGuardOption) + " " + FormatGuardOrder(order), &parent);
     if (started == nullptr) {
-        if (!s->guard.startWarned) {
-            s->guard.startWarned = true;
-            PutText(s->err, "warning: the taskbar guard could not be started: if Velmora is ended "
-                            "by force, run Velmora.exe --show-taskbar\n");
+        if (!guard->startWarned) {
+            guard->startWarned = true;
+            PutText(err, "warning: the taskbar guard could not be started: if Velmora is ended "
+                         "by force, run Velmora.exe --show-taskbar\n");
         }
         return;
     }
-    if (parent == platform::GuardParent::Refused && !s->guard.parentWarned) {
-        s->guard.parentWarned = true;
-        PutText(s->err, "warning: the guard could not be started outside Velmora's process tree: "
-                        "ending that tree ends the guard too\n");
+    if (parent == platform::GuardParent::Refused && !guard->parentWarned) {
+        guard->parentWarned = true;
+        PutText(err, "warning: the guard could not be started outside Velmora's process tree: "
+                     "ending that tree ends the guard too\n");
     }
     // Nothing is hidden before the guard watches: a kill at once after the hide is then
     // covered too. Messages are served meanwhile; the event is made or opened, whichever of
@@ -86,33 +91,23 @@ void StartGuard(Session* s, const std::vector<platform::Window>& taskbars) {
         GuardReadyEventName(order.process, platform::ProcessIdOf(started)));
     GuardStart how = ready != nullptr ? WaitForTheGuard(ready, started) : GuardStart::Late;
     if (ready != nullptr) platform::CloseHandle(ready);
-    if (how != GuardStart::Watches && !s->guard.readyWarned) {
-        s->guard.readyWarned = true;
-        PutText(s->err, how == GuardStart::Ended
-                            ? "warning: the taskbar guard ended as it started: if Velmora is ended "
-                              "by force, run Velmora.exe --show-taskbar\n"
-                            : "warning: the taskbar guard did not start in time: if Velmora is "
-                              "ended by force, run Velmora.exe --show-taskbar\n");
+    if (how != GuardStart::Watches && !guard->readyWarned) {
+        guard->readyWarned = true;
+        PutText(err, how == GuardStart::Ended
+                         ? "warning: the taskbar guard ended as it started: if Velmora is ended "
+                           "by force, run Velmora.exe --show-taskbar\n"
+                         : "warning: the taskbar guard did not start in time: if Velmora is "
+                           "ended by force, run Velmora.exe --show-taskbar\n");
     }
     // The new guard knows all that the old one knew: only once it watches does the old one go.
     // One that ended is gone; one that is late is kept only where there is no old one.
-    if (how == GuardStart::Watches || (how == GuardStart::Late && s->guard.process == nullptr)) {
-        EndGuard(s, false);
-        s->guard.process = started;
+    if (how == GuardStart::Watches || (how == GuardStart::Late && guard->process == nullptr)) {
+        EndGuard(guard, false);
+        guard->process = started;
         return;
     }
     if (how == GuardStart::Late) platform::TerminateProcess(started, 0);
     platform::CloseHandle(started);
-}
-
-// Ends the guard unless it still has the player's frame to give back.
-void EndGuardUnlessNeeded(Session* s) {
-    if (s->frame.taken && platform::IsWindow(s->player.window)) {
-        platform::CloseHandle(s->guard.process);  // it goes on by itself
-        s->guard.process = nullptr;
-        return;
-    }
-    EndGuard(s);
 }
 
 int RunGuard(const GuardOrder& order) {
@@ -141,9 +136,7 @@ int RunGuard(const GuardOrder& order) {
         shown.push_back(taskbar);
     }
     if (order.restoresPlayer) {
-        desktop::Desk* desk = desktop::Open(nullptr);
-        desktop::PutFrameBack(desk, order.frame);
-        desktop::Close(desk);
+        desktop::PutWindowFrameBack(order.frame);
     }
     WaitUntilShown(shown, kShownWaitMs);
     return 0;

@@ -10,12 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
+#include "desktop/guard_order.h"
 #include "platform/platform.h"
-#include "session/guard_order.h"
-
-struct Session;
 
 // A run's guard: its process while it watches, and the warnings said once each (it could not
 // start, it started within Velmora's process tree, it did not say in time that it watches).
@@ -26,15 +25,21 @@ struct GuardState {
     bool readyWarned = false;
 };
 
-// A new guard for what the run has changed (the taskbars given, the player's frame), started
-// with the input apart and waited for (messages served) until it watches; only then does the
-// old one go. A guard that cannot start, or is late, is one warning each.
-void StartGuard(Session* session, const std::vector<platform::Window>& taskbars);
+// What the guard of a run is to put back, as the run changed it so far: the taskbars given
+// (the null ones left out) and the player's frame when frame is not null.
+GuardOrder OrderForThisProcess(const std::vector<platform::Window>& taskbars,
+                               const desktop::SavedFrame* frame);
+
+// A new guard with that order, waited for (messages served) until it watches; only then does
+// the old one go. A guard that cannot start, or is late, is one warning each on err. The input
+// is to be apart from the player's first: starting a process can take long, and the player's
+// input would wait for a thread that shares it.
+void StartGuard(GuardState* guard, const GuardOrder& order, FILE* err);
 // Ends the guard; at the end of the run waits (briefly) until it is gone, so that nothing of
 // Velmora outlives it.
-void EndGuard(Session* session, bool waitForItsEnd = true);
-// Ends the guard unless it still has the player's frame to give back (a player that hangs).
-void EndGuardUnlessNeeded(Session* session);
+void EndGuard(GuardState* guard, bool waitForItsEnd = true);
+// Lets the guard go on by itself (it has a frame to give back once the player answers).
+void LeaveGuardRunning(GuardState* guard);
 
 // The guard's run: waits for Velmora's process, then puts back what the order says. Status 0.
 int RunGuard(const GuardOrder& order);

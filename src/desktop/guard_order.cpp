@@ -1,4 +1,4 @@
-#include "session/guard_order.h"
+#include "desktop/guard_order.h"
 
 #include <cstdint>
 #include <limits>
