@@ -41,6 +41,7 @@ struct DeskRun {
     std::vector<PaddingEntry> layout;  // the black's rectangles, without their lines
     desktop::SavedFrame frame;
     bool frameTaken = false;
+    bool wasMaximized = false;         // maximized again at the end
     int32_t runOn = 0;                 // the target; monitor 0 while the one asked for is gone
     bool minimized = false;
     bool aside = false;                // stepped aside by the hotkey
@@ -176,6 +177,10 @@ void PutDesktopBack(DeskRun* r) {
     if (r->frameTaken) {
         desktop::PutFrameBack(r->desk, r->frame);
         r->frameTaken = false;
+    }
+    if (r->wasMaximized && desktop::Exists(r->desk, r->player) &&
+        !desktop::Minimized(r->desk, r->player)) {
+        desktop::Maximize(r->desk, r->player);
     }
 }
 
@@ -466,6 +471,9 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     }
 
     r->process = facts.process;
+    // Maximized, the window manager holds it where it is: restored first, maximized at the end.
+    r->wasMaximized = desktop::Maximized(desk, r->player);
+    if (r->wasMaximized) desktop::Restore(desk, r->player);
     if (settings.borderless) r->frameTaken = TakeTheFrameOff(desk, r->player, &r->frame);
     PlacementResult placement = Place(r, nullptr);
     r->movie = placement.movie;

@@ -228,6 +228,42 @@ TEST_F(DeskRunTest, AMinimizedPlayerLeavesTheScreensAndComesBackToThem) {
     EXPECT_TRUE(model::Find(desk, panel)->facts.shown);
 }
 
+TEST_F(DeskRunTest, AMaximizedPlayerIsRestoredFirstAndMaximizedAgainAtTheEnd) {
+    // Maximized, the window manager holds the player where it is and the movie's shape is
+    // lost in it: restored, it is fitted by its own shape; maximized again after a stop, left
+    // alone when it went.
+    for (bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "a stop" : "the window destroyed");
+        Open(true);
+        Capture o;
+        desktop::WindowId player =
+            model::AddWindow(desk, "MPlayer", "MPlayer", Box{100, 100, 640, 360});
+        model::MaximizeAs(desk, player, Box{1, 20, 1918, 1055});
+        if (stopped) {
+            model::StopAt(desk, 4000);
+        } else {
+            model::DestroyAt(desk, player, 4000);
+        }
+        EXPECT_EQ(PlayOnDesk(desk, settings, o.file(), err.file()), 0);
+        EXPECT_NE(o.Text().find("movie(size: 640 x 360, aspect: 1.78)\n"), std::string::npos)
+            << o.Text();
+        EXPECT_NE(o.Text().find("MPlayer has a new position (-1, -20, 1922, 1101)\n"),
+                  std::string::npos)
+            << o.Text();
+        const std::vector<std::string>& log = model::Log(desk);
+        size_t restored = Position(log, "restored from maximized@0");
+        ASSERT_NE(restored, std::string::npos);
+        EXPECT_LT(restored, Position(log, "placed"));
+        EXPECT_EQ(Position(log, "placement of a maximized window ignored"), std::string::npos);
+        EXPECT_EQ(Position(log, "maximized@4000") != std::string::npos, stopped);
+        if (stopped) {
+            EXPECT_TRUE(model::Find(desk, player)->maximized);
+        }
+        desktop::Close(desk);
+        desk = nullptr;
+    }
+}
+
 // Hidden from the wait's start; shown at the first motion, hidden again after the stillness
 // asked for; motion is heard only while the cursor is hidden.
 TEST_F(DeskRunTest, TheCursorHidesWhileTheMouseIsStill) {

@@ -65,6 +65,16 @@ bool Exists(Desk* desk, WindowId window) {
     return Facts(desk, window, &facts);
 }
 
+bool Minimized(Desk* desk, WindowId window) {
+    WindowFacts facts;
+    return Facts(desk, window, &facts) && facts.minimized;
+}
+
+bool Visible(Desk* desk, WindowId window) {
+    WindowFacts facts;
+    return Facts(desk, window, &facts) && facts.shown;
+}
+
 // Once: a panel that comes while others are hidden (tint2 restarted) is left as it is.
 void HidePanels(Desk* desk) {
     std::vector<SavedPanel>* hidden = HiddenPanels(desk);

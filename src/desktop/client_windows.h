@@ -1,7 +1,7 @@
 // What the desktops that list client windows (X11 and its model) share: the player's lookup
 // over the list (their FindPlayer), and, defined here for both, the placement's calls
-// (MeasureWindow, MoveWindow, Answers, DotsPerInch, Exists) on a window's facts and the panels'
-// hiding (HidePanels, ShowPanels) one by one.
+// (MeasureWindow, MoveWindow, Answers, DotsPerInch, Exists), a window's state (Minimized,
+// Visible) from its facts, and the panels' hiding (HidePanels, ShowPanels) one by one.
 #pragma once
 
 #include <string>

@@ -123,6 +123,23 @@ uint32_t DotsPerInch(Desk* desk, WindowId window);
 // Whether the window is still there.
 bool Exists(Desk* desk, WindowId window);
 
+// The window's state. Minimized: on X11 unmapped with WM_STATE Iconic. Visible: on X11 mapped;
+// on Windows WS_VISIBLE, which a minimized window keeps. Maximized both ways, as the window
+// manager keeps it (X11: _NET_WM_STATE_MAXIMIZED_VERT and _HORZ; false without a window
+// manager, where nobody holds a window to a size).
+bool Minimized(Desk* desk, WindowId window);
+bool Visible(Desk* desk, WindowId window);
+bool Maximized(Desk* desk, WindowId window);
+// Back to its normal state, from minimized or maximized (a window the window manager keeps
+// maximized does not take the rectangle it is given). Windows: at once; a restore from
+// minimized may give back the maximized window, to be restored again. X11: asked of the window
+// manager (an iconic window mapped, the maximized state removed), and waited for briefly (the
+// state gone, and the size changed; 500 ms at most, a stop ends it sooner), so that what is
+// measured next is the normal window.
+void Restore(Desk* desk, WindowId window);
+// Maximized (again: the run's end, for a player that was).
+void Maximize(Desk* desk, WindowId window);
+
 // --borderless. What the frame is now, into *saved: false when there is none to take off
 // (Windows: no caption, sizing frame or edge). A guard that is to put it back after a forced
 // end is given *saved before the frame goes.

@@ -130,6 +130,14 @@ void DestroyAt(Desk* d, WindowId window, uint64_t atMs) {
                        window, Happened::Gone});
 }
 
+void MaximizeAs(Desk* d, WindowId window, const Box& client) {
+    ModelWindow* w = Find(d, window);
+    if (w == nullptr || !d->windowManager) return;
+    if (!w->maximized) w->normal = w->facts.client;
+    w->maximized = true;
+    w->facts.client = client;
+}
+
 void MinimizeAt(Desk* d, WindowId window, uint64_t atMs) {
     Schedule(d, Change{atMs, [window](Desk* desk) {
                            if (ModelWindow* w = Find(desk, window)) {
@@ -256,6 +264,11 @@ bool Facts(Desk* d, WindowId window, WindowFacts* facts) {
 bool PlaceClient(Desk* d, WindowId window, const Box& client) {
     model::ModelWindow* w = model::Find(d, window);
     if (w == nullptr || client.width <= 0 || client.height <= 0) return false;
+    // openbox holds a maximized window where it is.
+    if (w->maximized) {
+        Note(d, "placement of a maximized window ignored");
+        return true;
+    }
     Box placed = client;
     // openbox keeps the shape that the window's aspect hints fix (1200 x 400 asked of a 16:9
     // client gives 1200 x 675); without a window manager nobody does.
@@ -267,6 +280,38 @@ bool PlaceClient(Desk* d, WindowId window, const Box& client) {
     ++w->placements;
     Note(d, "placed " + Text(placed));
     return true;
+}
+
+bool Maximized(Desk* d, WindowId window) {
+    model::ModelWindow* w = model::Find(d, window);
+    return w != nullptr && w->maximized;
+}
+
+void Restore(Desk* d, WindowId window) {
+    model::ModelWindow* w = model::Find(d, window);
+    if (w == nullptr) return;
+    if (w->facts.minimized) {
+        w->facts.minimized = false;
+        w->facts.shown = true;
+        Note(d, "restored from minimized");
+    }
+    if (w->maximized) {
+        w->maximized = false;
+        w->facts.client = w->normal;
+        Note(d, "restored from maximized");
+    }
+}
+
+void Maximize(Desk* d, WindowId window) {
+    model::ModelWindow* w = model::Find(d, window);
+    if (w == nullptr || !d->windowManager) return;
+    // The work area of the first monitor, as openbox gives it less its frame.
+    const MonitorEntry& m = d->monitors.front();
+    model::MaximizeAs(d, window,
+                      Box{m.x + d->frame.left, m.y + d->frame.top,
+                          m.width - d->frame.left - d->frame.right,
+                          m.height - d->frame.top - d->frame.bottom});
+    Note(d, "maximized");
 }
 
 bool ReadFrame(Desk* d, WindowId window, SavedFrame* saved) {

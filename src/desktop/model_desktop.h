@@ -20,6 +20,8 @@ struct ModelWindow {
     bool hasHints = false;            // _MOTIF_WM_HINTS
     uint64_t hints[5] = {};
     std::vector<uint64_t> state;      // _NET_WM_STATE
+    bool maximized = false;           // as the window manager keeps it: it takes no placement
+    Box normal;                       // the client before it was maximized
     int placements = 0;               // PlaceClient calls
 };
 
@@ -47,6 +49,8 @@ WindowId AddPanel(Desk* desk, const Box& client);
 void AddWindowAt(Desk* desk, const std::string& title, const Box& client, uint32_t process,
                  uint64_t atMs, uint64_t destroyAtMs);
 ModelWindow* Find(Desk* desk, WindowId window);
+// The window maximized by the window manager, its client there (the normal one kept).
+void MaximizeAs(Desk* desk, WindowId window, const Box& client);
 
 void Schedule(Desk* desk, const Change& change);
 // The usual changes: the window destroyed, minimized, restored; the pointer moved; a signal.

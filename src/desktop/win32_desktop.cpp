@@ -134,6 +134,20 @@ uint32_t DotsPerInch(Desk*, WindowId window) {
 
 bool Exists(Desk*, WindowId window) { return platform::IsWindow(WindowOf(window)); }
 
+bool Minimized(Desk*, WindowId window) { return platform::IsIconic(WindowOf(window)); }
+
+bool Visible(Desk*, WindowId window) { return platform::IsWindowVisible(WindowOf(window)); }
+
+bool Maximized(Desk*, WindowId window) { return platform::IsZoomed(WindowOf(window)); }
+
+void Restore(Desk*, WindowId window) {
+    platform::ShowWindow(WindowOf(window), platform::kSwRestore);
+}
+
+void Maximize(Desk*, WindowId window) {
+    platform::ShowWindow(WindowOf(window), platform::kSwShowMaximized);
+}
+
 bool ReadMonitors(Desk*, MonitorSet* set, FILE* err) {
     if (err != nullptr) return ReadSystemMonitors(set, err);
     MonitorSet system = BuildSystemMonitorSet();

@@ -63,7 +63,7 @@ struct Desk {
     int screen = 0;
     Atom netWmName, utf8String, wmState, netWmPid, netWmWindowType, dockType, frameExtents,
         clientListStacking, clientList, supportingWmCheck, moveResize, motifHints, netWmState,
-        activeWindow;
+        activeWindow, maximizedVert, maximizedHorz;
     std::vector<Window> covers;
     bool fixes = false;
     bool cursorHidden = false;
@@ -657,6 +657,8 @@ Desk* Open(FILE* err) {
     d->motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     d->netWmState = XInternAtom(display, "_NET_WM_STATE", False);
     d->activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    d->maximizedVert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    d->maximizedHorz = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     int event, error;
     d->fixes = XFixesQueryExtension(display, &event, &error);
     int xiEvent, xiError;
@@ -1043,6 +1045,62 @@ void Activate(Desk* d, WindowId window) {
     if (WindowManagerCheck(d) == 0) return;
     // Source 2, from a pager: the person's own choice.
     SendToWindowManager(d, Window(window), d->activeWindow, {2, CurrentTime});
+}
+
+bool Maximized(Desk* d, WindowId window) {
+    if (WindowManagerCheck(d) == 0) return false;
+    bool vertically = false, horizontally = false;
+    for (unsigned long atom : Longs(d, Window(window), d->netWmState, XA_ATOM)) {
+        vertically = vertically || Atom(atom) == d->maximizedVert;
+        horizontally = horizontally || Atom(atom) == d->maximizedHorz;
+    }
+    return vertically && horizontally;
+}
+
+namespace {
+
+// How long a restore is waited for, looked at this often.
+constexpr int kRestoreMs = 500;
+constexpr int kRestoreLookMs = 10;
+
+// _NET_WM_STATE's actions.
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+
+void AskMaximized(Desk* d, Window w, long action) {
+    // Source 2, from a pager, as for the activation.
+    SendToWindowManager(d, w, d->netWmState,
+                        {action, long(d->maximizedVert), long(d->maximizedHorz), 2});
+}
+
+}  // namespace
+
+void Restore(Desk* d, WindowId window) {
+    const Window w = Window(window);
+    const bool iconic = Iconic(d, w);
+    const bool maximized = Maximized(d, window);
+    if (!iconic && !maximized) return;
+    XWindowAttributes before;
+    if (!XGetWindowAttributes(d->display, w, &before)) return;
+    // A map takes an iconic window back to its normal state.
+    if (iconic) XMapWindow(d->display, w);
+    if (maximized) AskMaximized(d, w, kStateRemove);
+    XFlush(d->display);
+    // openbox drops the state before it gives the window its normal size: both are waited for.
+    const timespec look{0, kRestoreLookMs * 1000000L};
+    for (int waited = 0; waited < kRestoreMs && !StopCaught(d); waited += kRestoreLookMs) {
+        XWindowAttributes now;
+        if (!XGetWindowAttributes(d->display, w, &now)) return;
+        const bool resized = now.width != before.width || now.height != before.height;
+        if (!Iconic(d, w) && !Maximized(d, window) && (!maximized || resized)) return;
+        nanosleep(&look, nullptr);
+    }
+}
+
+void Maximize(Desk* d, WindowId window) {
+    if (WindowManagerCheck(d) == 0) return;
+    AskMaximized(d, Window(window), kStateAdd);
+    XFlush(d->display);
 }
 
 bool HidePanel(Desk* d, const WindowFacts& panel, SavedPanel* saved) {

@@ -170,7 +170,10 @@ void FollowForeground(Session* s) {
         // to be in front.
         if (front != s->player.window) {
             // Not to a player that hid itself (it may be closing), nor to one that hangs.
-            if (!platform::IsWindowVisible(s->player.window) || !PlayerAnswers(s)) return;
+            if (!desktop::Visible(s->desktop, desktop::IdOf(s->player.window)) ||
+                !PlayerAnswers(s)) {
+                return;
+            }
             desktop::ActivateWindow(s->desktop, s->player.window);
             front = desktop::ActiveWindowOf(s->desktop);
             s->desk.knownForeground = front;

@@ -122,7 +122,7 @@ void PutDesktopBack(Session* s) {
     if (s->settings->hideTaskbar) desktop::ShowPanels(s->desktop, false);
     ShowCursorAgain(s);
     desktop::TrimCovers(s->desktop, 0);
-    if (!platform::IsWindow(s->player.window)) return;
+    if (!desktop::Exists(s->desktop, desktop::IdOf(s->player.window))) return;
     PutPlayerFrameBack(s);
     if (s->frame.taken) {
         PutText(s->err,
@@ -133,9 +133,10 @@ void PutDesktopBack(Session* s) {
                       "given back\n");
         return;
     }
-    if (s->frame.wasMaximized && !platform::IsIconic(s->player.window) &&
-        desktop::WindowAnswers(s->player.window)) {
-        platform::ShowWindow(s->player.window, platform::kSwShowMaximized);
+    const desktop::WindowId player = desktop::IdOf(s->player.window);
+    if (s->frame.wasMaximized && !desktop::Minimized(s->desktop, player) &&
+        desktop::Answers(s->desktop, player)) {
+        desktop::Maximize(s->desktop, player);
     }
 }
 
@@ -351,11 +352,12 @@ void PlaceAgain(Session* s) {
 // where the player now is). A line says each change.
 // Gives how soon it wants to look again (kInfinite: no sooner than the poll).
 uint32_t FollowPlayerState(Session* s) {
-    PlayerAway now = platform::IsIconic(s->player.window)           ? PlayerAway::Minimized
-                     : !platform::IsWindowVisible(s->player.window) ? PlayerAway::Hidden
-                                                             : PlayerAway::No;
+    const desktop::WindowId player = desktop::IdOf(s->player.window);
+    PlayerAway now = desktop::Minimized(s->desktop, player)  ? PlayerAway::Minimized
+                     : !desktop::Visible(s->desktop, player) ? PlayerAway::Hidden
+                                                              : PlayerAway::No;
     if (now != PlayerAway::Hidden) s->player.hiddenSeen = false;
-    if (now == s->player.away || !platform::IsWindow(s->player.window)) return platform::kInfinite;
+    if (now == s->player.away || !desktop::Exists(s->desktop, player)) return platform::kInfinite;
     if (now == PlayerAway::Hidden && s->player.away == PlayerAway::No) {
         // A window that is being destroyed is hidden first, under Wine for up to 2 s: hidden
         // counts once it has stayed so, and a player that closes says nothing of it.
@@ -556,12 +558,13 @@ static PlacementResult PlaceFollowingTheScreens(Session* s) {
 
 static void RestorePlayer(Session* s) {
     // Minimized from maximized, a restore gives the maximized window back: twice at most.
+    const desktop::WindowId player = desktop::IdOf(s->player.window);
     for (int i = 0; i < 2; ++i) {
-        bool zoomed = platform::IsZoomed(s->player.window);
+        bool zoomed = desktop::Maximized(s->desktop, player);
         s->frame.wasMaximized = s->frame.wasMaximized || zoomed;
-        if (!zoomed && !platform::IsIconic(s->player.window)) return;
-        if (!desktop::WindowAnswers(s->player.window)) return;  // placed as it is, or not at all
-        platform::ShowWindow(s->player.window, platform::kSwRestore);
+        if (!zoomed && !desktop::Minimized(s->desktop, player)) return;
+        if (!desktop::Answers(s->desktop, player)) return;  // placed as it is, or not at all
+        desktop::Restore(s->desktop, player);
     }
 }
 
@@ -697,7 +700,8 @@ bool TakeNewWindow(Session* s, platform::Window window) {
 // foreground only).
 void ServeTheWindow(Session* s) {
     while (!desktop::StopCaught(s->desktop) && !s->events.logonEnded &&
-           !s->player.movieEnded && platform::IsWindow(s->player.window)) {
+           !s->player.movieEnded &&
+           desktop::Exists(s->desktop, desktop::IdOf(s->player.window))) {
         bool full = s->events.woken ||
                     int32_t(platform::GetTickCount() - s->events.nextFullLookMs) >= 0;
         s->events.woken = false;
@@ -760,7 +764,8 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
         ServeTheWindow(s);
         const SessionSettings& o = *s->settings;
         if (!o.follow || o.findNewWindow == nullptr || desktop::StopCaught(s->desktop) ||
-            s->events.logonEnded || s->player.movieEnded || platform::IsWindow(s->player.window)) {
+            s->events.logonEnded || s->player.movieEnded ||
+            desktop::Exists(s->desktop, desktop::IdOf(s->player.window))) {
             break;
         }
         platform::Window next = NewWindowOfThePlayer(s);

@@ -307,6 +307,54 @@ class WithOpenbox(PlayerCase):
         self.assertTrue(out.endswith("finished ...\n"))
 
 
+    def test_a_maximized_mpv_is_fitted_by_its_movie_and_maximized_again(self):
+        # openbox holds a maximized window where it is, and mpv letterboxes the clip in it.
+        mpv = self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                                 "--osd-level=0", "--no-osc", "--window-maximized=yes",
+                                 ARGS.clip], "clip.mkv - mpv")
+        window = self.display.window_id("clip.mkv - mpv")
+        maximized = "_NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ"
+        self.assertIn(maximized, self.display.property(window, "_NET_WM_STATE"))
+        run = self.start_velmora("--player-title-match", "* - mpv")
+        self.until_waiting(run)
+        self.assertIn("movie(size: %d x %d, aspect: 1.78)\n" % CLIP_SIZE, self.output(run))
+        self.assertNotIn("MAXIMIZED", self.display.property(window, "_NET_WM_STATE"))
+        self.check_screen(fitted(self.monitors[0]))
+        run.send_signal(signal.SIGINT)
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(wait_until(
+            lambda: maximized in self.display.property(window, "_NET_WM_STATE"), 5))
+        mpv.kill()
+
+    def test_a_minimized_mpv_gives_the_screens_back_until_it_is_restored(self):
+        # A minimize is an unmap with WM_STATE Iconic: no end. The black and the hidden panel go,
+        # and come back with the player.
+        panel = self.display.window_id("tint2")
+        mpv = self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                                 "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        window = self.display.window_id("clip.mkv - mpv")
+        run = self.start_velmora("--player-title-match", "* - mpv", "--hide-taskbar")
+        self.until_waiting(run)
+        self.assertTrue(wait_until(lambda: not self.display.mapped(panel), 5))
+        self.display.command([ARGS.probe, "iconify", window])
+        self.assertTrue(wait_until(lambda: "MPlayer is minimized: padding hidden\n"
+                                   in self.output(run), 5), self.output(run))
+        self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
+        self.assertTrue(wait_until(lambda: self.display.screenshot()[2][:3] == b"\xff\xff\xff",
+                                   5))
+        self.assertIsNone(run.poll())
+        self.display.command([ARGS.probe, "activate", window])
+        self.assertTrue(wait_until(lambda: "MPlayer is back\n" in self.output(run), 5))
+        self.assertTrue(wait_until(lambda: not self.display.mapped(panel), 5))
+        time.sleep(0.3)  # the covers drawn
+        self.check_screen(fitted(self.monitors[0]))
+        mpv.kill()
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.endswith("finished ...\n"))
+        self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
+
     def test_show_taskbar_maps_a_panel_that_nobody_put_back(self):
         panel = self.display.window_id("tint2")
         self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",

@@ -7,6 +7,8 @@
  *                              a window of its own; prints "<ms> mapped" once the server has it.
  *   x11_probe activate <window>  asks the window manager to make it the active window, as the
  *                              person does with a pager or a panel.
+ *   x11_probe iconify <window>  asks the window manager to minimize it (WM_CHANGE_STATE), as
+ *                              the person does with its frame's button.
  *   x11_probe press <key>      Ctrl+Alt and the key (a keysym name: b, F12) pressed and released
  *                              as a keyboard does (XTEST).
  *   x11_probe hold <key>       takes Ctrl+Alt and the key for itself, as another program's
@@ -187,6 +189,11 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && strcmp(argv[1], "activate") == 0) {
         return activate(display, (Window)strtoul(argv[2], NULL, 0));
+    }
+    if (argc == 3 && strcmp(argv[1], "iconify") == 0) {
+        XIconifyWindow(display, (Window)strtoul(argv[2], NULL, 0), DefaultScreen(display));
+        XSync(display, False);
+        return 0;
     }
     if (argc == 3 && strcmp(argv[1], "press") == 0) return press(display, argv[2]);
     if (argc == 3 && strcmp(argv[1], "hold") == 0) hold(display, argv[2]);
