@@ -1,11 +1,12 @@
 // The desktop interface on the Windows platform layer (the real API, or the simulated desktop
 // in the tests). It holds what the Windows run takes through the interface so far: the windows
-// and their geometry (the taskbars as its panels, hidden under the guard: win32_taskbars.h,
-// win32_guard.h), the placement's measure and moves, the black's covers (win32_covers.h), the
-// monitors, --show-taskbar, the cursor and the input shared with the player, the pointer and its
-// motion, the foreground, the marks, the hotkey, and the stops and the pause of a look (Ctrl+C,
-// the console's close, the logoff: the console handler's, see win32_interruption.h); the
-// player's lookup and its frame are in win32_lookup.cpp and win32_frame.cpp.
+// and their geometry and state (the taskbars as its panels, hidden under the guard:
+// win32_taskbars.h, win32_guard.h), the placement's measure and moves, the black's covers
+// (win32_covers.h), the monitors, --show-taskbar, the cursor and the input shared with the
+// player, the pointer and its motion, the foreground, the marks, the hotkey, the window events
+// and the wait for them, and the stops and the pause of a look (Ctrl+C, the console's close, the
+// logoff: the console handler's, see win32_interruption.h); the player's lookup and its frame
+// are in win32_lookup.cpp and win32_frame.cpp.
 #include "desktop/win32_desktop.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "desktop/win32_guard.h"
 #include "desktop/win32_interruption.h"
 #include "desktop/win32_taskbars.h"
+#include "io/messages.h"
 #include "monitors/enumeration.h"
 #include "placement/fitting.h"
 #include "values/geometry.h"
@@ -40,6 +42,19 @@ struct Desk {
     std::vector<platform::Window> lastShown;  // by the last ShowPanels
     bool frameHeld = false;
     SavedFrame frame;
+    // The run's window events (HearEventsOn and the Watch calls).
+    const EventTarget* events = nullptr;
+    platform::Handle playerProcess = nullptr;
+    uint32_t playerProcessId = 0;
+    platform::Hook movesHook = nullptr;
+    platform::Hook destroyHook = nullptr;  // also the player's windows shown and hidden
+    platform::Hook minimizeHook = nullptr;
+    platform::Hook showHook = nullptr;
+    bool shellWanted = false;                 // a new main taskbar's shell is watched too
+    platform::Hook foregroundHook = nullptr;  // every process's
+    platform::Hook createHook = nullptr;      // windows made by every other process
+    platform::Hook ownHook = nullptr;         // our own windows hidden, moved or destroyed
+    bool woken = false;                       // see Wake
 };
 
 // The interface's modifiers are the system's own.
@@ -251,7 +266,10 @@ bool TaskbarsHidden(Desk* d) { return d->taskbars.hidden; }
 void HidePanels(Desk* d) {
     platform::Window main = platform::FindWindowA(kMainTaskbarClass, nullptr);
     bool newMain = main != nullptr && main != d->taskbars.main;
-    if (newMain) d->taskbars.main = main;
+    if (newMain) {
+        d->taskbars.main = main;
+        if (d->shellWanted) WatchShell(d);
+    }
     std::vector<platform::Window> secondaries = SecondaryTaskbars();
     std::vector<platform::Window> fresh = NewVisibleSecondaries(d->taskbars.list, secondaries);
     if (!d->taskbars.hidden || !fresh.empty() || newMain) {
@@ -271,6 +289,136 @@ void ShowPanels(Desk* d, bool forAWhile) {
     if (forAWhile) return;
     d->taskbars.list = HiddenTaskbars{};
     d->taskbars.hidden = false;
+}
+
+namespace {
+
+void OnWinEvent(platform::Hook hook, uint32_t event, platform::Window window, int32_t object,
+                int32_t child, intptr_t user) {
+    Desk* d = reinterpret_cast<Desk*>(user);
+    if (object != platform::kObjIdWindow || child != platform::kChildIdSelf) return;
+    if (d->events == nullptr || d->events->fn == nullptr) return;
+    EventSource source = EventSource::Own;
+    if (hook == d->movesHook) {
+        source = EventSource::PlayerMoves;
+    } else if (hook == d->destroyHook || hook == d->minimizeHook) {
+        source = EventSource::Player;
+    } else if (hook == d->showHook) {
+        source = EventSource::Shell;
+    } else if (hook == d->foregroundHook) {
+        source = EventSource::Foreground;
+    } else if (hook == d->createHook) {
+        source = EventSource::Made;
+    }
+    d->events->fn(source, event, window, d->events->user);
+}
+
+platform::Hook Hook(Desk* d, uint32_t first, uint32_t last, uint32_t process, uint32_t flags) {
+    return platform::SetWinEventHook(first, last, &OnWinEvent, reinterpret_cast<intptr_t>(d),
+                                     process, 0, flags);
+}
+
+void Unhook(platform::Hook* hook) {
+    if (*hook != nullptr) platform::UnhookWinEvent(*hook);
+    *hook = nullptr;
+}
+
+}  // namespace
+
+void HearEventsOn(Desk* d, const EventTarget* target) { d->events = target; }
+
+void WatchPlayerMoves(Desk* d, uint32_t process) {
+    // Its new titles too: found by a pattern, a player that names itself otherwise is done.
+    if (process == 0) return;
+    d->movesHook = Hook(d, platform::kEventObjectLocationChange, platform::kEventObjectNameChange,
+                        process, platform::kWinEventOutOfContext);
+}
+
+void WatchPlayer(Desk* d, uint32_t process) {
+    d->playerProcess = platform::OpenProcess(platform::kSynchronize, process);
+    d->playerProcessId = process;
+    if (process == 0) return;
+    d->destroyHook = Hook(d, platform::kEventObjectDestroy, platform::kEventObjectHide, process,
+                          platform::kWinEventOutOfContext);
+    d->minimizeHook = Hook(d, platform::kEventSystemMinimizeStart,
+                           platform::kEventSystemMinimizeEnd, process,
+                           platform::kWinEventOutOfContext);
+}
+
+platform::Handle PlayerProcess(Desk* d) { return d->playerProcess; }
+
+void WatchShell(Desk* d) {
+    d->shellWanted = true;
+    Unhook(&d->showHook);
+    uint32_t shell = 0;
+    if (platform::GetWindowThreadProcessId(d->taskbars.main, &shell) != 0) {
+        d->showHook = Hook(d, platform::kEventObjectShow, platform::kEventObjectShow, shell,
+                           platform::kWinEventOutOfContext);
+    }
+}
+
+void WatchForeground(Desk* d) {
+    d->foregroundHook = Hook(d, platform::kEventSystemForeground, platform::kEventSystemForeground,
+                             0, platform::kWinEventOutOfContext);
+}
+
+void WatchMade(Desk* d) {
+    d->createHook = Hook(d, platform::kEventObjectCreate, platform::kEventObjectCreate, 0,
+                         platform::kWinEventOutOfContext | platform::kWinEventSkipOwnProcess);
+}
+
+void WatchOwnWindows(Desk* d) {
+    d->ownHook = Hook(d, platform::kEventObjectDestroy, platform::kEventObjectLocationChange,
+                      platform::GetCurrentProcessId(), platform::kWinEventOutOfContext);
+}
+
+bool PlayerWatched(Desk* d) { return d->destroyHook != nullptr; }
+
+bool ShellWatched(Desk* d) { return d->showHook != nullptr; }
+
+void UnhookPlayerMoves(Desk* d) { Unhook(&d->movesHook); }
+
+void StopWatching(Desk* d) {
+    for (platform::Hook* hook : {&d->destroyHook, &d->minimizeHook, &d->showHook, &d->movesHook,
+                                 &d->foregroundHook, &d->createHook, &d->ownHook}) {
+        Unhook(hook);
+    }
+    d->shellWanted = false;
+}
+
+void ClosePlayerProcess(Desk* d) {
+    if (d->playerProcess != nullptr) platform::CloseHandle(d->playerProcess);
+    d->playerProcess = nullptr;
+}
+
+void Wake(Desk* d) { d->woken = true; }
+
+bool TakeWake(Desk* d) {
+    const bool woken = d->woken;
+    d->woken = false;
+    return woken;
+}
+
+void WaitForAWake(Desk* d, uint32_t milliseconds) {
+    constexpr uint32_t kCannotWaitMs = 100;
+    platform::Handle handles[2];
+    uint32_t count = 0;
+    if (StopEvent() != nullptr) handles[count++] = StopEvent();
+    if (d->playerProcess != nullptr) handles[count++] = d->playerProcess;
+    const uint32_t start = platform::GetTickCount();
+    for (;;) {
+        uint32_t elapsed = platform::GetTickCount() - start;
+        if (elapsed >= milliseconds) return;
+        uint32_t result = platform::MsgWaitForMultipleObjects(
+            count, handles, milliseconds - elapsed, platform::kQsAllInput);
+        if (result == platform::kWaitFailed) {
+            platform::Sleep(kCannotWaitMs);
+            return;
+        }
+        if (result != platform::kWaitObject0 + count) return;
+        PumpMessages();
+        if (d->woken || StopRequested()) return;
+    }
 }
 
 void WaitUntilTaskbarsShown(Desk* d, uint32_t milliseconds) {

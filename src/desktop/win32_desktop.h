@@ -78,6 +78,53 @@ void ForgetFrame(Desk* desk);
 // then it goes on by itself.
 void EndGuard(Desk* desk);
 
+// The window events of a run, out of context, from hooks that filter by process only (Wine
+// refuses another process's thread as a filter, and sends no events of other processes' windows
+// at all): which hook told, the event, and the window; only events of whole windows come.
+enum class EventSource {
+    PlayerMoves,  // WatchPlayerMoves: a window of the player's process moved or renamed
+    Player,       // WatchPlayer: one destroyed, shown or hidden, minimized or restored
+    Shell,        // WatchShell: a window of the main taskbar's shell shown
+    Foreground,   // WatchForeground: the foreground changed
+    Made,         // WatchMade: a window made by another process
+    Own,          // WatchOwnWindows: one of this process's hidden, moved or destroyed
+};
+struct EventTarget {
+    void (*fn)(EventSource source, uint32_t event, platform::Window window, intptr_t user) =
+        nullptr;
+    intptr_t user = 0;
+};
+// Where the events go from now on (target must outlive the hooks); null: nowhere.
+void HearEventsOn(Desk* desk, const EventTarget* target);
+void WatchPlayerMoves(Desk* desk, uint32_t process);
+// The player's process: a handle to wait on for its end (null when it cannot be opened), and,
+// with a process id, the events of its windows.
+void WatchPlayer(Desk* desk, uint32_t process);
+platform::Handle PlayerProcess(Desk* desk);
+// The shell that owns the main taskbar as last looked up; HidePanels watches a new one's too.
+void WatchShell(Desk* desk);
+void WatchForeground(Desk* desk);
+void WatchMade(Desk* desk);
+void WatchOwnWindows(Desk* desk);
+// Which of those are hooked: where one is missing, a look now and then stands in for it.
+bool PlayerWatched(Desk* desk);
+bool ShellWatched(Desk* desk);
+// The hooks go: the player's moves alone (a run that ends before its wait), or every one; the
+// player's process handle is closed.
+void UnhookPlayerMoves(Desk* desk);
+void StopWatching(Desk* desk);
+void ClosePlayerProcess(Desk* desk);
+
+// Something worth a look came (an event, a broadcast, a click on the black): the wait that
+// runs ends, and the next one does not begin. TakeWake gives whether one came since it was
+// last asked, and forgets it.
+void Wake(Desk* desk);
+bool TakeWake(Desk* desk);
+// Waits for a stop, the end of the player's process (WatchPlayer), a wake, or the time, with
+// the thread's messages served meanwhile (those that need no look wait on). Where the wait
+// cannot be made, a sleep of 100 ms: a poll.
+void WaitForAWake(Desk* desk, uint32_t milliseconds);
+
 // The main taskbar looked up again (the wait's start); as last looked up. A shell that
 // restarted has a new one, which HidePanels finds and hides.
 platform::Window LookUpMainTaskbar(Desk* desk);

@@ -122,12 +122,12 @@ bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* re
     Session* s = reinterpret_cast<Session*>(user);
     if (message == platform::kWmMouseActivate) {
         s->desk.paddingClicked = true;
-        s->events.woken = true;
+        desktop::Wake(s->desktop);
     } else if (message == platform::kWmActivate && (wParam & 0xFFFF) != platform::kWaInactive) {
         // Wine passes the activation on to a window that asked never to have it when the
         // player is minimized or hidden: a sign that something changed.
         s->desk.paddingActivated = true;
-        s->events.woken = true;
+        desktop::Wake(s->desktop);
     }
     return AnswerPaddingMessage(message, wParam, result);
 }

@@ -80,29 +80,9 @@ constexpr uint32_t kAwayLookMs = 250;
 // The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
 constexpr uint32_t kLogoffShownWaitMs = 2000;
 
-void OnWinEvent(platform::Hook, uint32_t event, platform::Window window, int32_t object,
-                int32_t child, intptr_t user);
-
-// The show events of the shell that owns the main taskbar: a restarted shell is another
-// process, hooked anew.
-void WatchShell(Session* s) {
-    if (s->events.showHook != nullptr) platform::UnhookWinEvent(s->events.showHook);
-    s->events.showHook = nullptr;
-    s->events.shellsTaskbar = desktop::MainTaskbar(s->desktop);
-    uint32_t shell = 0;
-    if (platform::GetWindowThreadProcessId(s->events.shellsTaskbar, &shell) != 0) {
-        s->events.showHook = platform::SetWinEventHook(
-            platform::kEventObjectShow, platform::kEventObjectShow, &OnWinEvent,
-            reinterpret_cast<intptr_t>(s), shell, 0, platform::kWinEventOutOfContext);
-    }
-}
-
-// The taskbars again, the guard told of each one before it is hidden; a shell that restarted
-// has a new main taskbar, and is watched anew.
-void HideTaskbarsGuarded(Session* s) {
-    desktop::HidePanels(s->desktop);
-    if (desktop::MainTaskbar(s->desktop) != s->events.shellsTaskbar) WatchShell(s);
-}
+// The taskbars again, the guard told of each one before it is hidden (a shell that restarted
+// has a new main taskbar, whose shell is watched from then on).
+void HideTaskbarsGuarded(Session* s) { desktop::HidePanels(s->desktop); }
 
 // The frame, only while the player answers: a style change and a move wait for its thread.
 // One that does not answer keeps it (frameTaken stays) for the guard to give back.
@@ -140,30 +120,30 @@ void PutDesktopBack(Session* s) {
     }
 }
 
-void OnWinEvent(platform::Hook hook, uint32_t event, platform::Window window, int32_t object,
-                int32_t child, intptr_t user) {
+void OnDeskEvent(desktop::EventSource source, uint32_t event, platform::Window window,
+                 intptr_t user) {
     // What is worth a look ends the wait, and its next pass looks at it: the player's window,
     // the taskbars shown again, the foreground, our own windows; a window made anywhere may
     // take the foreground in a moment.
+    using desktop::EventSource;
     Session* s = reinterpret_cast<Session*>(user);
-    if (object != platform::kObjIdWindow || child != platform::kChildIdSelf) return;
-    if (hook == s->events.createHook) {
+    if (source == EventSource::Made) {
         LookSoon(s);
-        s->events.woken = true;
+        desktop::Wake(s->desktop);
         return;
     }
     if (event == platform::kEventObjectLocationChange) {
-        if (window != s->player.window && hook != s->events.ownHook) return;
+        if (window != s->player.window && source != EventSource::Own) return;
         if (window == s->player.window) s->events.locationSeen = true;
     }
-    if (hook == s->events.ownHook && !IsBlackWindow(s, window)) return;
+    if (source == EventSource::Own && !IsBlackWindow(s, window)) return;
     if (window == s->player.window) s->events.playerHeard = true;
-    s->events.woken = true;
+    desktop::Wake(s->desktop);
 }
 
 bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result, intptr_t user) {
     Session* s = reinterpret_cast<Session*>(user);
-    s->events.woken = true;
+    desktop::Wake(s->desktop);
     switch (message) {
     case platform::kWmInput:
         s->desk.mouseInput = true;
@@ -198,64 +178,25 @@ bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
     }
 }
 
-// Hooks filter by process only: Wine refuses a thread of another process as a filter.
 void StartWatching(Session* s) {
-    s->events.playerProcess = platform::OpenProcess(platform::kSynchronize, s->player.process);
-    if (s->player.process != 0) {
-        s->events.destroyHook = platform::SetWinEventHook(
-            platform::kEventObjectDestroy, platform::kEventObjectHide, &OnWinEvent,
-            reinterpret_cast<intptr_t>(s), s->player.process, 0, platform::kWinEventOutOfContext);
-        s->events.minimizeHook = platform::SetWinEventHook(
-            platform::kEventSystemMinimizeStart, platform::kEventSystemMinimizeEnd, &OnWinEvent,
-            reinterpret_cast<intptr_t>(s), s->player.process, 0, platform::kWinEventOutOfContext);
-    }
-    if (s->settings->hideTaskbar) WatchShell(s);
+    desktop::WatchPlayer(s->desktop, s->player.process);
+    if (s->settings->hideTaskbar) desktop::WatchShell(s->desktop);
     // The foreground is every process's; a window made anywhere may take it in a moment.
-    intptr_t user = reinterpret_cast<intptr_t>(s);
-    s->events.foregroundHook = platform::SetWinEventHook(
-        platform::kEventSystemForeground, platform::kEventSystemForeground, &OnWinEvent, user, 0,
-        0, platform::kWinEventOutOfContext);
-    s->events.createHook = platform::SetWinEventHook(
-        platform::kEventObjectCreate, platform::kEventObjectCreate, &OnWinEvent, user, 0, 0,
-        platform::kWinEventOutOfContext | platform::kWinEventSkipOwnProcess);
+    desktop::WatchForeground(s->desktop);
+    desktop::WatchMade(s->desktop);
     // Our own black windows, should another program hide, move or destroy one.
-    s->events.ownHook = platform::SetWinEventHook(
-        platform::kEventObjectDestroy, platform::kEventObjectLocationChange, &OnWinEvent, user,
-        platform::GetCurrentProcessId(), 0, platform::kWinEventOutOfContext);
+    desktop::WatchOwnWindows(s->desktop);
 }
 
 uint32_t PollInterval(const Session* s) {
-    bool told = StopEvent() != nullptr && s->events.playerProcess != nullptr &&
-                s->events.destroyHook != nullptr &&
-                (!s->settings->hideTaskbar || s->events.showHook != nullptr);
+    bool told = StopEvent() != nullptr && desktop::PlayerProcess(s->desktop) != nullptr &&
+                desktop::PlayerWatched(s->desktop) &&
+                (!s->settings->hideTaskbar || desktop::ShellWatched(s->desktop));
     // --follow without reported moves (none came for Velmora's own moves of the player) polls.
     if (!told || (s->settings->follow && !s->events.locationSeen)) return kPollIntervalMs;
     // Away, where no event told of it (Wine), only a look sees the player come back.
     if (s->player.away != PlayerAway::No && !s->events.playerHeard) return kAwayLookMs;
     return kSafetyPollMs;
-}
-
-// Waits for the stop event, the player's process, something worth a look, or the time: the
-// messages that come meanwhile are served, and those that need no look wait on.
-void WaitForSomething(Session* s, uint32_t timeout) {
-    platform::Handle handles[2];
-    uint32_t count = 0;
-    if (StopEvent() != nullptr) handles[count++] = StopEvent();
-    if (s->events.playerProcess != nullptr) handles[count++] = s->events.playerProcess;
-    const uint32_t start = platform::GetTickCount();
-    for (;;) {
-        uint32_t elapsed = platform::GetTickCount() - start;
-        if (elapsed >= timeout) return;
-        uint32_t result = platform::MsgWaitForMultipleObjects(count, handles, timeout - elapsed,
-                                                              platform::kQsAllInput);
-        if (result == platform::kWaitFailed) {
-            platform::Sleep(kPollIntervalMs);  // cannot wait: poll
-            return;
-        }
-        if (result != platform::kWaitObject0 + count) return;
-        PumpMessages();
-        if (s->events.woken || desktop::StopCaught(s->desktop) || s->events.logonEnded) return;
-    }
 }
 
 // A player found by a pattern whose title has stopped matching for a while (back to its own
@@ -515,6 +456,8 @@ void OpenSession(Session* s, desktop::Desk* desk, const SessionSettings* setting
     s->box = ComputePlayerBox(area, settings->maxWidth, settings->maxHeight);
     s->runOn = settings->runOn;
     desktop::BeginChanges(desk, err);
+    s->events.target = desktop::EventTarget{&OnDeskEvent, reinterpret_cast<intptr_t>(s)};
+    desktop::HearEventsOn(desk, &s->events.target);
     ListenForBroadcasts(s);
 }
 
@@ -525,6 +468,7 @@ void StopListening(Session* s) {
     s->events.window = nullptr;
     desktop::HearOn(s->desktop, nullptr);
     desktop::HearCoversOn(s->desktop, nullptr);  // no cover made from here on is the session's
+    desktop::HearEventsOn(s->desktop, nullptr);
 }
 
 // The screens again when a display change was heard since the last look: the report written
@@ -571,13 +515,7 @@ static void RestorePlayer(Session* s) {
 static void WatchPlayerMoves(Session* s) {
     s->player.thread = platform::GetWindowThreadProcessId(s->player.window, &s->player.process);
     // Also without --follow: the placement's own moves tell whether the player's events come.
-    // Its new titles too: found by a pattern, a player that names itself otherwise is done.
-    if (s->player.process != 0) {
-        s->events.locationHook = platform::SetWinEventHook(
-            platform::kEventObjectLocationChange, platform::kEventObjectNameChange,
-            &OnWinEvent, reinterpret_cast<intptr_t>(s), s->player.process, 0,
-            platform::kWinEventOutOfContext);
-    }
+    desktop::WatchPlayerMoves(s->desktop, s->player.process);
 }
 
 static void MakePlayerBorderless(Session* s) {
@@ -602,8 +540,7 @@ static void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
     desktop::EndGuard(s->desktop);
     ReleasePlayer(s);
-    if (s->events.locationHook != nullptr) platform::UnhookWinEvent(s->events.locationHook);
-    s->events.locationHook = nullptr;
+    desktop::UnhookPlayerMoves(s->desktop);
     StopListening(s);
 }
 
@@ -656,15 +593,16 @@ platform::Window NewWindowOfThePlayer(Session* s) {
         platform::Window found = o.findNewWindow(s->player.process, o.findNewWindowUser);
         if (found != nullptr) return found;
         // A process that has ended makes none.
-        if (s->events.playerProcess != nullptr &&
-            platform::WaitForSingleObject(s->events.playerProcess, 0) == platform::kWaitObject0) {
+        platform::Handle process = desktop::PlayerProcess(s->desktop);
+        if (process != nullptr &&
+            platform::WaitForSingleObject(process, 0) == platform::kWaitObject0) {
             return nullptr;
         }
         uint32_t elapsed = platform::GetTickCount() - start;
         if (elapsed >= kNewWindowMs) return nullptr;
-        s->events.woken = false;
+        desktop::TakeWake(s->desktop);
         uint32_t left = kNewWindowMs - elapsed;
-        WaitForSomething(s, left < kNewWindowLookMs ? left : kNewWindowLookMs);
+        desktop::WaitForAWake(s->desktop, left < kNewWindowLookMs ? left : kNewWindowLookMs);
     }
 }
 
@@ -702,9 +640,8 @@ void ServeTheWindow(Session* s) {
     while (!desktop::StopCaught(s->desktop) && !s->events.logonEnded &&
            !s->player.movieEnded &&
            desktop::Exists(s->desktop, desktop::IdOf(s->player.window))) {
-        bool full = s->events.woken ||
-                    int32_t(platform::GetTickCount() - s->events.nextFullLookMs) >= 0;
-        s->events.woken = false;
+        const bool woken = desktop::TakeWake(s->desktop);
+        bool full = woken || int32_t(platform::GetTickCount() - s->events.nextFullLookMs) >= 0;
         uint32_t titleSoon = FollowTitle(s);
         if (s->player.movieEnded) break;
         const PlayerAway was = s->player.away;
@@ -729,7 +666,7 @@ void ServeTheWindow(Session* s) {
             uint32_t soon = Follow(s);
             if (soon < fullSoon) fullSoon = soon;
         }
-        WaitForSomething(s, NextPassIn(s, full, fullSoon, lightSoon));
+        desktop::WaitForAWake(s->desktop, NextPassIn(s, full, fullSoon, lightSoon));
     }
 }
 
@@ -759,7 +696,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
 
     // The window's passes; with --follow, a new window of the player's that replaces it goes
     // on with the same black.
-    s->events.woken = true;
+    desktop::Wake(s->desktop);
     for (;;) {
         ServeTheWindow(s);
         const SessionSettings& o = *s->settings;
@@ -770,7 +707,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
         }
         platform::Window next = NewWindowOfThePlayer(s);
         if (next == nullptr || !TakeNewWindow(s, next)) break;
-        s->events.woken = true;
+        desktop::Wake(s->desktop);
     }
 
     PutDesktopBack(s);
@@ -796,7 +733,7 @@ namespace {
 // tells of nothing, else the full look; a --watch's blackout also looks for a player.
 uint32_t BlackoutPollInterval(const Session* s) {
     bool told =
-        StopEvent() != nullptr && (!s->settings->hideTaskbar || s->events.showHook != nullptr);
+        StopEvent() != nullptr && (!s->settings->hideTaskbar || desktop::ShellWatched(s->desktop));
     uint32_t poll = told ? kSafetyPollMs : kPollIntervalMs;
     return s->blackout.endWhen != nullptr && kLightLookMs < poll ? kLightLookMs : poll;
 }
@@ -811,17 +748,14 @@ void WaitForTheBlackoutToEnd(Session* s) {
     s->blackout.on = true;
     desktop::RaiseCovers(s->desktop);
     desktop::LookUpMainTaskbar(s->desktop);
-    intptr_t user = reinterpret_cast<intptr_t>(s);
-    if (s->settings->hideTaskbar) WatchShell(s);
+    if (s->settings->hideTaskbar) desktop::WatchShell(s->desktop);
     // Our own black windows, should another program hide, move or destroy one.
-    s->events.ownHook = platform::SetWinEventHook(
-        platform::kEventObjectDestroy, platform::kEventObjectLocationChange, &OnWinEvent, user,
-        platform::GetCurrentProcessId(), 0, platform::kWinEventOutOfContext);
-    s->events.woken = true;
+    desktop::WatchOwnWindows(s->desktop);
+    desktop::Wake(s->desktop);
     uint32_t nextLookMs = platform::GetTickCount();
     while (!desktop::StopCaught(s->desktop) && !s->events.logonEnded) {
-        bool full = s->events.woken || int32_t(platform::GetTickCount() - nextLookMs) >= 0;
-        s->events.woken = false;
+        const bool woken = desktop::TakeWake(s->desktop);
+        bool full = woken || int32_t(platform::GetTickCount() - nextLookMs) >= 0;
         if (s->hotkey.presses > 0) break;
         if (s->blackout.endWhen != nullptr && full && s->blackout.endWhen(s->blackout.user)) break;
         if (TakeInScreenChanges(s)) LayBlackout(s);
@@ -830,7 +764,7 @@ void WaitForTheBlackoutToEnd(Session* s) {
         PumpMessages();
         if (full) nextLookMs = platform::GetTickCount() + BlackoutPollInterval(s);
         int32_t left = int32_t(nextLookMs - platform::GetTickCount());
-        WaitForSomething(s, left > 0 ? uint32_t(left) : 0);
+        desktop::WaitForAWake(s->desktop, left > 0 ? uint32_t(left) : 0);
     }
     PutDesktopBack(s);
     PutText(s->out, "the screens are lit again\n");
@@ -840,14 +774,10 @@ void WaitForTheBlackoutToEnd(Session* s) {
 void CloseSession(Session* s) {
     desktop::TrimCovers(s->desktop, 0);
     PumpMessages();
-    for (platform::Hook hook :
-         {s->events.destroyHook, s->events.minimizeHook, s->events.showHook, s->events.locationHook,
-          s->events.foregroundHook, s->events.createHook, s->events.ownHook}) {
-        if (hook != nullptr) platform::UnhookWinEvent(hook);
-    }
+    desktop::StopWatching(s->desktop);
     WatchTheMouse(s, false);
     ReleasePlayer(s);
-    if (s->events.playerProcess != nullptr) platform::CloseHandle(s->events.playerProcess);
+    desktop::ClosePlayerProcess(s->desktop);
     StopListening(s);
     // A close of the console ends the process once its handler returns, which is when this
     // wait ends: the lines said so far go out first, within the system's time for a close.

@@ -10,6 +10,7 @@
 
 #include "desktop/desktop.h"
 #include "desktop/win32_covers.h"
+#include "desktop/win32_desktop.h"
 #include "monitors/monitor_set.h"
 #include "padding/layout.h"
 #include "placement/fitting.h"
@@ -64,23 +65,15 @@ struct BlackState {
     bool aside = false;
 };
 
-// What the events told, and the hooks and the hidden window that hear them.
+// What the events told (the desktop's hooks, and the hidden window that hears what is
+// broadcast).
 struct SessionEvents {
-    platform::Handle playerProcess = nullptr;
-    platform::Hook destroyHook = nullptr;  // also the player's windows shown and hidden
-    platform::Hook minimizeHook = nullptr;
-    platform::Hook showHook = nullptr;
-    platform::Hook locationHook = nullptr;
-    platform::Hook foregroundHook = nullptr;  // every process's
-    platform::Hook createHook = nullptr;      // windows made by every other process
-    platform::Hook ownHook = nullptr;         // our own windows hidden, moved or destroyed
-    platform::Window window = nullptr;        // hears what is broadcast, and the hotkey
-    platform::Window shellsTaskbar = nullptr;  // the main taskbar whose shell showHook watches
+    desktop::EventTarget target;        // the desktop's window events come here
+    platform::Window window = nullptr;  // hears what is broadcast, and the hotkey
     bool locationSeen = false;
     bool playerHeard = false;  // events of the player's window come here (not under Wine)
     bool displaysChanged = false;
     bool logonEnded = false;  // the user logs off, or the system shuts down
-    bool woken = false;       // something worth a look came: the wait ends
     uint32_t nextFullLookMs = 0;  // the taskbars and the black windows are looked at then
 };
 
