@@ -347,6 +347,11 @@ void WatchPlayer(Desk* d, uint32_t process) {
 
 platform::Handle PlayerProcess(Desk* d) { return d->playerProcess; }
 
+bool PlayerProcessEnded(Desk* d) {
+    return d->playerProcess != nullptr &&
+           platform::WaitForSingleObject(d->playerProcess, 0) == platform::kWaitObject0;
+}
+
 void WatchShell(Desk* d) {
     d->shellWanted = true;
     Unhook(&d->showHook);

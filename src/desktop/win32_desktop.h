@@ -101,6 +101,8 @@ void WatchPlayerMoves(Desk* desk, uint32_t process);
 // with a process id, the events of its windows.
 void WatchPlayer(Desk* desk, uint32_t process);
 platform::Handle PlayerProcess(Desk* desk);
+// Whether that process has ended (false when it could not be opened).
+bool PlayerProcessEnded(Desk* desk);
 // The shell that owns the main taskbar as last looked up; HidePanels watches a new one's too.
 void WatchShell(Desk* desk);
 void WatchForeground(Desk* desk);

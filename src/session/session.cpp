@@ -593,9 +593,7 @@ platform::Window NewWindowOfThePlayer(Session* s) {
         platform::Window found = o.findNewWindow(s->player.process, o.findNewWindowUser);
         if (found != nullptr) return found;
         // A process that has ended makes none.
-        platform::Handle process = desktop::PlayerProcess(s->desktop);
-        if (process != nullptr &&
-            platform::WaitForSingleObject(process, 0) == platform::kWaitObject0) {
+        if (desktop::PlayerProcessEnded(s->desktop)) {
             return nullptr;
         }
         uint32_t elapsed = platform::GetTickCount() - start;
@@ -673,7 +671,7 @@ void ServeTheWindow(Session* s) {
 }  // namespace
 
 void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
-    if (!BeginInterruptibleWait()) {
+    if (!desktop::CatchStops(s->desktop)) {
         PutText(s->err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "
                         "that way, it leaves the taskbar and the cursor as they are\n");
     }
@@ -741,7 +739,7 @@ uint32_t BlackoutPollInterval(const Session* s) {
 }  // namespace
 
 void WaitForTheBlackoutToEnd(Session* s) {
-    if (!BeginInterruptibleWait()) {
+    if (!desktop::CatchStops(s->desktop)) {
         PutText(s->err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "
                         "that way, it leaves the taskbar as it is\n");
     }
@@ -782,5 +780,5 @@ void CloseSession(Session* s) {
     // A close of the console ends the process once its handler returns, which is when this
     // wait ends: the lines said so far go out first, within the system's time for a close.
     platform::FlushOutput(kOutputBeforeEndMs);
-    EndInterruptibleWait();
+    desktop::LetStopsGo(s->desktop);
 }
