@@ -45,7 +45,6 @@ struct Desk {
     // The run's window events (HearEventsOn and the Watch calls).
     const EventTarget* events = nullptr;
     platform::Handle playerProcess = nullptr;
-    uint32_t playerProcessId = 0;
     platform::Hook movesHook = nullptr;
     platform::Hook destroyHook = nullptr;  // also the player's windows shown and hidden
     platform::Hook minimizeHook = nullptr;
@@ -69,6 +68,10 @@ Desk* Open(FILE*) {
 
 void Close(Desk* d) {
     if (d == nullptr) return;
+    // What a run left (it puts back all of it itself): no hook may call into a desk that went.
+    StopWatching(d);
+    ClosePlayerProcess(d);
+    PutInputApart(d);
     DestroyPaddingWindows(d->covers);
     for (const auto& mark : d->marks) platform::CloseHandle(mark.second);
     delete d;
@@ -336,7 +339,6 @@ void WatchPlayerMoves(Desk* d, uint32_t process) {
 
 void WatchPlayer(Desk* d, uint32_t process) {
     d->playerProcess = platform::OpenProcess(platform::kSynchronize, process);
-    d->playerProcessId = process;
     if (process == 0) return;
     d->destroyHook = Hook(d, platform::kEventObjectDestroy, platform::kEventObjectHide, process,
                           platform::kWinEventOutOfContext);

@@ -162,4 +162,30 @@ TEST_F(Win32DesktopTest, MarksAreClaimedHeldAndReleased) {
     EXPECT_EQ(sim::desktop().namedMarks.at(theirs), other);
 }
 
+TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
+    // A run puts back all of it itself; a desk that closes first leaves no hook that would
+    // call into it, no process handle, no input shared and no cursor hidden.
+    uintptr_t player = sim::AddPlayer("MPlayer", 100, 50, 640, 480);
+    const uint32_t thread = sim::WindowOf(player).thread;
+    desktop::WatchPlayer(desk, sim::WindowOf(player).process);
+    desktop::WatchMade(desk);
+    desktop::ShareInputWith(desk, thread);
+    desktop::ShareInputWith(desk, thread);  // once
+    desktop::HideCursor(desk);
+    desktop::HideCursor(desk);
+    platform::Handle process = desktop::PlayerProcess(desk);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(sim::CountCalls("AttachThreadInput"), 1);
+    EXPECT_EQ(sim::CountCalls("ShowCursor(FALSE)"), 1);
+    EXPECT_FALSE(sim::CursorShownOver(player));
+    desktop::Close(desk);
+    desk = nullptr;
+    EXPECT_TRUE(std::all_of(sim::desktop().hooks.begin(), sim::desktop().hooks.end(),
+                            [](const sim::SimHook& hook) { return hook.removed; }));
+    EXPECT_EQ(sim::desktop().hooks.size(), 3u);
+    EXPECT_FALSE(platform::CloseHandle(process));  // closed already
+    EXPECT_TRUE(sim::desktop().attachments.empty());
+    EXPECT_TRUE(sim::CursorShownOver(player));
+}
+
 }  // namespace
