@@ -255,12 +255,9 @@ void PutFrameBack(Desk* d, const SavedFrame& saved) {
     PutWindowFrameBack(saved);
 }
 
-platform::Window LookUpMainTaskbar(Desk* d) {
+void LookUpMainTaskbar(Desk* d) {
     d->taskbars.main = platform::FindWindowA(kMainTaskbarClass, nullptr);
-    return d->taskbars.main;
 }
-
-platform::Window MainTaskbar(Desk* d) { return d->taskbars.main; }
 
 bool TaskbarsHidden(Desk* d) { return d->taskbars.hidden; }
 

@@ -127,10 +127,9 @@ bool TakeWake(Desk* desk);
 // cannot be made, a sleep of 100 ms: a poll.
 void WaitForAWake(Desk* desk, uint32_t milliseconds);
 
-// The main taskbar looked up again (the wait's start); as last looked up. A shell that
-// restarted has a new one, which HidePanels finds and hides.
-platform::Window LookUpMainTaskbar(Desk* desk);
-platform::Window MainTaskbar(Desk* desk);
+// The main taskbar looked up again (the wait's start). A shell that restarted has a new one,
+// which HidePanels finds and hides.
+void LookUpMainTaskbar(Desk* desk);
 // Whether the taskbars are hidden now (HidePanels, until ShowPanels forgets them).
 bool TaskbarsHidden(Desk* desk);
 // Waits until the taskbars that the last ShowPanels showed are visible, at most milliseconds:

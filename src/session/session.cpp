@@ -80,10 +80,6 @@ constexpr uint32_t kAwayLookMs = 250;
 // The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
 constexpr uint32_t kLogoffShownWaitMs = 2000;
 
-// The taskbars again, the guard told of each one before it is hidden (a shell that restarted
-// has a new main taskbar, whose shell is watched from then on).
-void HideTaskbarsGuarded(Session* s) { desktop::HidePanels(s->desktop); }
-
 // The frame, only while the player answers: a style change and a move wait for its thread.
 // One that does not answer keeps it (frameTaken stays) for the guard to give back.
 void PutPlayerFrameBack(Session* s) {
@@ -654,7 +650,8 @@ void ServeTheWindow(Session* s) {
             FollowForeground(s);
             if (full) RepairPadding(s);
         }
-        if (full && s->settings->hideTaskbar && black) HideTaskbarsGuarded(s);
+        // The taskbars again, each told to the guard before it is hidden.
+        if (full && s->settings->hideTaskbar && black) desktop::HidePanels(s->desktop);
         uint32_t lightSoon = FollowTheMouse(s);
         // After the taskbars: their guard starts before the input is shared.
         if (black) HideCursor(s);
@@ -758,7 +755,7 @@ void WaitForTheBlackoutToEnd(Session* s) {
         if (s->blackout.endWhen != nullptr && full && s->blackout.endWhen(s->blackout.user)) break;
         if (TakeInScreenChanges(s)) LayBlackout(s);
         if (full) RepairPadding(s);
-        if (full && s->settings->hideTaskbar) HideTaskbarsGuarded(s);
+        if (full && s->settings->hideTaskbar) desktop::HidePanels(s->desktop);
         PumpMessages();
         if (full) nextLookMs = platform::GetTickCount() + BlackoutPollInterval(s);
         int32_t left = int32_t(nextLookMs - platform::GetTickCount());
