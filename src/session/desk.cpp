@@ -22,7 +22,7 @@ bool CursorToBeHidden(const Session* s) {
     int32_t autohide = s->settings->cursorAutohideMs;
     if (autohide == kCursorNeverHidden) return false;
     if (autohide == kCursorAlwaysHidden || !s->desk.mouseMoved) return true;
-    return platform::GetTickCount() - s->desk.lastMotionMs >= uint32_t(autohide);
+    return Now(s) - s->desk.lastMotionMs >= uint32_t(autohide);
 }
 
 // The desktop hides and shows it once each way.
@@ -64,13 +64,13 @@ void WatchTheMouse(Session* s, bool watch) {
 }
 
 void LookSoon(Session* s) {
-    uint32_t now = platform::GetTickCount();
+    uint32_t now = Now(s);
     for (int i = 0; i < kLooksSoon; ++i) s->desk.looksAtMs[i] = now + kLooksSoonMs[i];
     s->desk.lookCount = kLooksSoon;
 }
 
 uint32_t LookSoonIn(Session* s) {
-    uint32_t now = platform::GetTickCount();
+    uint32_t now = Now(s);
     uint32_t soonest = platform::kInfinite;
     int kept = 0;
     for (int i = 0; i < s->desk.lookCount; ++i) {
@@ -84,7 +84,7 @@ uint32_t LookSoonIn(Session* s) {
 }
 
 uint32_t FollowTheMouse(Session* s) {
-    uint32_t now = platform::GetTickCount();
+    uint32_t now = Now(s);
     if (s->desk.mouseInput) {
         // A click may bring another window to the front a moment later.
         s->desk.mouseInput = false;
@@ -141,6 +141,8 @@ bool OfThisProcess(platform::Window window) {
 bool IsOurMenu(const Session* s, platform::Window window) {
     return window != nullptr && !IsOurs(s, window) && OfThisProcess(window);
 }
+
+uint32_t Now(const Session* s) { return uint32_t(desktop::NowMs(s->desktop)); }
 
 bool PlayerAnswers(Session* s) { return desktop::WindowAnswers(s->player.window); }
 

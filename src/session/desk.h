@@ -38,6 +38,10 @@ struct Desk {
     int lookCount = 0;
 };
 
+// The session's clock in ms, the desktop's: its times are only compared and subtracted, in the
+// 32 bits that its waits count in.
+uint32_t Now(const Session* s);
+
 // Whether the player's thread answers now, within 200 ms: a hung player is neither moved nor
 // activated (either would wait for it).
 bool PlayerAnswers(Session* s);

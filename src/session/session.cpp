@@ -205,7 +205,7 @@ uint32_t FollowTitle(Session* s) {
         s->player.titleUnmatched = false;
         return platform::kInfinite;
     }
-    uint32_t now = platform::GetTickCount();
+    uint32_t now = Now(s);
     if (!s->player.titleUnmatched) {
         s->player.titleUnmatched = true;
         s->player.titleUnmatchedSinceMs = now;
@@ -219,7 +219,7 @@ uint32_t FollowTitle(Session* s) {
 // After a pass: when the next full one is due (the poll from a full pass, sooner when the
 // pass asked for it), and how long to wait for the next pass, light or full.
 uint32_t NextPassIn(Session* s, bool full, uint32_t fullSoon, uint32_t lightSoon) {
-    const uint32_t now = platform::GetTickCount();
+    const uint32_t now = Now(s);
     if (full) {
         uint32_t poll = PollInterval(s);
         s->events.nextFullLookMs = now + (poll < fullSoon ? poll : fullSoon);
@@ -281,7 +281,7 @@ void PlaceAgain(Session* s) {
                     false);
     WarnIfNotMoved(s, placement);
     LayPadding(s, placement.measure, placement.raisePadding);
-    FollowDone(&s->follow, placement.measure, platform::GetTickCount());
+    FollowDone(&s->follow, placement.measure, Now(s));
 }
 
 // Minimized or hidden, the player leaves the screens to the user: the padding windows hide,
@@ -298,7 +298,7 @@ uint32_t FollowPlayerState(Session* s) {
     if (now == PlayerAway::Hidden && s->player.away == PlayerAway::No) {
         // A window that is being destroyed is hidden first, under Wine for up to 2 s: hidden
         // counts once it has stayed so, and a player that closes says nothing of it.
-        uint32_t at = platform::GetTickCount();
+        uint32_t at = Now(s);
         if (!s->player.hiddenSeen) {
             s->player.hiddenSeen = true;
             s->player.hiddenSinceMs = at;
@@ -387,7 +387,7 @@ uint32_t Follow(Session* s) {
     uint32_t flags = 0;
     bool dragged = platform::GetGuiThreadFlags(s->player.thread, &flags) &&
                    (flags & platform::kGuiInMoveSize) != 0;
-    switch (DecideFollow(&s->follow, now, platform::GetTickCount(), dragged)) {
+    switch (DecideFollow(&s->follow, now, Now(s), dragged)) {
     case FollowAction::None: break;
     case FollowAction::Wait: return kFollowSettleMs;
     case FollowAction::Place:
@@ -401,7 +401,7 @@ uint32_t Follow(Session* s) {
     case FollowAction::LayOnly:
         PrintMeasure(now, s->out);
         LayPadding(s, now, false);
-        FollowDone(&s->follow, now, platform::GetTickCount());
+        FollowDone(&s->follow, now, Now(s));
         break;
     }
     return platform::kInfinite;
@@ -583,7 +583,7 @@ constexpr uint32_t kNewWindowLookMs = 50;
 platform::Window NewWindowOfThePlayer(Session* s) {
     const SessionSettings& o = *s->settings;
     if (s->player.process == 0) return nullptr;
-    const uint32_t start = platform::GetTickCount();
+    const uint32_t start = Now(s);
     for (;;) {
         if (desktop::StopCaught(s->desktop) || s->events.logonEnded) return nullptr;
         platform::Window found = o.findNewWindow(s->player.process, o.findNewWindowUser);
@@ -592,7 +592,7 @@ platform::Window NewWindowOfThePlayer(Session* s) {
         if (desktop::PlayerProcessEnded(s->desktop)) {
             return nullptr;
         }
-        uint32_t elapsed = platform::GetTickCount() - start;
+        uint32_t elapsed = Now(s) - start;
         if (elapsed >= kNewWindowMs) return nullptr;
         desktop::TakeWake(s->desktop);
         uint32_t left = kNewWindowMs - elapsed;
@@ -635,7 +635,7 @@ void ServeTheWindow(Session* s) {
            !s->player.movieEnded &&
            desktop::Exists(s->desktop, desktop::IdOf(s->player.window))) {
         const bool woken = desktop::TakeWake(s->desktop);
-        bool full = woken || int32_t(platform::GetTickCount() - s->events.nextFullLookMs) >= 0;
+        bool full = woken || int32_t(Now(s) - s->events.nextFullLookMs) >= 0;
         uint32_t titleSoon = FollowTitle(s);
         if (s->player.movieEnded) break;
         const PlayerAway was = s->player.away;
@@ -672,7 +672,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
         PutText(s->err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "
                         "that way, it leaves the taskbar and the cursor as they are\n");
     }
-    FollowDone(&s->follow, placement.measure, platform::GetTickCount());
+    FollowDone(&s->follow, placement.measure, Now(s));
     s->player.movie = placement.movie;
 
     PutText(s->out, "done. waiting for MPlayer to finish\n");
@@ -747,18 +747,18 @@ void WaitForTheBlackoutToEnd(Session* s) {
     // Our own black windows, should another program hide, move or destroy one.
     desktop::WatchOwnWindows(s->desktop);
     desktop::Wake(s->desktop);
-    uint32_t nextLookMs = platform::GetTickCount();
+    uint32_t nextLookMs = Now(s);
     while (!desktop::StopCaught(s->desktop) && !s->events.logonEnded) {
         const bool woken = desktop::TakeWake(s->desktop);
-        bool full = woken || int32_t(platform::GetTickCount() - nextLookMs) >= 0;
+        bool full = woken || int32_t(Now(s) - nextLookMs) >= 0;
         if (s->hotkey.presses > 0) break;
         if (s->blackout.endWhen != nullptr && full && s->blackout.endWhen(s->blackout.user)) break;
         if (TakeInScreenChanges(s)) LayBlackout(s);
         if (full) RepairPadding(s);
         if (full && s->settings->hideTaskbar) desktop::HidePanels(s->desktop);
         PumpMessages();
-        if (full) nextLookMs = platform::GetTickCount() + BlackoutPollInterval(s);
-        int32_t left = int32_t(nextLookMs - platform::GetTickCount());
+        if (full) nextLookMs = Now(s) + BlackoutPollInterval(s);
+        int32_t left = int32_t(nextLookMs - Now(s));
         desktop::WaitForAWake(s->desktop, left > 0 ? uint32_t(left) : 0);
     }
     PutDesktopBack(s);
