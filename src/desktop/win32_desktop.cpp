@@ -27,6 +27,8 @@ struct Desk {
     // The marks this process claimed through this desk, open until released.
     std::map<std::string, platform::Handle> marks;
     platform::Window hearer = nullptr;     // see HearOn
+    platform::Window listener = nullptr;   // Listen's window, and where it tells what it hears
+    const HearTarget* hearTarget = nullptr;
     platform::Window keyHeldBy = nullptr;  // the window the key is grabbed for (null: none)
     PaddingList covers;                    // in the layout's order; null where refused
     bool coverClass = false;               // "PaddingWndClass" registered
@@ -71,6 +73,7 @@ void Close(Desk* d) {
     // What a run left (it puts back all of it itself): no hook may call into a desk that went.
     StopWatching(d);
     ClosePlayerProcess(d);
+    StopHearing(d);
     PutInputApart(d);
     DestroyPaddingWindows(d->covers);
     for (const auto& mark : d->marks) platform::CloseHandle(mark.second);
@@ -430,6 +433,60 @@ void WaitUntilTaskbarsShown(Desk* d, uint32_t milliseconds) {
 }
 
 void HearOn(Desk* d, platform::Window window) { d->hearer = window; }
+
+namespace {
+
+bool OnListenerMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
+                       intptr_t user) {
+    Desk* d = reinterpret_cast<Desk*>(user);
+    Wake(d);
+    auto tell = [d](Heard what) {
+        if (d->hearTarget != nullptr && d->hearTarget->heard != nullptr) {
+            d->hearTarget->heard(what, d->hearTarget->user);
+        }
+    };
+    switch (message) {
+    case platform::kWmInput:
+        tell(Heard::MouseInput);
+        return false;  // the default procedure frees what the system kept for it
+    case platform::kWmQueryEndSession:
+        *result = 1;
+        return true;
+    case platform::kWmEndSession:
+        // A console program with windows gets no logoff or shutdown console event, and the
+        // logon session may end as soon as this returns.
+        if (wParam != 0) tell(Heard::LogonEnds);
+        *result = 0;
+        return true;
+    case platform::kWmDisplayChange:
+        tell(Heard::ScreensChanged);
+        return false;
+    case platform::kWmHotkey:
+        if (wParam == uintptr_t(kHotkeyId)) tell(Heard::Hotkey);
+        *result = 0;
+        return true;
+    default:
+        // "TaskbarCreated" needs nothing here: it woke the wait, whose next pass looks the main
+        // taskbar up again.
+        return false;
+    }
+}
+
+}  // namespace
+
+platform::Window Listen(Desk* d, const HearTarget* target) {
+    d->hearTarget = target;
+    d->listener = platform::CreateBroadcastWindow(&OnListenerMessage, reinterpret_cast<intptr_t>(d));
+    HearOn(d, d->listener);
+    return d->listener;
+}
+
+void StopHearing(Desk* d) {
+    if (d->listener != nullptr) platform::DestroyWindow(d->listener);
+    d->listener = nullptr;
+    d->hearTarget = nullptr;
+    HearOn(d, nullptr);
+}
 
 bool GrabKey(Desk* d, uint32_t modifiers, uint32_t virtualKey) {
     ReleaseKey(d);

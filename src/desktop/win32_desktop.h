@@ -25,6 +25,25 @@ inline platform::Window WindowOf(WindowId id) {
 void HearOn(Desk* desk, platform::Window window);
 constexpr int32_t kHotkeyId = 1;
 
+// What the run's own hidden window (Listen) hears, told as it comes. Each of its messages wakes
+// the wait first (Wake).
+enum class Heard {
+    MouseInput,      // the pointer's raw input (WatchMotion)
+    LogonEnds,       // the logon session ends: the run puts everything back before it returns
+    ScreensChanged,  // the displays changed
+    Hotkey,          // the grabbed key (GrabKey)
+};
+struct HearTarget {
+    void (*heard)(Heard what, intptr_t user) = nullptr;
+    intptr_t user = 0;
+};
+// Makes that window, HearOn's from now on: top-level and never shown, for only top-level
+// windows are told of the logon session's end and of the display changes; the question whether
+// the session may end is answered yes. Null when it cannot be made. target must outlive it;
+// StopHearing destroys it (Close too).
+platform::Window Listen(Desk* desk, const HearTarget* target);
+void StopHearing(Desk* desk);
+
 // Where the covers' messages go from the next cover made on (a click on the black, a cover
 // the system made active): target, which must outlive them and should answer through
 // AnswerPaddingMessage; null: AnswerPaddingMessage alone.

@@ -163,8 +163,11 @@ TEST_F(Win32DesktopTest, MarksAreClaimedHeldAndReleased) {
 }
 
 TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
-    // A run puts back all of it itself; a desk that closes first leaves no hook that would
-    // call into it, no process handle, no input shared and no cursor hidden.
+    // A run puts back all of it itself; a desk that closes first leaves no hook and no window
+    // that would call into it, no process handle, no input shared and no cursor hidden.
+    desktop::HearTarget target;
+    platform::Window listener = desktop::Listen(desk, &target);
+    ASSERT_NE(listener, nullptr);
     uintptr_t player = sim::AddPlayer("MPlayer", 100, 50, 640, 480);
     const uint32_t thread = sim::WindowOf(player).thread;
     desktop::WatchPlayer(desk, sim::WindowOf(player).process);
@@ -186,6 +189,8 @@ TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
     EXPECT_FALSE(platform::CloseHandle(process));  // closed already
     EXPECT_TRUE(sim::desktop().attachments.empty());
     EXPECT_TRUE(sim::CursorShownOver(player));
+    EXPECT_FALSE(platform::IsWindow(listener));
+    sim::BroadcastDisplayChange();
 }
 
 }  // namespace

@@ -137,40 +137,27 @@ void OnDeskEvent(desktop::EventSource source, uint32_t event, platform::Window w
     desktop::Wake(s->desktop);
 }
 
-bool OnBroadcast(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result, intptr_t user) {
+void OnHeard(desktop::Heard what, intptr_t user) {
     Session* s = reinterpret_cast<Session*>(user);
-    desktop::Wake(s->desktop);
-    switch (message) {
-    case platform::kWmInput:
+    switch (what) {
+    case desktop::Heard::MouseInput:
         s->desk.mouseInput = true;
-        return false;  // the default procedure frees what the system kept for it
-    case platform::kWmQueryEndSession:
-        *result = 1;
-        return true;
-    case platform::kWmEndSession:
-        // A console program with windows gets no logoff or shutdown console event, and the
-        // logon session may end as soon as this returns: everything goes back now.
-        if (wParam != 0) {
-            PutDesktopBack(s);
-            if (s->settings->hideTaskbar) {
-                desktop::WaitUntilTaskbarsShown(s->desktop, kLogoffShownWaitMs);
-            }
-            desktop::EndGuard(s->desktop);
-            s->events.logonEnded = true;
+        break;
+    case desktop::Heard::LogonEnds:
+        // Everything goes back now: the logon session may end as soon as this returns.
+        PutDesktopBack(s);
+        if (s->settings->hideTaskbar) {
+            desktop::WaitUntilTaskbarsShown(s->desktop, kLogoffShownWaitMs);
         }
-        *result = 0;
-        return true;
-    case platform::kWmDisplayChange:
+        desktop::EndGuard(s->desktop);
+        s->events.logonEnded = true;
+        break;
+    case desktop::Heard::ScreensChanged:
         s->events.displaysChanged = true;
-        return false;
-    case platform::kWmHotkey:
-        if (wParam == uintptr_t(desktop::kHotkeyId)) ++s->hotkey.presses;
-        *result = 0;
-        return true;
-    default:
-        // "TaskbarCreated" needs nothing here: it woke the wait, whose next pass looks the main
-        // taskbar up again.
-        return false;
+        break;
+    case desktop::Heard::Hotkey:
+        ++s->hotkey.presses;
+        break;
     }
 }
 
@@ -432,9 +419,8 @@ void ReleasePlayer(Session* s) {
 }  // namespace
 
 static void ListenForBroadcasts(Session* s) {
-    s->events.window =
-        platform::CreateBroadcastWindow(&OnBroadcast, reinterpret_cast<intptr_t>(s));
-    desktop::HearOn(s->desktop, s->events.window);
+    s->events.heard = desktop::HearTarget{&OnHeard, reinterpret_cast<intptr_t>(s)};
+    s->events.window = desktop::Listen(s->desktop, &s->events.heard);
     const Hotkey& hotkey = s->settings->hotkey;
     if (hotkey.key == 0 || s->events.window == nullptr) return;
     s->hotkey.registered = desktop::GrabKey(s->desktop, hotkey.modifiers, hotkey.key);
@@ -460,9 +446,8 @@ void OpenSession(Session* s, desktop::Desk* desk, const SessionSettings* setting
 void StopListening(Session* s) {
     if (s->hotkey.registered) desktop::ReleaseKey(s->desktop);
     s->hotkey.registered = false;
-    if (s->events.window != nullptr) platform::DestroyWindow(s->events.window);
+    desktop::StopHearing(s->desktop);
     s->events.window = nullptr;
-    desktop::HearOn(s->desktop, nullptr);
     desktop::HearCoversOn(s->desktop, nullptr);  // no cover made from here on is the session's
     desktop::HearEventsOn(s->desktop, nullptr);
 }

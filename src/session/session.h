@@ -69,7 +69,8 @@ struct BlackState {
 // broadcast).
 struct SessionEvents {
     desktop::EventTarget target;        // the desktop's window events come here
-    platform::Window window = nullptr;  // hears what is broadcast, and the hotkey
+    desktop::HearTarget heard;          // and what the desktop's hidden window hears
+    platform::Window window = nullptr;  // that window: what is broadcast, and the hotkey
     bool locationSeen = false;
     bool playerHeard = false;  // events of the player's window come here (not under Wine)
     bool displaysChanged = false;
