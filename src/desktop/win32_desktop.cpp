@@ -476,7 +476,8 @@ bool OnListenerMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* r
 
 platform::Window Listen(Desk* d, const HearTarget* target) {
     d->hearTarget = target;
-    d->listener = platform::CreateBroadcastWindow(&OnListenerMessage, reinterpret_cast<intptr_t>(d));
+    d->listener =
+        platform::CreateBroadcastWindow(&OnListenerMessage, reinterpret_cast<intptr_t>(d));
     HearOn(d, d->listener);
     return d->listener;
 }
