@@ -317,7 +317,11 @@ TEST_F(RunTest, AnInterruptionEndsTheWaitAndRestores) {
         SetUp();
         uintptr_t player = Player(640, 480, -1);  // never closes by itself
         sim::ScheduleConsoleEvent(3000, event);
+        // Ctrl+C's handler has returned before the desktop goes back; a close's waits for it.
+        int32_t returnedAtOnce = -1;
+        sim::At(3000, [&] { returnedAtOnce = sim::ConsoleHandlersReturned(); });
         Result r = RunWith({"--hide-taskbar"});
+        EXPECT_EQ(returnedAtOnce, event == platform::kCtrlCEvent ? 1 : 0);
         EXPECT_EQ(sim::JoinConsoleEvents(), 1);  // the handler said it handled the event
         EXPECT_EQ(sim::ProcessEnded(), event == platform::kCtrlCloseEvent);
         EXPECT_EQ(r.status, 0);

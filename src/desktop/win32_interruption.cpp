@@ -17,9 +17,12 @@ std::atomic<platform::Handle> g_finished{nullptr};
 int g_depth = 0;
 bool g_installed = false;
 
-bool OnConsoleEvent(uint32_t) {
+bool OnConsoleEvent(uint32_t event) {
     g_stopRequested.store(true);
     platform::SetEvent(g_stop.load());
+    // Ctrl+C and Ctrl+Break do not end the process when this returns: the handler's thread
+    // goes now, while the run puts the desktop back, not in the moment the process ends.
+    if (event == platform::kCtrlCEvent || event == platform::kCtrlBreakEvent) return true;
     platform::WaitForSingleObject(g_finished.load(), kInterruptGraceMs);
     return true;
 }

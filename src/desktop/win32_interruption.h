@@ -2,7 +2,8 @@
 // thread of the system's, while the windows belong to the driver's thread; so the handler only
 // asks the wait to end and lets the driver put the desktop back. For a close, logoff or
 // shutdown the system ends the process as soon as the handler returns, so the handler returns
-// only when the driver is done, or after four seconds, within the five that the system allows.
+// only when the driver is done, or after four seconds, within the five that the system allows;
+// for Ctrl+C and Ctrl+Break at once.
 #pragma once
 
 #include "platform/platform.h"

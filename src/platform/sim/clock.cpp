@@ -93,4 +93,13 @@ int32_t JoinConsoleEvents() {
     return handled;
 }
 
+int32_t ConsoleHandlersReturned() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    int32_t returned = 0;
+    for (const HandlerThread& handler : g_handlers) {
+        if (handler.state == HandlerThread::kDone) ++returned;
+    }
+    return returned;
+}
+
 }  // namespace sim

@@ -441,5 +441,7 @@ uintptr_t WindowAt(int32_t x, int32_t y);
 void ScheduleConsoleEvent(int64_t atMs, uint32_t event);
 // Waits for console handler threads started so far; gives how many handlers returned true.
 int32_t JoinConsoleEvents();
+// How many console handlers started so far have returned.
+int32_t ConsoleHandlersReturned();
 
 }  // namespace sim
