@@ -219,7 +219,7 @@ void PlaceAgain(DeskRun* r) {
 // next change.
 int32_t Follow(DeskRun* r) {
     PlayerMeasure now = desktop::MeasureWindow(r->desk, r->player);
-    switch (DecideFollow(&r->follow, now, Clock(r), false)) {
+    switch (DecideFollow(&r->follow, now, Clock(r), desktop::BeingMoved(r->desk, r->player))) {
     case FollowAction::None: break;
     case FollowAction::Wait: return int32_t(kFollowSettleMs);
     case FollowAction::Place:

@@ -58,6 +58,8 @@ bool MoveWindow(Desk* desk, WindowId window, const OuterRect& outer, bool) {
 // A request to the X server never waits for a client.
 bool Answers(Desk*, WindowId) { return true; }
 
+bool BeingMoved(Desk*, WindowId) { return false; }
+
 uint32_t DotsPerInch(Desk*, WindowId) { return 0; }
 
 bool Exists(Desk* desk, WindowId window) {

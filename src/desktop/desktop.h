@@ -118,6 +118,9 @@ bool MoveWindow(Desk* desk, WindowId window, const OuterRect& outer, bool toFron
 // show is made only when it does, so that a hung player holds nothing up. Always on X11, where
 // a request to the server never waits for a client.
 bool Answers(Desk* desk, WindowId window);
+// Whether the person moves or sizes the window now: on Windows its thread is in the move or
+// size loop; never on X11, where the window manager does it and tells no one.
+bool BeingMoved(Desk* desk, WindowId window);
 // The window's dots per inch; 0 when unknown (X11).
 uint32_t DotsPerInch(Desk* desk, WindowId window);
 // Whether the window is still there.

@@ -37,6 +37,8 @@ struct Desk {
     const platform::MessageTarget* coverTarget = nullptr;  // see HearCoversOn
     bool cursorHidden = false;
     uint32_t inputThread = 0;  // the thread the input is shared with; 0: apart
+    platform::Window player = nullptr;  // KnowPlayer's, with its thread
+    uint32_t playerThread = 0;
     // The run's changes under its guard (BeginChanges): the taskbars, the frame given to it.
     FILE* err = nullptr;
     GuardState guard;
@@ -149,6 +151,21 @@ bool MoveWindow(Desk*, WindowId window, const OuterRect& r, bool toFront) {
 
 bool Answers(Desk*, WindowId window) { return WindowAnswers(WindowOf(window)); }
 
+uint32_t KnowPlayer(Desk* d, platform::Window player) {
+    uint32_t process = 0;
+    d->player = player;
+    d->playerThread = platform::GetWindowThreadProcessId(player, &process);
+    return process;
+}
+
+bool BeingMoved(Desk* d, WindowId window) {
+    const uint32_t thread = WindowOf(window) == d->player
+                                ? d->playerThread
+                                : platform::GetWindowThreadProcessId(WindowOf(window), nullptr);
+    uint32_t flags = 0;
+    return platform::GetGuiThreadFlags(thread, &flags) && (flags & platform::kGuiInMoveSize) != 0;
+}
+
 uint32_t DotsPerInch(Desk*, WindowId window) {
     return platform::GetDpiForWindow(WindowOf(window));
 }
@@ -195,7 +212,8 @@ void ShowCursor(Desk* d) {
 
 bool CursorHidden(Desk* d) { return d->cursorHidden; }
 
-void ShareInputWith(Desk* d, uint32_t thread) {
+void ShareInputWith(Desk* d) {
+    const uint32_t thread = d->playerThread;
     if (d->inputThread != 0 || thread == 0) return;
     if (platform::AttachThreadInput(platform::GetCurrentThreadId(), thread, true)) {
         d->inputThread = thread;

@@ -73,12 +73,17 @@ uint32_t BorderlessExStyle(uint32_t exStyle);
 inline platform::Window ActiveWindowOf(Desk* desk) { return WindowOf(ActiveWindow(desk)); }
 inline void ActivateWindow(Desk* desk, platform::Window window) { Activate(desk, IdOf(window)); }
 
+// The player's window from now on: its thread looked up, for the input shared with it and for
+// BeingMoved; gives its process id (0 when it has gone).
+uint32_t KnowPlayer(Desk* desk, platform::Window player);
+
 // The cursor's display count belongs to a thread's input state: shared with the player's
-// thread (AttachThreadInput), a hidden cursor hides over the movie too; the player keeps its
-// keyboard focus and its mouse input. Once: the thread it is shared with is kept until
-// PutInputApart, which shows the cursor and takes the input apart again. The guard's start
-// does that too: starting a process can take long, and the player's input would wait for it.
-void ShareInputWith(Desk* desk, uint32_t thread);
+// thread (KnowPlayer's, by AttachThreadInput), a hidden cursor hides over the movie too; the
+// player keeps its keyboard focus and its mouse input. Once: the thread it is shared with is
+// kept until PutInputApart, which shows the cursor and takes the input apart again. The guard's
+// start does that too: starting a process can take long, and the player's input would wait for
+// it.
+void ShareInputWith(Desk* desk);
 void PutInputApart(Desk* desk);
 // Whether the cursor is hidden now (HideCursor, until ShowCursor or PutInputApart).
 bool CursorHidden(Desk* desk);

@@ -162,6 +162,23 @@ TEST_F(Win32DesktopTest, MarksAreClaimedHeldAndReleased) {
     EXPECT_EQ(sim::desktop().namedMarks.at(theirs), other);
 }
 
+TEST_F(Win32DesktopTest, AWindowIsBeingMovedWhileItsThreadIsInTheMoveOrSizeLoop) {
+    uintptr_t player = sim::AddPlayer("MPlayer", 100, 50, 640, 480);
+    uintptr_t other = sim::AddPlayer("other", 0, 0, 320, 240);
+    ASSERT_NE(sim::WindowOf(player).thread, sim::WindowOf(other).thread);
+    EXPECT_FALSE(desktop::BeingMoved(desk, player));
+    sim::desktop().threads[sim::WindowOf(player).thread].inMoveSize = true;
+    EXPECT_TRUE(desktop::BeingMoved(desk, player));
+    EXPECT_FALSE(desktop::BeingMoved(desk, other));
+    // The player's thread is known from KnowPlayer on, and not looked up at each look.
+    desktop::KnowPlayer(desk, sim::HandleOf(player));
+    const int lookups = sim::CountCalls("GetWindowThreadProcessId");
+    EXPECT_TRUE(desktop::BeingMoved(desk, player));
+    EXPECT_EQ(sim::CountCalls("GetWindowThreadProcessId"), lookups);
+    sim::desktop().threads[sim::WindowOf(player).thread].inMoveSize = false;
+    EXPECT_FALSE(desktop::BeingMoved(desk, player));
+}
+
 TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
     // A run puts back all of it itself; a desk that closes first leaves no hook and no window
     // that would call into it, no process handle, no input shared and no cursor hidden.
@@ -169,15 +186,16 @@ TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
     platform::Window listener = desktop::Listen(desk, &target);
     ASSERT_NE(listener, nullptr);
     uintptr_t player = sim::AddPlayer("MPlayer", 100, 50, 640, 480);
-    const uint32_t thread = sim::WindowOf(player).thread;
-    desktop::WatchPlayer(desk, sim::WindowOf(player).process);
+    const uint32_t process = desktop::KnowPlayer(desk, sim::HandleOf(player));
+    EXPECT_EQ(process, sim::WindowOf(player).process);
+    desktop::WatchPlayer(desk, process);
     desktop::WatchMade(desk);
-    desktop::ShareInputWith(desk, thread);
-    desktop::ShareInputWith(desk, thread);  // once
+    desktop::ShareInputWith(desk);
+    desktop::ShareInputWith(desk);  // once
     desktop::HideCursor(desk);
     desktop::HideCursor(desk);
-    platform::Handle process = desktop::PlayerProcess(desk);
-    ASSERT_NE(process, nullptr);
+    platform::Handle processHandle = desktop::PlayerProcess(desk);
+    ASSERT_NE(processHandle, nullptr);
     EXPECT_EQ(sim::CountCalls("AttachThreadInput"), 1);
     EXPECT_EQ(sim::CountCalls("ShowCursor(FALSE)"), 1);
     EXPECT_FALSE(sim::CursorShownOver(player));
@@ -186,7 +204,7 @@ TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
     EXPECT_TRUE(std::all_of(sim::desktop().hooks.begin(), sim::desktop().hooks.end(),
                             [](const sim::SimHook& hook) { return hook.removed; }));
     EXPECT_EQ(sim::desktop().hooks.size(), 3u);
-    EXPECT_FALSE(platform::CloseHandle(process));  // closed already
+    EXPECT_FALSE(platform::CloseHandle(processHandle));  // closed already
     EXPECT_TRUE(sim::desktop().attachments.empty());
     EXPECT_TRUE(sim::CursorShownOver(player));
     EXPECT_FALSE(platform::IsWindow(listener));

@@ -52,7 +52,7 @@ bool CursorMoved(Session* s, uint32_t now) {
 // The input shared with the player's thread, so that the cursor hides over the movie too.
 void HideCursor(Session* s) {
     if (s->settings->cursorAutohideMs == kCursorNeverHidden) return;
-    desktop::ShareInputWith(s->desktop, s->player.thread);
+    desktop::ShareInputWith(s->desktop);
     SetCursorHidden(s, CursorToBeHidden(s));
 }
 

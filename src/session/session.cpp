@@ -371,9 +371,7 @@ uint32_t Follow(Session* s) {
         PlaceAgain(s);
     }
     PlayerMeasure now = desktop::MeasurePlayer(s->player.window);
-    uint32_t flags = 0;
-    bool dragged = platform::GetGuiThreadFlags(s->player.thread, &flags) &&
-                   (flags & platform::kGuiInMoveSize) != 0;
+    const bool dragged = desktop::BeingMoved(s->desktop, desktop::IdOf(s->player.window));
     switch (DecideFollow(&s->follow, now, Now(s), dragged)) {
     case FollowAction::None: break;
     case FollowAction::Wait: return kFollowSettleMs;
@@ -494,7 +492,7 @@ static void RestorePlayer(Session* s) {
 }
 
 static void WatchPlayerMoves(Session* s) {
-    s->player.thread = platform::GetWindowThreadProcessId(s->player.window, &s->player.process);
+    s->player.process = desktop::KnowPlayer(s->desktop, s->player.window);
     // Also without --follow: the placement's own moves tell whether the player's events come.
     desktop::WatchPlayerMoves(s->desktop, s->player.process);
 }
@@ -590,7 +588,7 @@ platform::Window NewWindowOfThePlayer(Session* s) {
 bool TakeNewWindow(Session* s, platform::Window window) {
     ReleasePlayer(s);
     s->player.window = window;
-    s->player.thread = platform::GetWindowThreadProcessId(window, &s->player.process);
+    s->player.process = desktop::KnowPlayer(s->desktop, window);
     s->player.away = PlayerAway::No;
     s->player.hiddenSeen = s->player.titleUnmatched = false;
     if (!ClaimPlayer(s)) return false;
