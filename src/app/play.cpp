@@ -7,7 +7,6 @@
 #include "desktop/player_lookup.h"
 #include "desktop/screens.h"
 #include "desktop/win32_desktop.h"
-#include "desktop/win32_interruption.h"
 #include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
@@ -68,11 +67,12 @@ platform::Window NewWindowOf(uint32_t process, intptr_t user) {
 // few seconds, messages served and Ctrl+C heard meanwhile.
 constexpr uint32_t kAnswerWaitMs = 5000;
 constexpr uint32_t kAnswerLookMs = 100;
-bool WaitUntilAnswers(platform::Window player) {
-    const uint32_t start = platform::GetTickCount();
-    while (!desktop::WindowAnswers(player)) {
-        if (platform::GetTickCount() - start >= kAnswerWaitMs || StopRequested()) return false;
-        PauseForStopOrMessages(kAnswerLookMs);
+bool WaitUntilAnswers(desktop::Desk* desk, desktop::WindowId player) {
+    const uint64_t start = desktop::NowMs(desk);
+    while (!desktop::Answers(desk, player)) {
+        if (desktop::NowMs(desk) - start >= kAnswerWaitMs || desktop::StopCaught(desk))
+            return false;
+        desktop::Wait(desk, 0, kAnswerLookMs);
     }
     return true;
 }
@@ -116,7 +116,7 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
         platform::WriteUtf8(out, "player: '" + play->title + "'\n");
     }
 
-    if (!WaitUntilAnswers(session.player.window)) {
+    if (!WaitUntilAnswers(play->desk, desktop::IdOf(session.player.window))) {
         PutText(err, "error: MPlayer does not answer\n");
         play->playerHung = true;
         StopListening(&session);

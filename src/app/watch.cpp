@@ -37,7 +37,7 @@ struct Watcher {
     bool tray = false;
     bool iconShown = false;
     bool consoleLeft = false;
-    uint32_t iconSinceMs = 0;           // the first try
+    uint64_t iconSinceMs = 0;           // the first try
     uint32_t taskbarCreated = 0;        // the shell's "TaskbarCreated": it (re)started
     platform::PopupMenu menu = nullptr;  // the icon's menu while it is open
     bool paused = false;
@@ -85,7 +85,7 @@ void AddIcon(Watcher* w) {
 constexpr uint32_t kIconRetryMs = 60000;
 void RetryIcon(Watcher* w) {
     if (!w->tray || w->iconShown || w->window == nullptr) return;
-    if (platform::GetTickCount() - w->iconSinceMs >= kIconRetryMs) return;
+    if (desktop::NowMs(w->desk) - w->iconSinceMs >= kIconRetryMs) return;
     AddIcon(w);
 }
 
@@ -349,10 +349,10 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
     };
     platform::Window player = nullptr;
     w->lookNow = true;
-    uint32_t lookedAt = platform::GetTickCount();
+    uint64_t lookedAt = desktop::NowMs(w->desk);
     while (!desktop::StopCaught(w->desk) && !w->logonEnded) {
         RetryIcon(w);
-        uint32_t now = platform::GetTickCount();
+        const uint64_t now = desktop::NowMs(w->desk);
         // A look when a window came, and every second; the other wakes need none.
         bool due = w->lookNow || w->displaysChanged || now - lookedAt >= kWatchLookMs;
         if (due) {
@@ -366,11 +366,11 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
         if (w->blackoutWanted) {
             player = BlackOut(w);
             if (player != nullptr) break;
-            lookedAt = platform::GetTickCount();
+            lookedAt = desktop::NowMs(w->desk);
             continue;
         }
-        uint32_t since = platform::GetTickCount() - lookedAt;
-        PauseForStopOrMessages(since < kWatchLookMs ? kWatchLookMs - since : 0);
+        const uint64_t since = desktop::NowMs(w->desk) - lookedAt;
+        desktop::Wait(w->desk, 0, since < kWatchLookMs ? int32_t(kWatchLookMs - since) : 0);
     }
     for (platform::Hook hook : hooks) {
         if (hook != nullptr) platform::UnhookWinEvent(hook);
@@ -404,7 +404,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
         platform::CreateBroadcastWindow(&OnWatchMessage, reinterpret_cast<intptr_t>(&watcher));
     if (options.tray) {
         watcher.taskbarCreated = platform::RegisterWindowMessageA("TaskbarCreated");
-        watcher.iconSinceMs = platform::GetTickCount();
+        watcher.iconSinceMs = desktop::NowMs(desk);
         if (watcher.window != nullptr) AddIcon(&watcher);
         if (!watcher.iconShown) {
             PutText(err, "warning: the notification area did not take Velmora's icon: it is "
@@ -413,7 +413,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     }
     // One wait for Ctrl+C and the console's close over all the movies: one asked for while a
     // movie is placed ends that movie's run, then the watch.
-    if (!BeginInterruptibleWait()) {
+    if (!desktop::CatchStops(desk)) {
         PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
     }
     PlayContext play;
@@ -460,7 +460,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     if (watcher.iconShown) platform::RemoveTrayIcon(watcher.window);
     if (watcher.window != nullptr) platform::DestroyWindow(watcher.window);
     platform::FlushOutput(kOutputBeforeEndMs);
-    EndInterruptibleWait();
+    desktop::LetStopsGo(desk);
     if (logged) {
         platform::FlushOutput(platform::kInfinite);
         platform::CopyOutputTo(std::string(), nullptr);
