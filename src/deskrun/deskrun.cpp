@@ -471,9 +471,10 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     }
 
     r->process = facts.process;
-    // Maximized, the window manager holds it where it is: restored first, maximized at the end.
+    // Maximized, the window manager holds it where it is; minimized, it is not on the screen:
+    // restored first, and one that was maximized (also under its minimize) is at the end.
     r->wasMaximized = desktop::Maximized(desk, r->player);
-    if (r->wasMaximized) desktop::Restore(desk, r->player);
+    if (r->wasMaximized || desktop::Minimized(desk, r->player)) desktop::Restore(desk, r->player);
     if (settings.borderless) r->frameTaken = TakeTheFrameOff(desk, r->player, &r->frame);
     PlacementResult placement = Place(r, nullptr);
     r->movie = placement.movie;

@@ -228,18 +228,31 @@ TEST_F(DeskRunTest, AMinimizedPlayerLeavesTheScreensAndComesBackToThem) {
     EXPECT_TRUE(model::Find(desk, panel)->facts.shown);
 }
 
-TEST_F(DeskRunTest, AMaximizedPlayerIsRestoredFirstAndMaximizedAgainAtTheEnd) {
+TEST_F(DeskRunTest, AMinimizedOrMaximizedPlayerIsRestoredFirstAndMaximizedAgainAtTheEnd) {
     // Maximized, the window manager holds the player where it is and the movie's shape is
-    // lost in it: restored, it is fitted by its own shape; maximized again after a stop, left
-    // alone when it went.
-    for (bool stopped : {true, false}) {
-        SCOPED_TRACE(stopped ? "a stop" : "the window destroyed");
+    // lost in it; minimized, it is not on the screen at all: restored, it is fitted by its own
+    // shape; one that was maximized is maximized again after a stop, left alone when it went.
+    struct Case {
+        const char* name;
+        bool maximized;
+        bool minimized;
+        bool stopped;
+    };
+    for (const Case& c : {Case{"maximized, a stop", true, false, true},
+                          Case{"maximized, the window destroyed", true, false, false},
+                          Case{"minimized", false, true, true},
+                          Case{"minimized from maximized", true, true, true}}) {
+        SCOPED_TRACE(c.name);
         Open(true);
         Capture o;
         desktop::WindowId player =
             model::AddWindow(desk, "MPlayer", "MPlayer", Box{100, 100, 640, 360});
-        model::MaximizeAs(desk, player, Box{1, 20, 1918, 1055});
-        if (stopped) {
+        if (c.maximized) model::MaximizeAs(desk, player, Box{1, 20, 1918, 1055});
+        if (c.minimized) {
+            model::Find(desk, player)->facts.minimized = true;
+            model::Find(desk, player)->facts.shown = false;
+        }
+        if (c.stopped) {
             model::StopAt(desk, 4000);
         } else {
             model::DestroyAt(desk, player, 4000);
@@ -250,14 +263,23 @@ TEST_F(DeskRunTest, AMaximizedPlayerIsRestoredFirstAndMaximizedAgainAtTheEnd) {
         EXPECT_NE(o.Text().find("MPlayer has a new position (-1, -20, 1922, 1101)\n"),
                   std::string::npos)
             << o.Text();
+        EXPECT_EQ(o.Text().find("minimized"), std::string::npos) << o.Text();
         const std::vector<std::string>& log = model::Log(desk);
-        size_t restored = Position(log, "restored from maximized@0");
-        ASSERT_NE(restored, std::string::npos);
-        EXPECT_LT(restored, Position(log, "placed"));
+        const size_t placed = Position(log, "placed");
+        const std::pair<const char*, bool> restores[] = {
+            {"restored from maximized@0", c.maximized}, {"restored from minimized@0", c.minimized}};
+        for (const auto& [note, wanted] : restores) {
+            const size_t restored = Position(log, note);
+            EXPECT_EQ(restored != std::string::npos, wanted) << note;
+            if (wanted) {
+                EXPECT_LT(restored, placed) << note;
+            }
+        }
         EXPECT_EQ(Position(log, "placement of a maximized window ignored"), std::string::npos);
-        EXPECT_EQ(Position(log, "maximized@4000") != std::string::npos, stopped);
-        if (stopped) {
-            EXPECT_TRUE(model::Find(desk, player)->maximized);
+        EXPECT_EQ(Position(log, "maximized@4000") != std::string::npos, c.maximized && c.stopped);
+        if (c.stopped) {
+            EXPECT_EQ(model::Find(desk, player)->maximized, c.maximized);
+            EXPECT_TRUE(model::Find(desk, player)->facts.shown);
         }
         desktop::Close(desk);
         desk = nullptr;

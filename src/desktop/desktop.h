@@ -127,9 +127,9 @@ uint32_t DotsPerInch(Desk* desk, WindowId window);
 bool Exists(Desk* desk, WindowId window);
 
 // The window's state. Minimized: on X11 unmapped with WM_STATE Iconic. Visible: on X11 mapped;
-// on Windows WS_VISIBLE, which a minimized window keeps. Maximized both ways, as the window
-// manager keeps it (X11: _NET_WM_STATE_MAXIMIZED_VERT and _HORZ; false without a window
-// manager, where nobody holds a window to a size).
+// on Windows WS_VISIBLE, which a minimized window keeps. Maximized, as the window manager keeps
+// it (X11: _NET_WM_STATE_MAXIMIZED_VERT or _HORZ, for one way alone holds that side's length
+// too; false without a window manager, where nobody holds a window to a size).
 bool Minimized(Desk* desk, WindowId window);
 bool Visible(Desk* desk, WindowId window);
 bool Maximized(Desk* desk, WindowId window);
@@ -140,7 +140,8 @@ bool Maximized(Desk* desk, WindowId window);
 // state gone, and the size changed; 500 ms at most, a stop ends it sooner), so that what is
 // measured next is the normal window.
 void Restore(Desk* desk, WindowId window);
-// Maximized (again: the run's end, for a player that was).
+// Maximized (again: the run's end, for a player that was); on X11 the ways Restore took off
+// that window, both for another.
 void Maximize(Desk* desk, WindowId window);
 
 // --borderless. What the frame is now, into *saved: false when there is none to take off

@@ -91,6 +91,9 @@ struct Desk {
     unsigned int keyModifiers = 0;
     bool keyDown = false;   // a held key repeats: one press until it is released
     Window terminal = 0;    // the terminal's own window ($WINDOWID), never the player
+    // The ways Restore took the maximized state off a window, for Maximize to put back.
+    Window unmaximized = 0;
+    bool wasVert = false, wasHorz = false;
 };
 
 namespace {
@@ -1047,14 +1050,24 @@ void Activate(Desk* d, WindowId window) {
     SendToWindowManager(d, Window(window), d->activeWindow, {2, CurrentTime});
 }
 
-bool Maximized(Desk* d, WindowId window) {
-    if (WindowManagerCheck(d) == 0) return false;
-    bool vertically = false, horizontally = false;
-    for (unsigned long atom : Longs(d, Window(window), d->netWmState, XA_ATOM)) {
-        vertically = vertically || Atom(atom) == d->maximizedVert;
-        horizontally = horizontally || Atom(atom) == d->maximizedHorz;
+namespace {
+
+// Which ways the window manager keeps the window maximized; neither without one.
+void MaximizedWays(Desk* d, Window w, bool* vertically, bool* horizontally) {
+    *vertically = *horizontally = false;
+    if (WindowManagerCheck(d) == 0) return;
+    for (unsigned long atom : Longs(d, w, d->netWmState, XA_ATOM)) {
+        *vertically = *vertically || Atom(atom) == d->maximizedVert;
+        *horizontally = *horizontally || Atom(atom) == d->maximizedHorz;
     }
-    return vertically && horizontally;
+}
+
+}  // namespace
+
+bool Maximized(Desk* d, WindowId window) {
+    bool vertically = false, horizontally = false;
+    MaximizedWays(d, Window(window), &vertically, &horizontally);
+    return vertically || horizontally;
 }
 
 namespace {
@@ -1067,10 +1080,12 @@ constexpr int kRestoreLookMs = 10;
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 
-void AskMaximized(Desk* d, Window w, long action) {
+void AskMaximized(Desk* d, Window w, long action, bool vertically, bool horizontally) {
     // Source 2, from a pager, as for the activation.
-    SendToWindowManager(d, w, d->netWmState,
-                        {action, long(d->maximizedVert), long(d->maximizedHorz), 2});
+    const long vert = vertically ? long(d->maximizedVert) : 0;
+    const long horz = horizontally ? long(d->maximizedHorz) : 0;
+    SendToWindowManager(d, w, d->netWmState, {action, vert != 0 ? vert : horz,
+                                              vert != 0 ? horz : 0, 2});
 }
 
 }  // namespace
@@ -1078,13 +1093,20 @@ void AskMaximized(Desk* d, Window w, long action) {
 void Restore(Desk* d, WindowId window) {
     const Window w = Window(window);
     const bool iconic = Iconic(d, w);
-    const bool maximized = Maximized(d, window);
+    bool vertically = false, horizontally = false;
+    MaximizedWays(d, w, &vertically, &horizontally);
+    const bool maximized = vertically || horizontally;
     if (!iconic && !maximized) return;
     XWindowAttributes before;
     if (!XGetWindowAttributes(d->display, w, &before)) return;
     // A map takes an iconic window back to its normal state.
     if (iconic) XMapWindow(d->display, w);
-    if (maximized) AskMaximized(d, w, kStateRemove);
+    if (maximized) {
+        d->unmaximized = w;
+        d->wasVert = vertically;
+        d->wasHorz = horizontally;
+        AskMaximized(d, w, kStateRemove, true, true);
+    }
     XFlush(d->display);
     // openbox drops the state before it gives the window its normal size: both are waited for.
     const timespec look{0, kRestoreLookMs * 1000000L};
@@ -1099,7 +1121,9 @@ void Restore(Desk* d, WindowId window) {
 
 void Maximize(Desk* d, WindowId window) {
     if (WindowManagerCheck(d) == 0) return;
-    AskMaximized(d, Window(window), kStateAdd);
+    const Window w = Window(window);
+    const bool known = d->unmaximized == w;
+    AskMaximized(d, w, kStateAdd, !known || d->wasVert, !known || d->wasHorz);
     XFlush(d->display);
 }
 

@@ -327,6 +327,31 @@ class WithOpenbox(PlayerCase):
             lambda: maximized in self.display.property(window, "_NET_WM_STATE"), 5))
         mpv.kill()
 
+    def test_an_mpv_maximized_one_way_is_fitted_and_maximized_that_way_again(self):
+        # openbox holds the side maximized at the work area's length; put back that way alone.
+        for way, state, other in (("vert", "_NET_WM_STATE_MAXIMIZED_VERT", "HORZ"),
+                                  ("horz", "_NET_WM_STATE_MAXIMIZED_HORZ", "VERT")):
+            with self.subTest(way=way):
+                mpv = self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio",
+                                         "--loop=inf", "--osd-level=0", "--no-osc", ARGS.clip],
+                                        "clip.mkv - mpv")
+                window = self.display.window_id("clip.mkv - mpv")
+                self.display.command([ARGS.probe, "maximize", window, way])
+                self.assertTrue(wait_until(
+                    lambda: state in self.display.property(window, "_NET_WM_STATE"), 5))
+                run = self.start_velmora("--player-title-match", "* - mpv")
+                self.until_waiting(run)
+                self.assertNotIn("MAXIMIZED", self.display.property(window, "_NET_WM_STATE"))
+                self.check_screen(fitted(self.monitors[0]))
+                run.send_signal(signal.SIGINT)
+                status, out, err = self.finish(run)
+                self.assertEqual((status, err), (0, ""))
+                self.assertTrue(wait_until(
+                    lambda: state in self.display.property(window, "_NET_WM_STATE"), 5))
+                self.assertNotIn(other, self.display.property(window, "_NET_WM_STATE"))
+                mpv.kill()
+                mpv.wait()
+
     def test_a_minimized_mpv_gives_the_screens_back_until_it_is_restored(self):
         # A minimize is an unmap with WM_STATE Iconic: no end. The black and the hidden panel go,
         # and come back with the player.
@@ -354,6 +379,22 @@ class WithOpenbox(PlayerCase):
         self.assertEqual((status, err), (0, ""))
         self.assertTrue(out.endswith("finished ...\n"))
         self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
+
+    def test_an_mpv_minimized_before_the_start_is_restored_and_fitted(self):
+        mpv = self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                                 "--osd-level=0", "--no-osc", ARGS.clip], "clip.mkv - mpv")
+        window = self.display.window_id("clip.mkv - mpv")
+        self.display.command([ARGS.probe, "iconify", window])
+        self.assertTrue(wait_until(lambda: not self.display.mapped(window), 5))
+        run = self.start_velmora("--player-title-match", "* - mpv")
+        self.until_waiting(run)
+        self.assertTrue(self.display.mapped(window))
+        self.assertNotIn("minimized", self.output(run))
+        self.check_screen(fitted(self.monitors[0]))
+        mpv.kill()
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.endswith("finished ...\n"))
 
     def test_show_taskbar_maps_a_panel_that_nobody_put_back(self):
         panel = self.display.window_id("tint2")

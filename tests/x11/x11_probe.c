@@ -9,6 +9,8 @@
  *                              person does with a pager or a panel.
  *   x11_probe iconify <window>  asks the window manager to minimize it (WM_CHANGE_STATE), as
  *                              the person does with its frame's button.
+ *   x11_probe maximize <window> vert|horz  asks the window manager to maximize it that way
+ *                              alone (_NET_WM_STATE), as a middle click on openbox's button does.
  *   x11_probe press <key>      Ctrl+Alt and the key (a keysym name: b, F12) pressed and released
  *                              as a keyboard does (XTEST).
  *   x11_probe hold <key>       takes Ctrl+Alt and the key for itself, as another program's
@@ -115,6 +117,24 @@ static int activate(Display* display, Window window) {
     return 0;
 }
 
+static int maximize(Display* display, Window window, const char* way) {
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; /* add */
+    event.xclient.data.l[1] = (long)XInternAtom(
+        display, strcmp(way, "vert") == 0 ? "_NET_WM_STATE_MAXIMIZED_VERT"
+                                          : "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    event.xclient.data.l[3] = 2;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+    return 0;
+}
+
 static KeyCode code_of(Display* display, const char* name) {
     KeySym symbol = XStringToKeysym(name);
     return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
@@ -195,12 +215,16 @@ int main(int argc, char** argv) {
         XSync(display, False);
         return 0;
     }
+    if (argc == 4 && strcmp(argv[1], "maximize") == 0) {
+        return maximize(display, (Window)strtoul(argv[2], NULL, 0), argv[3]);
+    }
     if (argc == 3 && strcmp(argv[1], "press") == 0) return press(display, argv[2]);
     if (argc == 3 && strcmp(argv[1], "hold") == 0) hold(display, argv[2]);
     if ((argc == 2 || argc == 4) && strcmp(argv[1], "move") == 0) return move(display, argc, argv);
     if (argc == 2 && strcmp(argv[1], "cursor") == 0) return cursor(display);
     if (argc == 4 && strcmp(argv[1], "click") == 0) return click(display, atoi(argv[2]), atoi(argv[3]));
     fprintf(stderr, "usage: x11_probe observe [window...] | waiter <window> | activate <window> "
-                    "| press <key> | hold <key> | move [x y] | click <x> <y> | cursor\n");
+                    "| maximize <window> vert|horz | press <key> | hold <key> | move [x y] "
+                    "| click <x> <y> | cursor\n");
     return 2;
 }
