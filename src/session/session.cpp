@@ -226,15 +226,14 @@ uint32_t NextPassIn(Session* s, bool full, uint32_t fullSoon, uint32_t lightSoon
 
 // A pause between the passes of a new placement that keeps the thread's messages served: the
 // player shares its input state with this thread and waits for it.
-void FollowPassPause(intptr_t) {
-    const uint32_t start = platform::GetTickCount();
+void FollowPassPause(intptr_t user) {
+    Session* s = reinterpret_cast<Session*>(user);
+    const uint32_t start = Now(s);
+    PumpMessages();
     for (;;) {
-        PumpMessages();
-        uint32_t elapsed = platform::GetTickCount() - start;
-        if (elapsed >= kFollowPauseMs || StopRequested()) return;
-        platform::Handle stop = StopEvent();
-        platform::MsgWaitForMultipleObjects(stop != nullptr ? 1 : 0, &stop,
-                                            kFollowPauseMs - elapsed, platform::kQsAllInput);
+        const uint32_t elapsed = Now(s) - start;
+        if (elapsed >= kFollowPauseMs || desktop::StopCaught(s->desktop)) return;
+        desktop::Wait(s->desktop, 0, int32_t(kFollowPauseMs - elapsed));
     }
 }
 
@@ -264,7 +263,8 @@ void PlaceAgain(Session* s) {
     // Neither activated nor raised: another program may be in front.
     PlacementResult placement =
         PlaceWindow(s->desktop, desktop::IdOf(s->player.window), s->area, s->box,
-                    s->settings->align, s->out, PassPause{&FollowPassPause, 0}, &s->player.movie,
+                    s->settings->align, s->out,
+                    PassPause{&FollowPassPause, reinterpret_cast<intptr_t>(s)}, &s->player.movie,
                     false);
     WarnIfNotMoved(s, placement);
     LayPadding(s, placement.measure, placement.raisePadding);
