@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/output.h"
+#include "platform/platform.h"
 #include "values/text.h"
 
 const char kUsageText[] =

@@ -34,9 +34,9 @@ PlayerQuery QueryOf(const RunOptions& options, int argc) {
 namespace {
 
 // The player found by a pattern is the player while its title matches one.
-bool StillMatches(platform::Window player, intptr_t user) {
+bool StillMatches(desktop::WindowId player, intptr_t user) {
     return MatchesAPattern(*reinterpret_cast<const PlayerQuery*>(user),
-                           platform::GetWindowTextUtf8(player));
+                           platform::GetWindowTextUtf8(desktop::WindowOf(player)));
 }
 
 // What --follow looks for a new window with.
@@ -47,19 +47,19 @@ struct NewWindowLookup {
 
 // A new window of the player's process that the query takes: the one that replaces the window
 // that went. Another program's windows that the query takes too, above it, are passed over.
-platform::Window NewWindowOf(uint32_t process, intptr_t user) {
+desktop::WindowId NewWindowOf(uint32_t process, intptr_t user) {
     const NewWindowLookup& lookup = *reinterpret_cast<const NewWindowLookup*>(user);
     PlayerQuery query = *lookup.query;
     std::string title;
     for (;;) {
-        platform::Window found =
-            desktop::WindowOf(desktop::FindPlayer(lookup.desk, query, &title));
-        if (found == nullptr) return nullptr;
+        const desktop::WindowId found = desktop::FindPlayer(lookup.desk, query, &title);
+        if (found == 0) return 0;
         uint32_t owner = 0;
-        const uint32_t thread = platform::GetWindowThreadProcessId(found, &owner);
-        if (thread == 0) return nullptr;  // gone meanwhile: the next look sees
+        const uint32_t thread =
+            platform::GetWindowThreadProcessId(desktop::WindowOf(found), &owner);
+        if (thread == 0) return 0;  // gone meanwhile: the next look sees
         if (owner == process) return found;
-        query.passedOver.push_back(PlayerQuery::Passed{desktop::IdOf(found), thread});
+        query.passedOver.push_back(PlayerQuery::Passed{found, thread});
     }
 }
 
@@ -104,11 +104,11 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
     OpenSession(&session, play->desk, &settings, out, err, &monitors, area);
 
     session.player.window = play->player;
-    if (session.player.window == nullptr) {
-        session.player.window = desktop::WindowOf(LookUpPlayer(
-            play->desk, query, options.waitForPlayerSeconds, out, err, &play->title));
+    if (session.player.window == 0) {
+        session.player.window =
+            LookUpPlayer(play->desk, query, options.waitForPlayerSeconds, out, err, &play->title);
     }
-    if (session.player.window == nullptr) {
+    if (session.player.window == 0) {
         StopListening(&session);
         return -1;
     }
@@ -116,7 +116,7 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
         platform::WriteUtf8(out, "player: '" + play->title + "'\n");
     }
 
-    if (!WaitUntilAnswers(play->desk, desktop::IdOf(session.player.window))) {
+    if (!WaitUntilAnswers(play->desk, session.player.window)) {
         PutText(err, "error: MPlayer does not answer\n");
         play->playerHung = true;
         StopListening(&session);

@@ -26,7 +26,7 @@ PlayerQuery QueryOf(const RunOptions& options, int argc);
 // What one run for a movie is given, and what it tells.
 struct PlayContext {
     desktop::Desk* desk = nullptr;      // the desktop it runs on
-    platform::Window player = nullptr;  // found already (--watch); else the run looks it up
+    desktop::WindowId player = 0;       // found already (--watch); else the run looks it up
     std::string title;                  // the title that a pattern took
     bool logonEnded = false;            // out: the logon session ended during the run
     bool playerHung = false;            // out: the player did not answer: nothing was done

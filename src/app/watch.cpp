@@ -50,7 +50,7 @@ struct Watcher {
     bool blackoutWanted = false;  // the hotkey or the menu asked for the black, no movie playing
     PlayerQuery* query = nullptr;  // a blackout looks for the next player with it
     std::string* title = nullptr;
-    platform::Window found = nullptr;  // the player that ended a blackout
+    desktop::WindowId found = 0;  // the player that ended a blackout
     bool logonEnded = false;
     std::string tip;
     std::vector<PlayerQuery::Passed> hung;  // passed over until they answer
@@ -137,14 +137,14 @@ void DoCommand(Watcher* w, uint32_t command) {
 
 // Where the keys go once the menu has closed: to the window that had them; where the click on
 // the icon gave them to the shell, during a movie to what its run knows to be in front.
-platform::Window GiveBackTo(const Watcher* w) {
-    platform::Window front = desktop::ActiveWindowOf(w->desk);
-    bool ours = front != nullptr && OfThisProcess(front);
+desktop::WindowId GiveBackTo(const Watcher* w) {
+    const desktop::WindowId front = desktop::ActiveWindow(w->desk);
+    bool ours = front != 0 && OfThisProcess(front);
     const Session* session = w->play->session;
-    if (session != nullptr && (front == nullptr || ours || IsTaskbar(front))) {
+    if (session != nullptr && (front == 0 || ours || IsTaskbar(desktop::WindowOf(front)))) {
         return session->desk.behind ? session->desk.behindOf : session->player.window;
     }
-    return ours ? nullptr : front;
+    return ours ? 0 : front;
 }
 
 bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result,
@@ -190,7 +190,8 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
                          state, w->paused, movie != nullptr && movie->black.aside, !w->serving)) {
                     items.push_back({entry.command, entry.label, entry.enabled});
                 }
-                w->menu = platform::OpenMenu(w->window, kMenuClosedMessage, items, GiveBackTo(w));
+                w->menu = platform::OpenMenu(w->window, kMenuClosedMessage, items,
+                                             desktop::WindowOf(GiveBackTo(w)));
             }
         }
         *result = 0;
@@ -240,14 +241,14 @@ void ForgetGoneWindows(std::vector<PlayerQuery::Passed>* served) {
 
 // A window passed over for a while (it did not answer, another Velmora serves it) is taken
 // again once that is over, or forgotten when it has gone.
-template <typename Over>  // bool over(platform::Window window)
+template <typename Over>  // bool over(desktop::WindowId window)
 void TakeBack(std::vector<PlayerQuery::Passed>* waiting, std::vector<PlayerQuery::Passed>* passed,
               Over over) {
     for (auto it = waiting->begin(); it != waiting->end();) {
         uint32_t process = 0;
-        platform::Window window = desktop::WindowOf(it->window);
-        bool gone = platform::GetWindowThreadProcessId(window, &process) != it->thread;
-        if (!gone && !over(window)) {
+        bool gone = platform::GetWindowThreadProcessId(desktop::WindowOf(it->window), &process) !=
+                    it->thread;
+        if (!gone && !over(it->window)) {
             ++it;
             continue;
         }
@@ -260,29 +261,30 @@ void TakeBack(std::vector<PlayerQuery::Passed>* waiting, std::vector<PlayerQuery
     }
 }
 
-bool NoOtherServes(Watcher* w, platform::Window window) {
-    return desktop::MarkHolder(w->desk, desktop::ServedMarkName(desktop::IdOf(window))) == 0;
+bool NoOtherServes(Watcher* w, desktop::WindowId window) {
+    return desktop::MarkHolder(w->desk, desktop::ServedMarkName(window)) == 0;
 }
 
-// A look for a player; null for none (one that another Velmora serves is passed over while it
+// A look for a player; 0 for none (one that another Velmora serves is passed over while it
 // does).
-platform::Window LookForPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
-    TakeBack(&w->hung, &query->passedOver, &desktop::WindowAnswers);
+desktop::WindowId LookForPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
+    TakeBack(&w->hung, &query->passedOver,
+             [w](desktop::WindowId window) { return desktop::Answers(w->desk, window); });
     if (w->displaysChanged) {
         w->displaysChanged = false;
-        TakeBack(&w->failed, &query->passedOver, [](platform::Window) { return true; });
+        TakeBack(&w->failed, &query->passedOver, [](desktop::WindowId) { return true; });
     }
     TakeBack(&w->servedElsewhere, &query->passedOver,
-             [w](platform::Window window) { return NoOtherServes(w, window); });
+             [w](desktop::WindowId window) { return NoOtherServes(w, window); });
     ForgetGoneWindows(&query->passedOver);
-    platform::Window player = desktop::WindowOf(desktop::FindPlayer(w->desk, *query, title));
-    if (player != nullptr && !NoOtherServes(w, player)) {
+    const desktop::WindowId player = desktop::FindPlayer(w->desk, *query, title);
+    if (player != 0 && !NoOtherServes(w, player)) {
         uint32_t process = 0;
-        PlayerQuery::Passed passed{desktop::IdOf(player),
-                                   platform::GetWindowThreadProcessId(player, &process)};
+        PlayerQuery::Passed passed{
+            player, platform::GetWindowThreadProcessId(desktop::WindowOf(player), &process)};
         query->passedOver.push_back(passed);
         w->servedElsewhere.push_back(passed);
-        return nullptr;
+        return 0;
     }
     return player;
 }
@@ -314,14 +316,14 @@ bool PlayerCame(intptr_t user) {
     Watcher* w = reinterpret_cast<Watcher*>(user);
     if (w->paused) return false;
     w->found = LookForPlayer(w, w->query, w->title);
-    return w->found != nullptr;
+    return w->found != 0;
 }
 
 // The blackout that the hotkey or the menu asked for, until the hotkey again, the menu, the
 // end of the watch, or a player; gives that player.
-platform::Window BlackOut(Watcher* w) {
+desktop::WindowId BlackOut(Watcher* w) {
     w->blackoutWanted = false;
-    w->found = nullptr;
+    w->found = 0;
     BlackoutContext* context = w->blackout;
     context->endWhen = &PlayerCame;
     context->user = reinterpret_cast<intptr_t>(w);
@@ -334,8 +336,8 @@ platform::Window BlackOut(Watcher* w) {
     return w->found;
 }
 
-// Waits for a player window; null once the watch is to end.
-platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
+// Waits for a player window; 0 once the watch is to end.
+desktop::WindowId WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
     // Windows made, shown and renamed anywhere (mpv names its window after each file), only
     // while waiting: the movie's own wait has no use for them. The location changes between
     // are left out: the mouse cursor's alone are many.
@@ -347,7 +349,7 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
                                   platform::kEventObjectNameChange, &OnWindowEvent,
                                   reinterpret_cast<intptr_t>(w), 0, 0, kFlags),
     };
-    platform::Window player = nullptr;
+    desktop::WindowId player = 0;
     w->lookNow = true;
     uint64_t lookedAt = desktop::NowMs(w->desk);
     while (!desktop::StopCaught(w->desk) && !w->logonEnded) {
@@ -361,11 +363,11 @@ platform::Window WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* 
         }
         if (due && !w->paused) {
             player = LookForPlayer(w, query, title);
-            if (player != nullptr) break;
+            if (player != 0) break;
         }
         if (w->blackoutWanted) {
             player = BlackOut(w);
-            if (player != nullptr) break;
+            if (player != 0) break;
             lookedAt = desktop::NowMs(w->desk);
             continue;
         }
@@ -430,8 +432,8 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     for (;;) {
         PutText(out, "waiting for MPlayer ...\n");
         SetTip(&watcher, WaitingTip(watcher.paused));
-        platform::Window player = WaitForNextPlayer(&watcher, &query, &play.title);
-        if (player == nullptr) break;  // ended
+        const desktop::WindowId player = WaitForNextPlayer(&watcher, &query, &play.title);
+        if (player == 0) break;  // ended
         SetTip(&watcher, PlayingTip(options.runOn));
         watcher.serving = true;
         play.player = player;
@@ -440,8 +442,8 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
         HoldHotkey(&watcher, true);
         watcher.serving = false;
         uint32_t process = 0;
-        PlayerQuery::Passed passed{desktop::IdOf(player),
-                                   platform::GetWindowThreadProcessId(player, &process)};
+        PlayerQuery::Passed passed{
+            player, platform::GetWindowThreadProcessId(desktop::WindowOf(player), &process)};
         // A window that has gone needs no passing over, nor one whose title stopped matching
         // (it is taken again when it matches again).
         if (passed.thread != 0 && !play.movieEnded) {

@@ -151,10 +151,10 @@ bool MoveWindow(Desk*, WindowId window, const OuterRect& r, bool toFront) {
 
 bool Answers(Desk*, WindowId window) { return WindowAnswers(WindowOf(window)); }
 
-uint32_t KnowPlayer(Desk* d, platform::Window player) {
+uint32_t KnowPlayer(Desk* d, WindowId player) {
     uint32_t process = 0;
-    d->player = player;
-    d->playerThread = platform::GetWindowThreadProcessId(player, &process);
+    d->player = WindowOf(player);
+    d->playerThread = platform::GetWindowThreadProcessId(d->player, &process);
     return process;
 }
 

@@ -69,13 +69,9 @@ void PutWindowFrameBack(const SavedFrame& saved);
 uint32_t BorderlessStyle(uint32_t style);
 uint32_t BorderlessExStyle(uint32_t exStyle);
 
-// The foreground window (null: none), and a window made the foreground one.
-inline platform::Window ActiveWindowOf(Desk* desk) { return WindowOf(ActiveWindow(desk)); }
-inline void ActivateWindow(Desk* desk, platform::Window window) { Activate(desk, IdOf(window)); }
-
 // The player's window from now on: its thread looked up, for the input shared with it and for
 // BeingMoved; gives its process id (0 when it has gone).
-uint32_t KnowPlayer(Desk* desk, platform::Window player);
+uint32_t KnowPlayer(Desk* desk, WindowId player);
 
 // The cursor's display count belongs to a thread's input state: shared with the player's
 // thread (KnowPlayer's, by AttachThreadInput), a hidden cursor hides over the movie too; the

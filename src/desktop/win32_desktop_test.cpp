@@ -171,7 +171,7 @@ TEST_F(Win32DesktopTest, AWindowIsBeingMovedWhileItsThreadIsInTheMoveOrSizeLoop)
     EXPECT_TRUE(desktop::BeingMoved(desk, player));
     EXPECT_FALSE(desktop::BeingMoved(desk, other));
     // The player's thread is known from KnowPlayer on, and not looked up at each look.
-    desktop::KnowPlayer(desk, sim::HandleOf(player));
+    desktop::KnowPlayer(desk, player);
     const int lookups = sim::CountCalls("GetWindowThreadProcessId");
     EXPECT_TRUE(desktop::BeingMoved(desk, player));
     EXPECT_EQ(sim::CountCalls("GetWindowThreadProcessId"), lookups);
@@ -186,7 +186,7 @@ TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
     platform::Window listener = desktop::Listen(desk, &target);
     ASSERT_NE(listener, nullptr);
     uintptr_t player = sim::AddPlayer("MPlayer", 100, 50, 640, 480);
-    const uint32_t process = desktop::KnowPlayer(desk, sim::HandleOf(player));
+    const uint32_t process = desktop::KnowPlayer(desk, player);
     EXPECT_EQ(process, sim::WindowOf(player).process);
     desktop::WatchPlayer(desk, process);
     desktop::WatchMade(desk);

@@ -113,8 +113,8 @@ uint32_t FollowTheMouse(Session* s) {
     return soon;
 }
 
-bool IsBlackWindow(const Session* s, platform::Window window) {
-    return window != nullptr && desktop::IsCover(s->desktop, desktop::IdOf(window));
+bool IsBlackWindow(const Session* s, desktop::WindowId window) {
+    return window != 0 && desktop::IsCover(s->desktop, window);
 }
 
 bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
@@ -132,60 +132,58 @@ bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* re
     return AnswerPaddingMessage(message, wParam, result);
 }
 
-bool OfThisProcess(platform::Window window) {
+bool OfThisProcess(desktop::WindowId window) {
     uint32_t process = 0;
-    return platform::GetWindowThreadProcessId(window, &process) != 0 &&
+    return platform::GetWindowThreadProcessId(desktop::WindowOf(window), &process) != 0 &&
            process == platform::GetCurrentProcessId();
 }
 
-bool IsOurMenu(const Session* s, platform::Window window) {
-    return window != nullptr && !IsOurs(s, window) && OfThisProcess(window);
+bool IsOurMenu(const Session* s, desktop::WindowId window) {
+    return window != 0 && !IsOurs(s, window) && OfThisProcess(window);
 }
 
 uint32_t Now(const Session* s) { return uint32_t(desktop::NowMs(s->desktop)); }
 
-bool PlayerAnswers(Session* s) { return desktop::WindowAnswers(s->player.window); }
+bool PlayerAnswers(Session* s) { return desktop::Answers(s->desktop, s->player.window); }
 
-bool IsOurs(const Session* s, platform::Window window) {
-    return window != nullptr && (window == s->events.window || IsBlackWindow(s, window));
+bool IsOurs(const Session* s, desktop::WindowId window) {
+    return window != 0 &&
+           (window == desktop::IdOf(s->events.window) || IsBlackWindow(s, window));
 }
 
 // With the input shared, activating the player waits for its thread: only when it is not the
 // foreground window already, and only while its thread answers.
 void ActivatePlayer(Session* s) {
-    platform::Window front = desktop::ActiveWindowOf(s->desktop);
-    if (front == s->player.window || (front != nullptr && !IsOurs(s, front))) return;
-    if (PlayerAnswers(s)) desktop::ActivateWindow(s->desktop, s->player.window);
+    const desktop::WindowId front = desktop::ActiveWindow(s->desktop);
+    if (front == s->player.window || (front != 0 && !IsOurs(s, front))) return;
+    if (PlayerAnswers(s)) desktop::Activate(s->desktop, s->player.window);
 }
 
 void FollowForeground(Session* s) {
     bool clicked = s->desk.paddingClicked || s->desk.paddingActivated;
     s->desk.paddingClicked = s->desk.paddingActivated = false;
-    platform::Window front = desktop::ActiveWindowOf(s->desktop);
+    desktop::WindowId front = desktop::ActiveWindow(s->desktop);
     if (front == s->desk.knownForeground && !clicked) return;
     s->desk.knownForeground = front;
     // Between two windows; or a taskbar, which goes its own way (hidden again, or left); or
     // the menu of Velmora's icon, which gives the foreground back when it closes.
-    if (front == nullptr || IsTaskbar(front) || IsOurMenu(s, front)) return;
+    if (front == 0 || IsTaskbar(desktop::WindowOf(front)) || IsOurMenu(s, front)) return;
     if (clicked || IsOurs(s, front)) {
         // A click on the black, or a black window that the system made active: the player is
         // to be in front.
         if (front != s->player.window) {
             // Not to a player that hid itself (it may be closing), nor to one that hangs.
-            if (!desktop::Visible(s->desktop, desktop::IdOf(s->player.window)) ||
-                !PlayerAnswers(s)) {
-                return;
-            }
-            desktop::ActivateWindow(s->desktop, s->player.window);
-            front = desktop::ActiveWindowOf(s->desktop);
+            if (!desktop::Visible(s->desktop, s->player.window) || !PlayerAnswers(s)) return;
+            desktop::Activate(s->desktop, s->player.window);
+            front = desktop::ActiveWindow(s->desktop);
             s->desk.knownForeground = front;
         }
-        if (front == nullptr || IsOurs(s, front)) front = s->player.window;
+        if (front == 0 || IsOurs(s, front)) front = s->player.window;
     }
     if (front == s->player.window) {
         if (!s->desk.behind) return;
         s->desk.behind = false;
-        s->desk.behindOf = nullptr;
+        s->desk.behindOf = 0;
         desktop::RaiseCovers(s->desktop);
         PutText(s->out, "MPlayer is in front again\n");
         return;
@@ -193,6 +191,6 @@ void FollowForeground(Session* s) {
     if (!s->desk.behind) PutText(s->out, "another program is in front: black windows behind it\n");
     s->desk.behind = true;
     s->desk.behindOf = front;
-    desktop::StepCoversBehind(s->desktop, desktop::IdOf(front));
+    desktop::StepCoversBehind(s->desktop, front);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "desktop/desktop.h"
 #include "platform/platform.h"
 
 struct Session;
@@ -16,9 +17,9 @@ constexpr int kLooksSoon = 3;
 struct Desk {
     // The foreground as last seen; another program's window in front, with the black windows
     // just below it.
-    platform::Window knownForeground = nullptr;
+    desktop::WindowId knownForeground = 0;
     bool behind = false;
-    platform::Window behindOf = nullptr;
+    desktop::WindowId behindOf = 0;
     bool paddingClicked = false;    // a click on the black: the player is to be in front
     bool paddingActivated = false;  // the system made a black window the active one
 
@@ -47,12 +48,12 @@ uint32_t Now(const Session* s);
 bool PlayerAnswers(Session* s);
 // A window of Velmora's own process; one that is not the session's: the window of the icon's
 // menu (on a thread of its own), which takes the foreground while the menu is open.
-bool OfThisProcess(platform::Window window);
-bool IsOurMenu(const Session* s, platform::Window window);
+bool OfThisProcess(desktop::WindowId window);
+bool IsOurMenu(const Session* s, desktop::WindowId window);
 
 // One of the session's black windows; one of Velmora's windows (the black, the hidden one).
-bool IsBlackWindow(const Session* s, platform::Window window);
-bool IsOurs(const Session* s, platform::Window window);
+bool IsBlackWindow(const Session* s, desktop::WindowId window);
+bool IsOurs(const Session* s, desktop::WindowId window);
 
 // Makes the player the foreground window when no window or one of ours has the foreground, and
 // the player answers: it is never taken from another program.

@@ -83,7 +83,7 @@ constexpr uint32_t kLogoffShownWaitMs = 2000;
 // The frame, only while the player answers: a style change and a move wait for its thread.
 // One that does not answer keeps it (frameTaken stays) for the guard to give back.
 void PutPlayerFrameBack(Session* s) {
-    if (!s->frame.taken || !desktop::WindowAnswers(s->player.window)) return;
+    if (!s->frame.taken || !desktop::Answers(s->desktop, s->player.window)) return;
     s->frame.taken = false;
     desktop::PutFrameBack(s->desktop, s->frame.saved);
 }
@@ -98,7 +98,7 @@ void PutDesktopBack(Session* s) {
     if (s->settings->hideTaskbar) desktop::ShowPanels(s->desktop, false);
     ShowCursorAgain(s);
     desktop::TrimCovers(s->desktop, 0);
-    if (!desktop::Exists(s->desktop, desktop::IdOf(s->player.window))) return;
+    if (!desktop::Exists(s->desktop, s->player.window)) return;
     PutPlayerFrameBack(s);
     if (s->frame.taken) {
         PutText(s->err,
@@ -109,20 +109,21 @@ void PutDesktopBack(Session* s) {
                       "given back\n");
         return;
     }
-    const desktop::WindowId player = desktop::IdOf(s->player.window);
+    const desktop::WindowId player = s->player.window;
     if (s->frame.wasMaximized && !desktop::Minimized(s->desktop, player) &&
         desktop::Answers(s->desktop, player)) {
         desktop::Maximize(s->desktop, player);
     }
 }
 
-void OnDeskEvent(desktop::EventSource source, uint32_t event, platform::Window window,
+void OnDeskEvent(desktop::EventSource source, uint32_t event, platform::Window handle,
                  intptr_t user) {
     // What is worth a look ends the wait, and its next pass looks at it: the player's window,
     // the taskbars shown again, the foreground, our own windows; a window made anywhere may
     // take the foreground in a moment.
     using desktop::EventSource;
     Session* s = reinterpret_cast<Session*>(user);
+    const desktop::WindowId window = desktop::IdOf(handle);
     if (source == EventSource::Made) {
         LookSoon(s);
         desktop::Wake(s->desktop);
@@ -245,7 +246,7 @@ void LayPadding(Session* s, const PlayerMeasure& measure, bool raise) {
     PutText(s->out, "adding black padding windows ...\n");
     ApplyPadding(s, measure);
     if (s->desk.behind) {
-        desktop::StepCoversBehind(s->desktop, desktop::IdOf(s->desk.behindOf));
+        desktop::StepCoversBehind(s->desktop, s->desk.behindOf);
     } else if (raise) {
         desktop::RaiseCovers(s->desktop);
         ActivatePlayer(s);
@@ -255,14 +256,14 @@ void LayPadding(Session* s, const PlayerMeasure& measure, bool raise) {
 // A black window that another program hid, moved or destroyed comes back.
 void RepairPadding(Session* s) {
     if (MendCovers(s->desktop, s->black.layout, s->err) && s->desk.behind) {
-        desktop::StepCoversBehind(s->desktop, desktop::IdOf(s->desk.behindOf));
+        desktop::StepCoversBehind(s->desktop, s->desk.behindOf);
     }
 }
 
 void PlaceAgain(Session* s) {
     // Neither activated nor raised: another program may be in front.
     PlacementResult placement =
-        PlaceWindow(s->desktop, desktop::IdOf(s->player.window), s->area, s->box,
+        PlaceWindow(s->desktop, s->player.window, s->area, s->box,
                     s->settings->align, s->out,
                     PassPause{&FollowPassPause, reinterpret_cast<intptr_t>(s)}, &s->player.movie,
                     false);
@@ -276,7 +277,7 @@ void PlaceAgain(Session* s) {
 // where the player now is). A line says each change.
 // Gives how soon it wants to look again (kInfinite: no sooner than the poll).
 uint32_t FollowPlayerState(Session* s) {
-    const desktop::WindowId player = desktop::IdOf(s->player.window);
+    const desktop::WindowId player = s->player.window;
     PlayerAway now = desktop::Minimized(s->desktop, player)  ? PlayerAway::Minimized
                      : !desktop::Visible(s->desktop, player) ? PlayerAway::Hidden
                                                               : PlayerAway::No;
@@ -309,7 +310,7 @@ uint32_t FollowPlayerState(Session* s) {
             LayCovers(s->desktop, s->black.layout, nullptr, s->err);
         }
         ActivatePlayer(s);  // the input is apart while it was away
-        s->desk.knownForeground = nullptr;  // looked at again: another program may be in front
+        s->desk.knownForeground = 0;  // looked at again: another program may be in front
         return platform::kInfinite;  // the taskbars are hidden again by the wait's next pass
     }
     PutText(s->out, now == PlayerAway::Minimized ? "MPlayer is minimized: padding hidden\n"
@@ -319,7 +320,7 @@ uint32_t FollowPlayerState(Session* s) {
     // 2 s (it waits for a window manager), destroyed at once. They are made again on return.
     desktop::TrimCovers(s->desktop, 0);
     s->desk.behind = false;
-    s->desk.behindOf = nullptr;
+    s->desk.behindOf = 0;
     s->desk.paddingClicked = s->desk.paddingActivated = false;
     if (s->settings->hideTaskbar && desktop::TaskbarsHidden(s->desktop)) {
         desktop::ShowPanels(s->desktop, false);
@@ -348,7 +349,7 @@ void FollowHotkey(Session* s) {
         // the thread for 2 s.
         desktop::TrimCovers(s->desktop, 0);
         s->desk.behind = false;
-        s->desk.behindOf = nullptr;
+        s->desk.behindOf = 0;
         return;
     }
     PutText(s->out, "black windows back\n");
@@ -359,7 +360,7 @@ void FollowHotkey(Session* s) {
     } else {
         LayCovers(s->desktop, s->black.layout, nullptr, s->err);
     }
-    s->desk.knownForeground = nullptr;  // looked at again: another program may be in front
+    s->desk.knownForeground = 0;  // looked at again: another program may be in front
 }
 
 // One look for --follow; gives how soon it wants to look again (kInfinite: no sooner than the
@@ -370,8 +371,8 @@ uint32_t Follow(Session* s) {
         s->follow.placementsInARow = 0;
         PlaceAgain(s);
     }
-    PlayerMeasure now = desktop::MeasurePlayer(s->player.window);
-    const bool dragged = desktop::BeingMoved(s->desktop, desktop::IdOf(s->player.window));
+    PlayerMeasure now = desktop::MeasureWindow(s->desktop, s->player.window);
+    const bool dragged = desktop::BeingMoved(s->desktop, s->player.window);
     switch (DecideFollow(&s->follow, now, Now(s), dragged)) {
     case FollowAction::None: break;
     case FollowAction::Wait: return kFollowSettleMs;
@@ -397,7 +398,7 @@ uint32_t Follow(Session* s) {
 static bool ClaimPlayer(Session* s) {
     // The mark holds this Velmora's process id and goes with the process, also after a forced
     // end; one that cannot be made leaves the player unmarked.
-    std::string mark = desktop::ServedMarkName(desktop::IdOf(s->player.window));
+    std::string mark = desktop::ServedMarkName(s->player.window);
     uint32_t holder = desktop::ClaimMark(s->desktop, mark);
     if (holder == 0) {
         s->player.servedMark = mark;
@@ -465,7 +466,7 @@ static bool TakeInScreenChanges(Session* s) {
 }
 
 static PlacementResult PlaceFollowingTheScreens(Session* s) {
-    const desktop::WindowId player = desktop::IdOf(s->player.window);
+    const desktop::WindowId player = s->player.window;
     PlacementResult placement = PlaceWindow(s->desktop, player, s->area, s->box,
                                             s->settings->align, s->out, PassPause{&PassSleep, 0},
                                             nullptr, true);
@@ -481,7 +482,7 @@ static PlacementResult PlaceFollowingTheScreens(Session* s) {
 
 static void RestorePlayer(Session* s) {
     // Minimized from maximized, a restore gives the maximized window back: twice at most.
-    const desktop::WindowId player = desktop::IdOf(s->player.window);
+    const desktop::WindowId player = s->player.window;
     for (int i = 0; i < 2; ++i) {
         bool zoomed = desktop::Maximized(s->desktop, player);
         s->frame.wasMaximized = s->frame.wasMaximized || zoomed;
@@ -498,7 +499,7 @@ static void WatchPlayerMoves(Session* s) {
 }
 
 static void MakePlayerBorderless(Session* s) {
-    if (!desktop::ReadFrame(s->desktop, desktop::IdOf(s->player.window), &s->frame.saved))
+    if (!desktop::ReadFrame(s->desktop, s->player.window, &s->frame.saved))
         return;  // none to take off
     s->frame.taken = desktop::TakeFrameOff(s->desktop, s->frame.saved);
 }
@@ -562,21 +563,19 @@ constexpr uint32_t kNewWindowLookMs = 50;
 
 // With --follow, a player whose window went and whose process lives may make a new one (the
 // next file, the next loop): looked for a while (messages served, a window made anywhere wakes
-// the look); the window found, or null.
-platform::Window NewWindowOfThePlayer(Session* s) {
+// the look); the window found, or 0.
+desktop::WindowId NewWindowOfThePlayer(Session* s) {
     const SessionSettings& o = *s->settings;
-    if (s->player.process == 0) return nullptr;
+    if (s->player.process == 0) return 0;
     const uint32_t start = Now(s);
     for (;;) {
-        if (desktop::StopCaught(s->desktop) || s->events.logonEnded) return nullptr;
-        platform::Window found = o.findNewWindow(s->player.process, o.findNewWindowUser);
-        if (found != nullptr) return found;
+        if (desktop::StopCaught(s->desktop) || s->events.logonEnded) return 0;
+        const desktop::WindowId found = o.findNewWindow(s->player.process, o.findNewWindowUser);
+        if (found != 0) return found;
         // A process that has ended makes none.
-        if (desktop::PlayerProcessEnded(s->desktop)) {
-            return nullptr;
-        }
+        if (desktop::PlayerProcessEnded(s->desktop)) return 0;
         uint32_t elapsed = Now(s) - start;
-        if (elapsed >= kNewWindowMs) return nullptr;
+        if (elapsed >= kNewWindowMs) return 0;
         desktop::TakeWake(s->desktop);
         uint32_t left = kNewWindowMs - elapsed;
         desktop::WaitForAWake(s->desktop, left < kNewWindowLookMs ? left : kNewWindowLookMs);
@@ -585,7 +584,7 @@ platform::Window NewWindowOfThePlayer(Session* s) {
 
 // The new window is the player from now on: marked as served, its frame off as the old one's
 // was, placed again with its own shape (a new file's), the black moved to it.
-bool TakeNewWindow(Session* s, platform::Window window) {
+bool TakeNewWindow(Session* s, desktop::WindowId window) {
     ReleasePlayer(s);
     s->player.window = window;
     s->player.process = desktop::KnowPlayer(s->desktop, window);
@@ -597,10 +596,10 @@ bool TakeNewWindow(Session* s, platform::Window window) {
     s->frame.taken = false;  // the old window's went with it
     desktop::ForgetFrame(s->desktop);
     if (s->player.borderless &&
-        desktop::ReadFrame(s->desktop, desktop::IdOf(window), &s->frame.saved)) {
+        desktop::ReadFrame(s->desktop, window, &s->frame.saved)) {
         s->frame.taken = desktop::TakeFrameOff(s->desktop, s->frame.saved);
     }
-    PlayerMeasure now = desktop::MeasurePlayer(window);
+    PlayerMeasure now = desktop::MeasureWindow(s->desktop, window);
     if (now.clientWidth > 0 && now.clientHeight > 0) {
         s->player.movie = FittedSize{now.clientWidth, now.clientHeight};
     }
@@ -616,7 +615,7 @@ bool TakeNewWindow(Session* s, platform::Window window) {
 void ServeTheWindow(Session* s) {
     while (!desktop::StopCaught(s->desktop) && !s->events.logonEnded &&
            !s->player.movieEnded &&
-           desktop::Exists(s->desktop, desktop::IdOf(s->player.window))) {
+           desktop::Exists(s->desktop, s->player.window)) {
         const bool woken = desktop::TakeWake(s->desktop);
         bool full = woken || int32_t(Now(s) - s->events.nextFullLookMs) >= 0;
         uint32_t titleSoon = FollowTitle(s);
@@ -664,10 +663,10 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     // shares the input waits for that thread.
     if (placement.raisePadding) desktop::RaiseCovers(s->desktop);
     // Not while the icon's menu is open: that would close it.
-    if (!IsOurMenu(s, desktop::ActiveWindowOf(s->desktop)) && PlayerAnswers(s)) {
-        desktop::ActivateWindow(s->desktop, s->player.window);
+    if (!IsOurMenu(s, desktop::ActiveWindow(s->desktop)) && PlayerAnswers(s)) {
+        desktop::Activate(s->desktop, s->player.window);
     }
-    s->desk.knownForeground = desktop::ActiveWindowOf(s->desktop);
+    s->desk.knownForeground = desktop::ActiveWindow(s->desktop);
     desktop::LookUpMainTaskbar(s->desktop);
     desktop::PointerAt(s->desktop, &s->desk.lastCursor.x, &s->desk.lastCursor.y);
     StartWatching(s);
@@ -680,11 +679,11 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
         const SessionSettings& o = *s->settings;
         if (!o.follow || o.findNewWindow == nullptr || desktop::StopCaught(s->desktop) ||
             s->events.logonEnded || s->player.movieEnded ||
-            desktop::Exists(s->desktop, desktop::IdOf(s->player.window))) {
+            desktop::Exists(s->desktop, s->player.window)) {
             break;
         }
-        platform::Window next = NewWindowOfThePlayer(s);
-        if (next == nullptr || !TakeNewWindow(s, next)) break;
+        const desktop::WindowId next = NewWindowOfThePlayer(s);
+        if (next == 0 || !TakeNewWindow(s, next)) break;
         desktop::Wake(s->desktop);
     }
 

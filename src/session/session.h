@@ -30,7 +30,7 @@ enum class PlayerAway {
 // The player as the run knows it: its window and process, the mark that says this
 // Velmora serves it, where it is when not on the screen, and how its movie ends.
 struct PlayerState {
-    platform::Window window = nullptr;
+    desktop::WindowId window = 0;
     uint32_t process = 0;
     std::string servedMark;  // the mark's name while this Velmora holds it
     PlayerAway away = PlayerAway::No;  // the padding, taskbars and cursor stepped aside

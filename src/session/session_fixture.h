@@ -91,7 +91,7 @@ private:
         PrintMonitorReport(monitors, serving.monitorList, out);
         Session session;
         OpenSession(&session, desk, &settings, out, err, &monitors, area);
-        session.player.window = sim::HandleOf(player);
+        session.player.window = player;
         PlacementResult placement;
         if (!BeginServing(&session, serving.borderless, &placement)) return -1;
         WaitForPlayerToEnd(&session, placement);

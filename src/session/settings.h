@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "desktop/desktop.h"
 #include "values/geometry.h"
 
 // The cursor over the movie and the black: hidden once the mouse has been still this many
@@ -17,7 +17,7 @@ constexpr int32_t kCursorAutohideDefaultMs = 1000;
 
 // Whether the window is still the player by its title (a pattern's player names its window
 // after its film), with the user value it was given.
-using StillThePlayer = bool (*)(platform::Window window, intptr_t user);
+using StillThePlayer = bool (*)(desktop::WindowId window, intptr_t user);
 
 // A global hotkey: modifiers (platform::kModAlt and the others) and a virtual key; key 0: none.
 // Its name as Velmora writes it ("Ctrl+Alt+B").
@@ -43,8 +43,8 @@ struct SessionSettings {
     intptr_t stillThePlayerUser = 0;
     // With --follow, a player that replaces its window (mplayer makes a new one for each file
     // and each loop) goes on being served: a new window of the same process that is the player,
-    // null for none yet.
-    platform::Window (*findNewWindow)(uint32_t process, intptr_t user) = nullptr;
+    // 0 for none yet.
+    desktop::WindowId (*findNewWindow)(uint32_t process, intptr_t user) = nullptr;
     intptr_t findNewWindowUser = 0;
     // --hotkey: during a movie it steps the black aside and back; in a blackout it ends it.
     Hotkey hotkey = {};

@@ -369,7 +369,12 @@ class Desktop:
                                 stderr=subprocess.DEVNULL)
             process.wait(timeout=timeout)
         with open(path, "rb") as out:
-            return process.returncode, decode_output(out.read())
+            text = decode_output(out.read())
+        if text == "" and process.returncode != 0:
+            # A tool that ended before its first line: its status is all there is to tell.
+            sys.stderr.write("wintool %s ended with status %d and wrote nothing\n"
+                             % (" ".join(arguments), process.returncode))
+        return process.returncode, text
 
     def start_tool(self, *arguments):
         """A window tool that goes on running; its lines come from .lines.readline()."""
