@@ -25,21 +25,15 @@ namespace {
 // windows.
 constexpr uint32_t kWatchLookMs = 1000;
 
-// The notification icon's mouse messages, and its menu's close.
-constexpr uint32_t kTrayMessage = platform::kWmApp + 1;
-constexpr uint32_t kMenuClosedMessage = platform::kWmApp + 2;
-
 struct Watcher {
     desktop::Desk* desk = nullptr;
     FILE* out = nullptr;
     FILE* err = nullptr;
-    platform::Window window = nullptr;  // hears the session's end and the icon's messages
+    platform::Window window = nullptr;  // hears the logon session's end, the displays, the hotkey
     bool tray = false;
-    bool iconShown = false;
+    desktop::TrayTarget trayTarget;  // the icon's menu asks and tells here
     bool consoleLeft = false;
     uint64_t iconSinceMs = 0;           // the first try
-    uint32_t taskbarCreated = 0;        // the shell's "TaskbarCreated": it (re)started
-    platform::PopupMenu menu = nullptr;  // the icon's menu while it is open
     bool paused = false;
     bool serving = false;  // a movie's run goes on: its tip stays until it ends
     const PlayContext* play = nullptr;
@@ -63,30 +57,29 @@ struct Watcher {
 
 void SetTip(Watcher* w, const std::string& tip) {
     w->tip = tip;
-    if (w->iconShown) platform::SetTrayTip(w->window, tip);
+    if (w->tray) desktop::SetTrayTip(w->desk, tip);
 }
 
-// The icon, or, where the shell already has it (it took one although the call failed, or it
-// said "TaskbarCreated" without a restart), the same icon found again. Only once it is up does
-// Velmora leave a console made for it alone: else nobody could see or end it.
-void AddIcon(Watcher* w) {
-    w->iconShown = platform::AddTrayIcon(w->window, kTrayMessage, w->tip) ||
-                   platform::SetTrayTip(w->window, w->tip);
-    if (w->iconShown && !w->consoleLeft) {
-        // Started from the Run key or by a double-click, its console would stay open all day:
-        // the icon and the log stand in for it.
-        platform::LeaveOwnConsole();
-        w->consoleLeft = true;
-    }
+// Only once the icon is up does Velmora leave a console made for it alone: else nobody could
+// see or end it.
+void LeaveConsoleOnceIconShown(Watcher* w) {
+    if (w->consoleLeft || !desktop::TrayIconShown(w->desk)) return;
+    // Started from the Run key or by a double-click, its console would stay open all day: the
+    // icon and the log stand in for it.
+    platform::LeaveOwnConsole();
+    w->consoleLeft = true;
 }
 
 // At logon the notification area often refuses icons for a while: tried again at each look
-// for a minute (and whenever the shell says "TaskbarCreated").
+// for a minute (the desktop adds it whenever the shell says "TaskbarCreated").
 constexpr uint32_t kIconRetryMs = 60000;
 void RetryIcon(Watcher* w) {
-    if (!w->tray || w->iconShown || w->window == nullptr) return;
-    if (desktop::NowMs(w->desk) - w->iconSinceMs >= kIconRetryMs) return;
-    AddIcon(w);
+    if (!w->tray) return;
+    if (!desktop::TrayIconShown(w->desk) &&
+        desktop::NowMs(w->desk) - w->iconSinceMs < kIconRetryMs) {
+        desktop::ShowTrayIcon(w->desk, w->tip);
+    }
+    LeaveConsoleOnceIconShown(w);
 }
 
 // What the hotkey does to the run that has it: a press on its window.
@@ -147,7 +140,30 @@ desktop::WindowId GiveBackTo(const Watcher* w) {
     return ours ? 0 : front;
 }
 
-bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result,
+// The icon's menu: what can be done now, as it opens.
+void OnMenuOpening(intptr_t user) {
+    const Watcher* w = reinterpret_cast<const Watcher*>(user);
+    const Session* movie = w->play->session;
+    const TrayState state = movie != nullptr                    ? TrayState::Movie
+                            : w->blackout->session != nullptr ? TrayState::Blackout
+                                                              : TrayState::Waiting;
+    std::vector<desktop::TrayItem> items;
+    for (const TrayEntry& entry :
+         ResidentMenu(state, w->paused, movie != nullptr && movie->black.aside, !w->serving)) {
+        items.push_back({entry.command, entry.label, entry.enabled});
+    }
+    desktop::SetTrayMenu(w->desk, items);
+}
+
+desktop::WindowId GiveBackOf(intptr_t user) {
+    return GiveBackTo(reinterpret_cast<const Watcher*>(user));
+}
+
+void OnPicked(uint32_t command, intptr_t user) {
+    DoCommand(reinterpret_cast<Watcher*>(user), command);
+}
+
+bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
                     intptr_t user) {
     Watcher* w = reinterpret_cast<Watcher*>(user);
     if (message == platform::kWmQueryEndSession) {
@@ -155,11 +171,7 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
         return true;
     }
     if (message == platform::kWmEndSession) {
-        if (wParam != 0) {
-            w->logonEnded = true;
-            if (w->iconShown) platform::RemoveTrayIcon(w->window);
-            w->iconShown = false;
-        }
+        if (wParam != 0) w->logonEnded = true;
         *result = 0;
         return true;
     }
@@ -172,47 +184,6 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_
         if (wParam == uintptr_t(desktop::kHotkeyId)) DoCommand(w, kBlackOutCommand);
         *result = 0;
         return true;
-    }
-    if (!w->tray) return false;
-    if (message == kTrayMessage) {
-        uint32_t mouse = uint32_t(lParam) & 0xFFFFu;
-        if (mouse == platform::kWmRButtonUp || mouse == platform::kWmContextMenu ||
-            mouse == platform::kWmLButtonUp) {
-            // One menu at a time; it runs on a thread of its own, so that the movie's run,
-            // Ctrl+C and the player's end go on while it is open.
-            if (w->menu == nullptr) {
-                const Session* movie = w->play->session;
-                const TrayState state = movie != nullptr                    ? TrayState::Movie
-                                        : w->blackout->session != nullptr ? TrayState::Blackout
-                                                                          : TrayState::Waiting;
-                std::vector<platform::MenuItem> items;
-                for (const TrayEntry& entry : ResidentMenu(
-                         state, w->paused, movie != nullptr && movie->black.aside, !w->serving)) {
-                    items.push_back({entry.command, entry.label, entry.enabled});
-                }
-                w->menu = platform::OpenMenu(w->window, kMenuClosedMessage, items,
-                                             desktop::WindowOf(GiveBackTo(w)));
-            }
-        }
-        *result = 0;
-        return true;
-    }
-    if (message == kMenuClosedMessage) {
-        platform::CloseMenu(w->menu);
-        w->menu = nullptr;
-        DoCommand(w, uint32_t(wParam) & 0xFFFFu);
-        *result = 0;
-        return true;
-    }
-    if (message == platform::kWmCommand) {
-        DoCommand(w, uint32_t(wParam) & 0xFFFFu);
-        *result = 0;
-        return true;
-    }
-    if (w->taskbarCreated != 0 && message == w->taskbarCreated) {
-        // A new shell knows no icon of the old one's; one that did not restart still has it.
-        AddIcon(w);
-        return false;
     }
     return false;
 }
@@ -405,10 +376,13 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     watcher.window =
         platform::CreateBroadcastWindow(&OnWatchMessage, reinterpret_cast<intptr_t>(&watcher));
     if (options.tray) {
-        watcher.taskbarCreated = platform::RegisterWindowMessageA("TaskbarCreated");
         watcher.iconSinceMs = desktop::NowMs(desk);
-        if (watcher.window != nullptr) AddIcon(&watcher);
-        if (!watcher.iconShown) {
+        watcher.trayTarget = desktop::TrayTarget{&OnMenuOpening, &GiveBackOf, &OnPicked,
+                                                 reinterpret_cast<intptr_t>(&watcher)};
+        desktop::HearTrayOn(desk, &watcher.trayTarget);
+        desktop::ShowTrayIcon(desk, watcher.tip);
+        LeaveConsoleOnceIconShown(&watcher);
+        if (!desktop::TrayIconShown(desk)) {
             PutText(err, "warning: the notification area did not take Velmora's icon: it is "
                          "tried again for a minute, and when the shell starts again\n");
         }
@@ -458,8 +432,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
         if (desktop::StopCaught(desk) || play.logonEnded || watcher.logonEnded) break;
     }
     HoldHotkey(&watcher, false);
-    platform::CloseMenu(watcher.menu);
-    if (watcher.iconShown) platform::RemoveTrayIcon(watcher.window);
+    if (options.tray) desktop::RemoveTrayIcon(desk);
     if (watcher.window != nullptr) platform::DestroyWindow(watcher.window);
     platform::FlushOutput(kOutputBeforeEndMs);
     desktop::LetStopsGo(desk);

@@ -5,8 +5,9 @@
 // for the tests; and Windows, on the platform layer (the real API, or the simulated desktop),
 // which gives what the Windows run takes through here so far: the windows, the player's lookup,
 // placement, state and frame, the black's covers, the panels, the monitors, --show-taskbar, the
-// cursor and the pointer's motion, the foreground, the pointer, the hotkey, the marks, the stops
-// and the pause of a look (and, in win32_desktop.h, the window events and the wait for them).
+// cursor and the pointer's motion, the foreground, the pointer, the hotkey, the notification
+// icon and its menu, the marks, the stops and the pause of a look (and, in win32_desktop.h, the
+// window events and the wait for them).
 #pragma once
 
 #include <cstddef>

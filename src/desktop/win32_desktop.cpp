@@ -3,14 +3,17 @@
 // and their geometry and state (the taskbars as its panels, hidden under the guard:
 // win32_taskbars.h, win32_guard.h), the placement's measure and moves, the black's covers
 // (win32_covers.h), the monitors, --show-taskbar, the cursor and the input shared with the
-// player, the pointer and its motion, the foreground, the marks, the hotkey, the window events
-// and the wait for them, and the stops and the pause of a look (Ctrl+C, the console's close, the
+// player, the pointer and its motion, the foreground, the marks, the hotkey, the notification
+// icon and its menu (on a thread of its own: platform/win32_tray.cpp), the window events and the
+// wait for them, and the stops and the pause of a look (Ctrl+C, the console's close, the
 // logoff: the console handler's, see win32_interruption.h); the player's lookup and its frame
 // are in win32_lookup.cpp and win32_frame.cpp.
 #include "desktop/win32_desktop.h"
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "desktop/win32_covers.h"
 #include "desktop/win32_guard.h"
@@ -58,6 +61,16 @@ struct Desk {
     platform::Hook createHook = nullptr;      // windows made by every other process
     platform::Hook ownHook = nullptr;         // our own windows hidden, moved or destroyed
     bool woken = false;                       // see Wake
+    // The notification icon (ShowTrayIcon): the window it belongs to, whose messages it sends,
+    // the menu while it is open, and the command picked.
+    platform::Window trayWindow = nullptr;
+    uint32_t taskbarCreated = 0;  // the shell's "TaskbarCreated": it (re)started
+    bool trayShown = false;
+    std::string trayTip;
+    std::vector<TrayItem> trayItems;
+    platform::PopupMenu trayMenu = nullptr;
+    uint32_t trayCommand = 0;
+    const TrayTarget* trayTarget = nullptr;
 };
 
 // The interface's modifiers are the system's own.
@@ -76,6 +89,7 @@ void Close(Desk* d) {
     StopWatching(d);
     ClosePlayerProcess(d);
     StopHearing(d);
+    RemoveTrayIcon(d);
     PutInputApart(d);
     DestroyPaddingWindows(d->covers);
     for (const auto& mark : d->marks) platform::CloseHandle(mark.second);
@@ -505,6 +519,124 @@ void StopHearing(Desk* d) {
     d->listener = nullptr;
     d->hearTarget = nullptr;
     HearOn(d, nullptr);
+}
+
+namespace {
+
+// The icon's mouse messages, and its menu's close.
+constexpr uint32_t kTrayMessage = platform::kWmApp + 1;
+constexpr uint32_t kMenuClosedMessage = platform::kWmApp + 2;
+
+void Picked(Desk* d, uint32_t command) {
+    if (command == 0) return;  // the menu closed with nothing picked
+    d->trayCommand = command;
+    Wake(d);
+    if (d->trayTarget != nullptr && d->trayTarget->picked != nullptr) {
+        d->trayTarget->picked(command, d->trayTarget->user);
+    }
+}
+
+// The icon, or, where the shell already has it (it took one although the call failed, or it
+// said "TaskbarCreated" without a restart), the same icon found again.
+bool AddTrayIcon(Desk* d) {
+    d->trayShown = platform::AddTrayIcon(d->trayWindow, kTrayMessage, d->trayTip) ||
+                   platform::SetTrayTip(d->trayWindow, d->trayTip);
+    return d->trayShown;
+}
+
+void OpenTrayMenu(Desk* d) {
+    // One menu at a time; it runs on a thread of its own, so that the run, Ctrl+C and the
+    // player's end go on while it is open.
+    if (d->trayMenu != nullptr) return;
+    const TrayTarget* target = d->trayTarget;
+    if (target != nullptr && target->opening != nullptr) target->opening(target->user);
+    std::vector<platform::MenuItem> items;
+    for (const TrayItem& item : d->trayItems) {
+        items.push_back({item.command, item.label, item.enabled});
+    }
+    const WindowId giveBackTo =
+        target != nullptr && target->giveBackTo != nullptr ? target->giveBackTo(target->user) : 0;
+    d->trayMenu =
+        platform::OpenMenu(d->trayWindow, kMenuClosedMessage, items, WindowOf(giveBackTo));
+}
+
+bool OnTrayMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result,
+                   intptr_t user) {
+    Desk* d = reinterpret_cast<Desk*>(user);
+    switch (message) {
+    case platform::kWmQueryEndSession:
+        *result = 1;
+        return true;
+    case platform::kWmEndSession:
+        // The shell goes with the logon session: the icon goes now.
+        if (wParam != 0 && d->trayShown) platform::RemoveTrayIcon(d->trayWindow);
+        if (wParam != 0) d->trayShown = false;
+        *result = 0;
+        return true;
+    case kTrayMessage: {
+        const uint32_t mouse = uint32_t(lParam) & 0xFFFFu;
+        if (mouse == platform::kWmRButtonUp || mouse == platform::kWmContextMenu ||
+            mouse == platform::kWmLButtonUp) {
+            OpenTrayMenu(d);
+        }
+        *result = 0;
+        return true;
+    }
+    case kMenuClosedMessage:
+        platform::CloseMenu(d->trayMenu);
+        d->trayMenu = nullptr;
+        Picked(d, uint32_t(wParam) & 0xFFFFu);
+        *result = 0;
+        return true;
+    case platform::kWmCommand:
+        Picked(d, uint32_t(wParam) & 0xFFFFu);
+        *result = 0;
+        return true;
+    default:
+        // A new shell knows no icon of the old one's; one that did not restart still has it.
+        if (d->taskbarCreated != 0 && message == d->taskbarCreated) AddTrayIcon(d);
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ShowTrayIcon(Desk* d, const std::string& tip) {
+    d->trayTip = tip;
+    if (d->trayWindow == nullptr) {
+        d->taskbarCreated = platform::RegisterWindowMessageA("TaskbarCreated");
+        d->trayWindow =
+            platform::CreateBroadcastWindow(&OnTrayMessage, reinterpret_cast<intptr_t>(d));
+        if (d->trayWindow == nullptr) return false;
+    }
+    return d->trayShown || AddTrayIcon(d);
+}
+
+bool TrayIconShown(Desk* d) { return d->trayShown; }
+
+void SetTrayMenu(Desk* d, const std::vector<TrayItem>& items) { d->trayItems = items; }
+
+void SetTrayTip(Desk* d, const std::string& tip) {
+    d->trayTip = tip;
+    if (d->trayShown) platform::SetTrayTip(d->trayWindow, tip);
+}
+
+uint32_t TakeTrayCommand(Desk* d) {
+    const uint32_t command = d->trayCommand;
+    d->trayCommand = 0;
+    return command;
+}
+
+void HearTrayOn(Desk* d, const TrayTarget* target) { d->trayTarget = target; }
+
+void RemoveTrayIcon(Desk* d) {
+    if (d->trayMenu != nullptr) platform::CloseMenu(d->trayMenu);
+    d->trayMenu = nullptr;
+    if (d->trayShown) platform::RemoveTrayIcon(d->trayWindow);
+    d->trayShown = false;
+    if (d->trayWindow != nullptr) platform::DestroyWindow(d->trayWindow);
+    d->trayWindow = nullptr;
+    d->trayTarget = nullptr;
 }
 
 bool GrabKey(Desk* d, uint32_t modifiers, uint32_t virtualKey) {

@@ -179,12 +179,80 @@ TEST_F(Win32DesktopTest, AWindowIsBeingMovedWhileItsThreadIsInTheMoveOrSizeLoop)
     EXPECT_FALSE(desktop::BeingMoved(desk, player));
 }
 
+struct TrayOwner {
+    int opened = 0;
+    desktop::WindowId giveBackTo = 0;
+    std::vector<uint32_t> picked;
+    desktop::Desk* desk = nullptr;
+};
+
+TEST_F(Win32DesktopTest, TheTrayIconsMenuIsSetAsItOpensAndTellsWhatIsPicked) {
+    // Refused at first, the icon comes with the shell's "TaskbarCreated"; a click opens the
+    // menu with the entries its owner sets then, giving the keys back where the owner says; a
+    // pick is told at once and kept for TakeTrayCommand, and wakes the wait; a dismissed menu
+    // tells nothing. RemoveTrayIcon takes the icon and its window away.
+    TrayOwner owner;
+    owner.desk = desk;
+    uintptr_t player = sim::AddPlayer("MPlayer", 100, 50, 640, 480);
+    owner.giveBackTo = player;
+    const desktop::TrayTarget target{
+        [](intptr_t user) {
+            TrayOwner* o = reinterpret_cast<TrayOwner*>(user);
+            ++o->opened;
+            desktop::SetTrayMenu(o->desk, {{7, "Seven", true}, {9, "Nine", false}});
+        },
+        [](intptr_t user) { return reinterpret_cast<TrayOwner*>(user)->giveBackTo; },
+        [](uint32_t command, intptr_t user) {
+            reinterpret_cast<TrayOwner*>(user)->picked.push_back(command);
+        },
+        reinterpret_cast<intptr_t>(&owner)};
+    desktop::HearTrayOn(desk, &target);
+    desktop::CatchStops(desk);  // the waits as a run makes them: no stop left from before
+    sim::desktop().trayRefused = true;
+    EXPECT_FALSE(desktop::ShowTrayIcon(desk, "waiting"));
+    EXPECT_FALSE(desktop::TrayIconShown(desk));
+    sim::desktop().trayRefused = false;
+    sim::BroadcastRegisteredMessage("TaskbarCreated");
+    desktop::Wait(desk, 0, 10);
+    ASSERT_TRUE(desktop::TrayIconShown(desk));
+    ASSERT_EQ(sim::desktop().trayIcons.size(), 1u);
+    desktop::SetTrayTip(desk, "playing");
+    EXPECT_EQ(sim::desktop().trayIcons[0].tip, "playing");
+    const uintptr_t iconWindow = sim::desktop().trayIcons[0].window;
+
+    sim::ClickTrayIcon(7, 100);
+    desktop::Wait(desk, 0, 10);
+    EXPECT_EQ(owner.opened, 1);
+    ASSERT_EQ(sim::desktop().menusShown.size(), 1u);
+    EXPECT_EQ(sim::desktop().menusShown[0][1].text, "Nine");
+    EXPECT_FALSE(sim::desktop().menusShown[0][1].enabled);
+    desktop::TakeWake(desk);
+    desktop::Wait(desk, 0, 200);
+    EXPECT_EQ(owner.picked, std::vector<uint32_t>{7});
+    EXPECT_TRUE(desktop::TakeWake(desk));
+    EXPECT_EQ(sim::desktop().foreground, player);
+    EXPECT_EQ(desktop::TakeTrayCommand(desk), 7u);
+    EXPECT_EQ(desktop::TakeTrayCommand(desk), 0u);
+    sim::ClickTrayIcon(0, 100);  // dismissed
+    desktop::Wait(desk, 0, 200);
+    EXPECT_EQ(owner.opened, 2);
+    EXPECT_EQ(owner.picked.size(), 1u);
+    EXPECT_EQ(desktop::TakeTrayCommand(desk), 0u);
+
+    desktop::RemoveTrayIcon(desk);
+    EXPECT_TRUE(sim::desktop().trayIcons.empty());
+    EXPECT_FALSE(platform::IsWindow(sim::HandleOf(iconWindow)));
+    EXPECT_FALSE(desktop::TrayIconShown(desk));
+    desktop::LetStopsGo(desk);
+}
+
 TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
     // A run puts back all of it itself; a desk that closes first leaves no hook and no window
     // that would call into it, no process handle, no input shared and no cursor hidden.
     desktop::HearTarget target;
     platform::Window listener = desktop::Listen(desk, &target);
     ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(desktop::ShowTrayIcon(desk, "waiting"));
     uintptr_t player = sim::AddPlayer("MPlayer", 100, 50, 640, 480);
     const uint32_t process = desktop::KnowPlayer(desk, player);
     EXPECT_EQ(process, sim::WindowOf(player).process);
@@ -208,7 +276,9 @@ TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
     EXPECT_TRUE(sim::desktop().attachments.empty());
     EXPECT_TRUE(sim::CursorShownOver(player));
     EXPECT_FALSE(platform::IsWindow(listener));
+    EXPECT_TRUE(sim::desktop().trayIcons.empty());
     sim::BroadcastDisplayChange();
+    sim::BroadcastRegisteredMessage("TaskbarCreated");
 }
 
 }  // namespace
