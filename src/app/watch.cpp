@@ -188,16 +188,6 @@ bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* resu
     return false;
 }
 
-void OnWindowEvent(platform::Hook, uint32_t, platform::Window, int32_t object, int32_t child,
-                   intptr_t user) {
-    // A top-level window was made, shown or renamed somewhere: a look for a player now. The
-    // events of the objects within windows (list items, menus, carets) are many and never a
-    // player.
-    if (object == platform::kObjIdWindow && child == platform::kChildIdSelf) {
-        reinterpret_cast<Watcher*>(user)->lookNow = true;
-    }
-}
-
 // The windows served before, while they live, are passed over.
 void ForgetGoneWindows(std::vector<PlayerQuery::Passed>* served) {
     served->erase(std::remove_if(served->begin(), served->end(),
@@ -310,16 +300,9 @@ desktop::WindowId BlackOut(Watcher* w) {
 // Waits for a player window; 0 once the watch is to end.
 desktop::WindowId WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
     // Windows made, shown and renamed anywhere (mpv names its window after each file), only
-    // while waiting: the movie's own wait has no use for them. The location changes between
-    // are left out: the mouse cursor's alone are many.
-    constexpr uint32_t kFlags = platform::kWinEventOutOfContext | platform::kWinEventSkipOwnProcess;
-    platform::Hook hooks[2] = {
-        platform::SetWinEventHook(platform::kEventObjectCreate, platform::kEventObjectShow,
-                                  &OnWindowEvent, reinterpret_cast<intptr_t>(w), 0, 0, kFlags),
-        platform::SetWinEventHook(platform::kEventObjectNameChange,
-                                  platform::kEventObjectNameChange, &OnWindowEvent,
-                                  reinterpret_cast<intptr_t>(w), 0, 0, kFlags),
-    };
+    // while waiting: the movie's own wait has no use for them. A window that came is a look for
+    // a player now.
+    desktop::WatchNewWindows(w->desk, true);
     desktop::WindowId player = 0;
     w->lookNow = true;
     uint64_t lookedAt = desktop::NowMs(w->desk);
@@ -343,11 +326,12 @@ desktop::WindowId WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string*
             continue;
         }
         const uint64_t since = desktop::NowMs(w->desk) - lookedAt;
-        desktop::Wait(w->desk, 0, since < kWatchLookMs ? int32_t(kWatchLookMs - since) : 0);
+        if (desktop::Wait(w->desk, 0, since < kWatchLookMs ? int32_t(kWatchLookMs - since) : 0) ==
+            desktop::Happened::WindowsChanged) {
+            w->lookNow = true;
+        }
     }
-    for (platform::Hook hook : hooks) {
-        if (hook != nullptr) platform::UnhookWinEvent(hook);
-    }
+    desktop::WatchNewWindows(w->desk, false);
     return player;
 }
 

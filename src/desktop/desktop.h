@@ -220,7 +220,8 @@ void ShowCursor(Desk* desk);
 // Pointer motion ends waits from now on (watched: true), or no longer does; false when the
 // desktop cannot tell of it.
 bool WatchMotion(Desk* desk, bool watched);
-// New windows end waits from now on, or no longer do.
+// New windows end waits from now on, or no longer do. On Windows: a top-level window of another
+// process made, shown or renamed, told by the next Wait that ends (WindowsChanged).
 void WatchNewWindows(Desk* desk, bool watched);
 
 // A global key: modifiers and a key by its Windows virtual-key code (letters and digits their
@@ -280,7 +281,8 @@ bool StopCaught(Desk* desk);
 // Waits for what happens to window (0: only stops, the screens and motion), at most
 // timeoutMs (negative: no limit). On Windows so far only window 0, with the thread's messages
 // served meanwhile (the run's own windows hear the screens there): it ends on a stop (Stop), on
-// a message or input, or when the time is up (Nothing).
+// a message or input (WindowsChanged when a new window was told since the last Wait, which
+// ends it at once, else Nothing), or when the time is up (Nothing).
 Happened Wait(Desk* desk, WindowId window, int32_t timeoutMs);
 
 // Milliseconds of a clock that only goes forward.

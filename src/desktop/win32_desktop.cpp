@@ -61,6 +61,10 @@ struct Desk {
     platform::Hook createHook = nullptr;      // windows made by every other process
     platform::Hook ownHook = nullptr;         // our own windows hidden, moved or destroyed
     bool woken = false;                       // see Wake
+    // WatchNewWindows: every other process's windows made, shown and renamed, and whether one
+    // was since the last Wait.
+    platform::Hook newWindowHooks[2] = {};
+    bool windowsChanged = false;
     // The notification icon (ShowTrayIcon): the window it belongs to, whose messages it sends,
     // the menu while it is open, and the command picked.
     platform::Window trayWindow = nullptr;
@@ -89,6 +93,7 @@ void Close(Desk* d) {
     StopWatching(d);
     ClosePlayerProcess(d);
     StopHearing(d);
+    WatchNewWindows(d, false);
     RemoveTrayIcon(d);
     PutInputApart(d);
     DestroyPaddingWindows(d->covers);
@@ -425,6 +430,40 @@ void StopWatching(Desk* d) {
     d->shellWanted = false;
 }
 
+namespace {
+
+void OnNewWindowEvent(platform::Hook, uint32_t, platform::Window, int32_t object, int32_t child,
+                      intptr_t user) {
+    // The events of the objects within windows (list items, menus, carets) are many and never
+    // a player. No wake: a run that waits meanwhile (a blackout) has no use for them, and the
+    // wait that watches is ended by their message anyway.
+    if (object == platform::kObjIdWindow && child == platform::kChildIdSelf) {
+        reinterpret_cast<Desk*>(user)->windowsChanged = true;
+    }
+}
+
+}  // namespace
+
+void WatchNewWindows(Desk* d, bool watched) {
+    if (!watched) {
+        for (platform::Hook& hook : d->newWindowHooks) Unhook(&hook);
+        d->windowsChanged = false;
+        return;
+    }
+    if (d->newWindowHooks[0] != nullptr || d->newWindowHooks[1] != nullptr) return;
+    // Made and shown, and renamed (mpv names its window after each file); the location changes
+    // between are left out: the mouse cursor's alone are many.
+    constexpr uint32_t kFlags = platform::kWinEventOutOfContext | platform::kWinEventSkipOwnProcess;
+    const intptr_t user = reinterpret_cast<intptr_t>(d);
+    d->newWindowHooks[0] =
+        platform::SetWinEventHook(platform::kEventObjectCreate, platform::kEventObjectShow,
+                                  &OnNewWindowEvent, user, 0, 0, kFlags);
+    d->newWindowHooks[1] =
+        platform::SetWinEventHook(platform::kEventObjectNameChange,
+                                  platform::kEventObjectNameChange, &OnNewWindowEvent, user, 0, 0,
+                                  kFlags);
+}
+
 void ClosePlayerProcess(Desk* d) {
     if (d->playerProcess != nullptr) platform::CloseHandle(d->playerProcess);
     d->playerProcess = nullptr;
@@ -665,9 +704,17 @@ void LetStopsGo(Desk*) { EndInterruptibleWait(); }
 
 bool StopCaught(Desk*) { return StopRequested(); }
 
-Happened Wait(Desk*, WindowId, int32_t timeoutMs) {
-    PauseForStopOrMessages(timeoutMs < 0 ? platform::kInfinite : uint32_t(timeoutMs));
-    return StopRequested() ? Happened::Stop : Happened::Nothing;
+Happened Wait(Desk* d, WindowId, int32_t timeoutMs) {
+    // A new window told while another wait ran (a blackout's) ends this one at once.
+    if (!d->windowsChanged) {
+        PauseForStopOrMessages(timeoutMs < 0 ? platform::kInfinite : uint32_t(timeoutMs));
+    }
+    if (StopRequested()) return Happened::Stop;
+    if (d->windowsChanged) {
+        d->windowsChanged = false;
+        return Happened::WindowsChanged;
+    }
+    return Happened::Nothing;
 }
 
 uint64_t NowMs(Desk* d) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "io/messages.h"
 #include "platform/sim/desktop.h"
 #include "test_util.h"
 
@@ -177,6 +178,41 @@ TEST_F(Win32DesktopTest, AWindowIsBeingMovedWhileItsThreadIsInTheMoveOrSizeLoop)
     EXPECT_EQ(sim::CountCalls("GetWindowThreadProcessId"), lookups);
     sim::desktop().threads[sim::WindowOf(player).thread].inMoveSize = false;
     EXPECT_FALSE(desktop::BeingMoved(desk, player));
+}
+
+TEST_F(Win32DesktopTest, TheWindowsOfOtherProgramsEndTheWaitWhileWatched) {
+    // Made and shown, or renamed: a wait ends with WindowsChanged, once; events of objects
+    // within a window, and the windows of this process, tell nothing; one told while no wait
+    // ran ends the next at once. Unwatched, the hooks go and nothing is told.
+    desktop::CatchStops(desk);
+    desktop::WatchNewWindows(desk, true);
+    EXPECT_EQ(sim::CountCalls("SetWinEventHook"), 2);
+    sim::At(100, [] {
+        sim::AddWindow("Other", "notes", {0, 0, 300, 200}, platform::kWsOverlappedWindow, true);
+    });
+    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::WindowsChanged);
+    EXPECT_EQ(sim::desktop().clockMs, 100);
+    uintptr_t list = sim::AddWindow("List", "a program", {0, 0, 300, 300},
+                                    platform::kWsOverlappedWindow, true);
+    PumpMessages();  // told while another wait serves the messages
+    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::WindowsChanged);  // at once
+    EXPECT_EQ(sim::desktop().clockMs, 100);
+    sim::At(200, [list] {
+        sim::NotifyObjectEvent(list, platform::kEventObjectShow, -4);
+        sim::AddWindow("Own", "", {0, 0, 10, 10}, platform::kWsPopup, true, sim::kOwnThread);
+    });
+    sim::At(300, [list] { sim::SetTitleAsOwner(list, "a program - renamed"); });
+    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::Nothing);  // an item, our own
+    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::WindowsChanged);
+    EXPECT_EQ(sim::desktop().clockMs, 300);
+    desktop::WatchNewWindows(desk, false);
+    EXPECT_EQ(sim::CountCalls("UnhookWinEvent"), 2);
+    sim::At(400, [] {
+        sim::AddWindow("Late", "late", {0, 0, 300, 200}, platform::kWsOverlappedWindow, true);
+    });
+    EXPECT_EQ(desktop::Wait(desk, 0, 200), desktop::Happened::Nothing);
+    EXPECT_EQ(sim::desktop().clockMs, 500);
+    desktop::LetStopsGo(desk);
 }
 
 struct TrayOwner {
