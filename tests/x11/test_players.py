@@ -315,6 +315,12 @@ class WithOpenbox(PlayerCase):
         window = self.display.window_id("clip.mkv - mpv")
         maximized = "_NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ"
         self.assertIn(maximized, self.display.property(window, "_NET_WM_STATE"))
+        self.fitted_restored_then_maximized_again(window, maximized)
+        mpv.kill()
+
+    def fitted_restored_then_maximized_again(self, window, state, other=None):
+        """A run on the maximized window: restored and fitted, then, after Ctrl+C, maximized
+        again with state (and not other)."""
         run = self.start_velmora("--player-title-match", "* - mpv")
         self.until_waiting(run)
         self.assertIn("movie(size: %d x %d, aspect: 1.78)\n" % CLIP_SIZE, self.output(run))
@@ -324,8 +330,9 @@ class WithOpenbox(PlayerCase):
         status, out, err = self.finish(run)
         self.assertEqual((status, err), (0, ""))
         self.assertTrue(wait_until(
-            lambda: maximized in self.display.property(window, "_NET_WM_STATE"), 5))
-        mpv.kill()
+            lambda: state in self.display.property(window, "_NET_WM_STATE"), 5))
+        if other is not None:
+            self.assertNotIn(other, self.display.property(window, "_NET_WM_STATE"))
 
     def test_an_mpv_maximized_one_way_is_fitted_and_maximized_that_way_again(self):
         # openbox holds the side maximized at the work area's length; put back that way alone.
@@ -339,16 +346,7 @@ class WithOpenbox(PlayerCase):
                 self.display.command([ARGS.probe, "maximize", window, way])
                 self.assertTrue(wait_until(
                     lambda: state in self.display.property(window, "_NET_WM_STATE"), 5))
-                run = self.start_velmora("--player-title-match", "* - mpv")
-                self.until_waiting(run)
-                self.assertNotIn("MAXIMIZED", self.display.property(window, "_NET_WM_STATE"))
-                self.check_screen(fitted(self.monitors[0]))
-                run.send_signal(signal.SIGINT)
-                status, out, err = self.finish(run)
-                self.assertEqual((status, err), (0, ""))
-                self.assertTrue(wait_until(
-                    lambda: state in self.display.property(window, "_NET_WM_STATE"), 5))
-                self.assertNotIn(other, self.display.property(window, "_NET_WM_STATE"))
+                self.fitted_restored_then_maximized_again(window, state, other)
                 mpv.kill()
                 mpv.wait()
 

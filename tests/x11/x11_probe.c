@@ -102,37 +102,35 @@ static int waiter(Display* display, Window watched) {
     return 0;
 }
 
-static int activate(Display* display, Window window) {
+/* A client message to the window manager about the window, as a pager sends it (source 2). */
+static int tell_window_manager(Display* display, Window window, const char* type, long l0,
+                               long l1, long l2, long l3) {
     XEvent event;
     memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[0] = l0;
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
     XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(display, False);
     return 0;
 }
 
+static int activate(Display* display, Window window) {
+    return tell_window_manager(display, window, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0, 0);
+}
+
 static int maximize(Display* display, Window window, const char* way) {
-    XEvent event;
-    memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1; /* add */
-    event.xclient.data.l[1] = (long)XInternAtom(
-        display, strcmp(way, "vert") == 0 ? "_NET_WM_STATE_MAXIMIZED_VERT"
-                                          : "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    event.xclient.data.l[3] = 2;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(display, False);
-    return 0;
+    const char* state = strcmp(way, "vert") == 0 ? "_NET_WM_STATE_MAXIMIZED_VERT"
+                                                 : "_NET_WM_STATE_MAXIMIZED_HORZ";
+    /* 1: add */
+    return tell_window_manager(display, window, "_NET_WM_STATE", 1,
+                               (long)XInternAtom(display, state, False), 0, 2);
 }
 
 static KeyCode code_of(Display* display, const char* name) {
