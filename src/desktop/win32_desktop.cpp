@@ -577,7 +577,7 @@ void Picked(Desk* d, uint32_t command) {
 
 // The icon, or, where the shell already has it (it took one although the call failed, or it
 // said "TaskbarCreated" without a restart), the same icon found again.
-bool AddTrayIcon(Desk* d) {
+bool AddIcon(Desk* d) {
     d->trayShown = platform::AddTrayIcon(d->trayWindow, kTrayMessage, d->trayTip) ||
                    platform::SetTrayTip(d->trayWindow, d->trayTip);
     return d->trayShown;
@@ -608,8 +608,10 @@ bool OnTrayMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t
         return true;
     case platform::kWmEndSession:
         // The shell goes with the logon session: the icon goes now.
-        if (wParam != 0 && d->trayShown) platform::RemoveTrayIcon(d->trayWindow);
-        if (wParam != 0) d->trayShown = false;
+        if (wParam != 0) {
+            if (d->trayShown) platform::RemoveTrayIcon(d->trayWindow);
+            d->trayShown = false;
+        }
         *result = 0;
         return true;
     case kTrayMessage: {
@@ -633,7 +635,7 @@ bool OnTrayMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t
         return true;
     default:
         // A new shell knows no icon of the old one's; one that did not restart still has it.
-        if (d->taskbarCreated != 0 && message == d->taskbarCreated) AddTrayIcon(d);
+        if (d->taskbarCreated != 0 && message == d->taskbarCreated) AddIcon(d);
         return false;
     }
 }
@@ -648,7 +650,7 @@ bool ShowTrayIcon(Desk* d, const std::string& tip) {
             platform::CreateBroadcastWindow(&OnTrayMessage, reinterpret_cast<intptr_t>(d));
         if (d->trayWindow == nullptr) return false;
     }
-    return d->trayShown || AddTrayIcon(d);
+    return d->trayShown || AddIcon(d);
 }
 
 bool TrayIconShown(Desk* d) { return d->trayShown; }

@@ -1082,10 +1082,10 @@ constexpr long kStateAdd = 1;
 
 void AskMaximized(Desk* d, Window w, long action, bool vertically, bool horizontally) {
     // Source 2, from a pager, as for the activation.
-    const long vert = vertically ? long(d->maximizedVert) : 0;
-    const long horz = horizontally ? long(d->maximizedHorz) : 0;
-    SendToWindowManager(d, w, d->netWmState, {action, vert != 0 ? vert : horz,
-                                              vert != 0 ? horz : 0, 2});
+    // The first property, and the second one or 0.
+    const long first = vertically ? long(d->maximizedVert) : long(d->maximizedHorz);
+    const long second = vertically && horizontally ? long(d->maximizedHorz) : 0;
+    SendToWindowManager(d, w, d->netWmState, {action, first, second, 2});
 }
 
 }  // namespace
