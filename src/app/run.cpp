@@ -56,10 +56,8 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     desktop::Desk* desk = desktop::Open(err);
     PlayContext play;
     play.desk = desk;
-    BlackoutContext blackout;
-    blackout.desk = desk;
     int status = options.watch      ? Watch(options, argc, out, err, desk)
-                 : options.blackout ? Blackout(options, out, err, &blackout)
+                 : options.blackout ? Blackout(options, desk, nullptr, out, err)
                                     : Play(options, argc, out, err, &play);
     platform::FlushOutput(platform::kInfinite);
     desktop::Close(desk);

@@ -29,7 +29,6 @@ struct Watcher {
     desktop::Desk* desk = nullptr;
     FILE* out = nullptr;
     FILE* err = nullptr;
-    platform::Window window = nullptr;  // hears the logon session's end, the displays, the hotkey
     bool tray = false;
     desktop::TrayTarget trayTarget;  // the icon's menu asks and tells here
     bool consoleLeft = false;
@@ -37,15 +36,15 @@ struct Watcher {
     bool paused = false;
     bool serving = false;  // a movie's run goes on: its tip stays until it ends
     const PlayContext* play = nullptr;
-    BlackoutContext* blackout = nullptr;
-    // The hotkey: registered on the watcher's window while no movie's run or blackout has it.
+    bool blackoutOn = false;
+    bool lightWanted = false;  // the menu lit the screens: the blackout ends
+    // The hotkey: the watch's while no movie's run or blackout has it.
     bool hotkeyRegistered = false;
     RunOptions* movieOptions = nullptr;  // what the movies' runs and the blackouts are given
     bool blackoutWanted = false;  // the hotkey or the menu asked for the black, no movie playing
     PlayerQuery* query = nullptr;  // a blackout looks for the next player with it
     std::string* title = nullptr;
     desktop::WindowId found = 0;  // the player that ended a blackout
-    bool logonEnded = false;
     std::string tip;
     std::vector<PlayerQuery::Passed> hung;  // passed over until they answer
     std::vector<PlayerQuery::Passed> servedElsewhere;  // until no other Velmora serves them
@@ -93,13 +92,14 @@ void PressHotkeyOf(const Session* session) {
 void DoCommand(Watcher* w, uint32_t command) {
     switch (command) {
     case kBlackOutCommand:
-        if (w->serving || w->blackout->session != nullptr) return;
+        if (w->serving || w->blackoutOn) return;
         w->blackoutWanted = true;
         w->lookNow = true;
         return;
     case kLightCommand:
+        // The pick woke the blackout's wait, which asks BlackoutEnds.
         w->blackoutWanted = false;
-        PressHotkeyOf(w->blackout->session);
+        if (w->blackoutOn) w->lightWanted = true;
         return;
     case kAsideCommand:
         if (w->play->session != nullptr && !w->play->session->black.aside)
@@ -144,9 +144,9 @@ desktop::WindowId GiveBackTo(const Watcher* w) {
 void OnMenuOpening(intptr_t user) {
     const Watcher* w = reinterpret_cast<const Watcher*>(user);
     const Session* movie = w->play->session;
-    const TrayState state = movie != nullptr                    ? TrayState::Movie
-                            : w->blackout->session != nullptr ? TrayState::Blackout
-                                                              : TrayState::Waiting;
+    const TrayState state = movie != nullptr ? TrayState::Movie
+                            : w->blackoutOn  ? TrayState::Blackout
+                                             : TrayState::Waiting;
     std::vector<desktop::TrayItem> items;
     for (const TrayEntry& entry :
          ResidentMenu(state, w->paused, movie != nullptr && movie->black.aside, !w->serving)) {
@@ -161,31 +161,6 @@ desktop::WindowId GiveBackOf(intptr_t user) {
 
 void OnPicked(uint32_t command, intptr_t user) {
     DoCommand(reinterpret_cast<Watcher*>(user), command);
-}
-
-bool OnWatchMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
-                    intptr_t user) {
-    Watcher* w = reinterpret_cast<Watcher*>(user);
-    if (message == platform::kWmQueryEndSession) {
-        *result = 1;
-        return true;
-    }
-    if (message == platform::kWmEndSession) {
-        if (wParam != 0) w->logonEnded = true;
-        *result = 0;
-        return true;
-    }
-    if (message == platform::kWmDisplayChange) {
-        w->displaysChanged = true;
-        return false;
-    }
-    if (message == platform::kWmHotkey) {
-        // No movie plays and no blackout is on (those have the hotkey then): the black comes.
-        if (wParam == uintptr_t(desktop::kHotkeyId)) DoCommand(w, kBlackOutCommand);
-        *result = 0;
-        return true;
-    }
-    return false;
 }
 
 // The windows served before, while they live, are passed over.
@@ -259,11 +234,7 @@ void HoldHotkey(Watcher* w, bool hold) {
         w->hotkeyRegistered = false;
         return;
     }
-    w->hotkeyRegistered = false;
-    if (w->window != nullptr) {
-        desktop::HearOn(w->desk, w->window);
-        w->hotkeyRegistered = desktop::GrabKey(w->desk, hotkey.modifiers, hotkey.key);
-    }
+    w->hotkeyRegistered = desktop::GrabKey(w->desk, hotkey.modifiers, hotkey.key);
     // Another program holds the keys (from the start, or it took them while a run had them):
     // said once, and the watch, its movies and blackouts go on without them.
     if (!w->hotkeyRegistered) {
@@ -280,19 +251,29 @@ bool PlayerCame(intptr_t user) {
     return w->found != 0;
 }
 
+// What ends a blackout besides its own ends: the menu's Light, or a player.
+bool BlackoutEnds(desktop::Happened what, intptr_t user) {
+    Watcher* w = reinterpret_cast<Watcher*>(user);
+    if (w->lightWanted) return true;
+    if (what == desktop::Happened::ScreensChanged) w->displaysChanged = true;
+    return PlayerCame(user);
+}
+
 // The blackout that the hotkey or the menu asked for, until the hotkey again, the menu, the
 // end of the watch, or a player; gives that player.
 desktop::WindowId BlackOut(Watcher* w) {
-    w->blackoutWanted = false;
+    w->blackoutWanted = w->lightWanted = false;
     w->found = 0;
-    BlackoutContext* context = w->blackout;
-    context->endWhen = &PlayerCame;
-    context->user = reinterpret_cast<intptr_t>(w);
     HoldHotkey(w, false);
     SetTip(w, "the other screens are black");
-    Blackout(*w->movieOptions, w->out, w->err, context);
+    // The blackout watches for new windows itself, and looks for a player at each.
+    desktop::WatchNewWindows(w->desk, false);
+    w->blackoutOn = true;
+    const BlackoutWatch watch{&BlackoutEnds, int32_t(kWatchLookMs), reinterpret_cast<intptr_t>(w)};
+    Blackout(*w->movieOptions, w->desk, &watch, w->out, w->err);
+    w->blackoutOn = false;
+    desktop::WatchNewWindows(w->desk, true);
     HoldHotkey(w, true);
-    if (context->logonEnded) w->logonEnded = true;
     SetTip(w, WaitingTip(w->paused));
     return w->found;
 }
@@ -306,7 +287,7 @@ desktop::WindowId WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string*
     desktop::WindowId player = 0;
     w->lookNow = true;
     uint64_t lookedAt = desktop::NowMs(w->desk);
-    while (!desktop::StopCaught(w->desk) && !w->logonEnded) {
+    while (!desktop::StopCaught(w->desk)) {
         RetryIcon(w);
         const uint64_t now = desktop::NowMs(w->desk);
         // A look when a window came, and every second; the other wakes need none.
@@ -326,9 +307,12 @@ desktop::WindowId WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string*
             continue;
         }
         const uint64_t since = desktop::NowMs(w->desk) - lookedAt;
-        if (desktop::Wait(w->desk, 0, since < kWatchLookMs ? int32_t(kWatchLookMs - since) : 0) ==
-            desktop::Happened::WindowsChanged) {
-            w->lookNow = true;
+        switch (desktop::Wait(w->desk, 0, since < kWatchLookMs ? int32_t(kWatchLookMs - since) : 0)) {
+        case desktop::Happened::WindowsChanged: w->lookNow = true; break;
+        // No movie plays and no blackout is on (those have the hotkey then): the black comes.
+        case desktop::Happened::Hotkey: DoCommand(w, kBlackOutCommand); break;
+        case desktop::Happened::ScreensChanged: w->displaysChanged = true; break;
+        default: break;
         }
     }
     desktop::WatchNewWindows(w->desk, false);
@@ -357,8 +341,6 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     watcher.err = err;
     watcher.tray = options.tray;
     watcher.tip = "waiting for MPlayer";
-    watcher.window =
-        platform::CreateBroadcastWindow(&OnWatchMessage, reinterpret_cast<intptr_t>(&watcher));
     if (options.tray) {
         watcher.iconSinceMs = desktop::NowMs(desk);
         watcher.trayTarget = desktop::TrayTarget{&OnMenuOpening, &GiveBackOf, &OnPicked,
@@ -379,9 +361,6 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     PlayContext play;
     play.desk = desk;
     watcher.play = &play;
-    BlackoutContext blackout;
-    blackout.desk = desk;
-    watcher.blackout = &blackout;
     RunOptions movieOptions = options;
     watcher.movieOptions = &movieOptions;
     watcher.query = &query;
@@ -413,12 +392,10 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
             }
         }
         play.playerHung = play.movieEnded = false;
-        if (desktop::StopCaught(desk) || play.logonEnded || watcher.logonEnded) break;
+        if (desktop::StopCaught(desk) || play.logonEnded) break;
     }
     HoldHotkey(&watcher, false);
     if (options.tray) desktop::RemoveTrayIcon(desk);
-    if (watcher.window != nullptr) platform::DestroyWindow(watcher.window);
-    platform::FlushOutput(kOutputBeforeEndMs);
     desktop::LetStopsGo(desk);
     if (logged) {
         platform::FlushOutput(platform::kInfinite);

@@ -1,5 +1,7 @@
 #include "deskrun/deskrun.h"
 
+#include "deskrun/blackout_run.h"
+
 #include "desktop/placing.h"
 #include "desktop/player_lookup.h"
 #include "desktop/screens.h"
@@ -243,31 +245,18 @@ int32_t Follow(DeskRun* r) {
 bool TakeInScreenChanges(DeskRun* r) {
     if (r->settings->monitorListPath != nullptr) return false;  // a file's screens do not change
     MonitorSet fresh;
-    if (!desktop::ReadMonitors(r->desk, &fresh, nullptr) || fresh.monitors.empty()) return false;
-    bool same = fresh.monitors.size() == r->monitors.monitors.size();
-    for (size_t i = 0; same && i < fresh.monitors.size(); ++i) {
-        const MonitorEntry& a = fresh.monitors[i];
-        const MonitorEntry& b = r->monitors.monitors[i];
-        same = a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    if (!desktop::ReadMonitors(r->desk, &fresh, nullptr) || fresh.monitors.empty() ||
+        SameMonitors(fresh, r->monitors)) {
+        return false;
     }
-    if (same) return false;
     TakeInScreens(fresh, r->settings->session, r->out, r->err, &r->monitors, &r->runOn, &r->area,
                   &r->box);
     return true;
 }
 
-// The hotkey, the run's while it lasts; one warning when another program holds it.
+// The hotkey, the run's while it lasts.
 void GrabHotkey(DeskRun* r) {
-    const Hotkey& hotkey = r->settings->session.hotkey;
-    if (hotkey.key == 0) return;
-    const uint32_t modifiers = hotkey.modifiers & (desktop::kKeyAlt | desktop::kKeyControl |
-                                                   desktop::kKeyShift | desktop::kKeySuper);
-    if (!desktop::GrabKey(r->desk, modifiers, hotkey.key)) {
-        bool* warned = r->settings->hotkeyWarned;
-        if (warned != nullptr && *warned) return;
-        if (warned != nullptr) *warned = true;
-        WarnHotkeyHeld(r->err, hotkey);
-    }
+    GrabHotkey(r->desk, r->settings->session.hotkey, r->settings->hotkeyWarned, r->err);
 }
 
 // With --follow, a player that replaces its window (mplayer, at each file and each loop):
@@ -495,55 +484,35 @@ desktop::WindowId NextPlayer(desktop::Desk* desk, const DeskRunSettings& setting
     });
 }
 
-void LayBlackout(DeskRun* r) {
-    const SessionSettings& o = r->settings->session;
-    PutText(r->out, DescribeBlackout(r->monitors.monitors.size(), o.keepRunning, r->runOn).c_str());
-    r->layout = ComputeBlackoutLayout(r->area, r->monitors.monitors, o.keepRunning, r->runOn);
-    ShowCovers(r);  // moved in place
-}
-
 }  // namespace
 
-int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& asked, FILE* out, FILE* err) {
+int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+    BlackoutSettings black;
+    black.session = settings.session;
+    black.runOnGiven = settings.runOnGiven;
+    black.monitorListPath = settings.monitorListPath;
+    black.hotkeyWarned = settings.hotkeyWarned;
+    if (!settings.blackoutUntilAPlayer) return RunBlackout(desk, black, nullptr, out, err);
+    // The resident's: its menu, and a player that comes, end it too.
     DeskRun run;
-    DeskRun* r = &run;
-    DeskRunSettings settings = asked;  // with the lit monitor as the one the run keeps to
-    if (!OpenRun(r, desk, settings, out, err)) return -1;
-    r->runOn = LitMonitor(desk, r->monitors, asked.session.runOn, asked.runOnGiven);
-    settings.session.runOn = r->runOn;
-    if (!ChooseTargetArea(r->monitors, r->runOn, &r->area, err)) return -1;
-    PrintMonitorReport(r->monitors, settings.monitorListPath, out);
-    desktop::CatchStops(desk);
-    GrabHotkey(r);
-    LayBlackout(r);
-    desktop::RaiseCovers(desk);
-    HidePanels(r);
-    const bool untilAPlayer = settings.blackoutUntilAPlayer;
-    desktop::WatchNewWindows(desk, untilAPlayer);
-    SetTrayFor(r, TrayState::Blackout);
-    for (;;) {
-        desktop::Happened what = desktop::Wait(desk, 0, untilAPlayer ? kWatchLookMs : -1);
-        if (what == desktop::Happened::TrayCommand &&
-            TakeCommand(r, TrayState::Blackout) == kLightCommand) {
-            break;
+    run.desk = desk;
+    run.settings = &settings;
+    run.out = out;
+    run.err = err;
+    SetTrayFor(&run, TrayState::Blackout);
+    BlackoutWatch watch;
+    watch.lookMs = kWatchLookMs;
+    watch.user = reinterpret_cast<intptr_t>(&run);
+    watch.ends = [](desktop::Happened what, intptr_t user) {
+        DeskRun* r = &RunOf(user);
+        if (what == desktop::Happened::TrayCommand) {
+            return TakeCommand(r, TrayState::Blackout) == kLightCommand;
         }
-        if (what == desktop::Happened::Stop || what == desktop::Happened::Hotkey ||
-            desktop::StopCaught(desk)) {
-            break;
-        }
-        if (what == desktop::Happened::ScreensChanged && TakeInScreenChanges(r)) LayBlackout(r);
-        if (untilAPlayer && !Paused(r) &&
-            (what == desktop::Happened::WindowsChanged || what == desktop::Happened::Nothing) &&
-            NextPlayer(desk, settings) != 0) {
-            break;
-        }
-    }
-    desktop::WatchNewWindows(desk, false);
-    desktop::ReleaseKey(desk);
-    RemoveCovers(r);
-    ShowPanels(r);
-    PutText(out, "the screens are lit again\n");
-    return 0;
+        return !Paused(r) &&
+               (what == desktop::Happened::WindowsChanged || what == desktop::Happened::Nothing) &&
+               NextPlayer(r->desk, *r->settings) != 0;
+    };
+    return RunBlackout(desk, black, &watch, out, err);
 }
 
 int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {

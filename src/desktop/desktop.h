@@ -69,7 +69,8 @@ enum class Happened {
     Gone,            // the watched window was destroyed, or withdrawn
     Minimized,       // unmapped with WM_STATE Iconic
     Shown,           // mapped again
-    Changed,         // moved, resized or renamed
+    Changed,         // moved, resized or renamed; for no window (Windows): what WatchTheBlack
+                     // watches was touched, a desktop message came, the icon's menu was picked
     ScreensChanged,  // the monitors changed
     Motion,          // the pointer moved (only while motion is watched)
     Foreground,      // the window manager made another window the active one
@@ -188,6 +189,14 @@ CoverMended MendCover(Desk* desk, size_t index, const Box& box);
 bool IsCover(Desk* desk, WindowId window);
 // Every cover above everything else again, in their order.
 void RaiseCovers(Desk* desk);
+// What other programs do to the covers, and with panels to the hidden panels (a shell that
+// shows its taskbar again), ends waits from now on (Changed), or no longer does. On X11 nobody
+// touches a cover (override-redirect, no input), nor is a panel's return told: nothing.
+void WatchTheBlack(Desk* desk, bool watched, bool panels);
+// How often a run looks again at the covers and the panels, for what the desktop may not tell
+// of: on Windows every 5 s (Wine tells no process of another's windows), 100 ms where its
+// events cannot be had; never on X11 (negative).
+int32_t LookAgainMs(Desk* desk, bool panels);
 // Every cover just below that window's frame, above the rest: a program the person brought
 // forward shows over the black. RaiseCovers ends it.
 void StepCoversBehind(Desk* desk, WindowId window);
@@ -208,6 +217,15 @@ void HidePanels(Desk* desk);
 // X11 a panel shown is always the guard's no longer. On Windows the main taskbar is shown
 // whether hidden or not.
 void ShowPanels(Desk* desk, bool forAWhile);
+
+// A run's changes from here on (the panels HidePanels hides, the frame TakeFrameOff takes): on
+// Windows the guard, started anew for each before it is made, watches them, and its warnings
+// go to err, once each for the run; EndChanges is the run's end: the guard ends (waited for,
+// briefly, so that nothing of Velmora outlives it), unless it still has a frame to give back
+// to a window that is there (a player that hangs): then it goes on by itself. On X11 the
+// guard ends by itself once it holds nothing.
+void BeginChanges(Desk* desk, FILE* err);
+void EndChanges(Desk* desk);
 
 // --show-taskbar: maps every panel that is unmapped (a run killed without its guard); gives how
 // many. On Windows: shows every taskbar, and gives how many there are.
@@ -271,18 +289,23 @@ void ReleaseMark(Desk* desk, const std::string& name);
 
 // SIGINT, SIGTERM and SIGHUP end waits from now on instead of the process, for the rest of the
 // run; false when they cannot be caught. On Windows: Ctrl+C, the console's close and the logoff,
-// until the matching LetStopsGo (such waits nest: the watch's holds its movies' own).
+// until the matching LetStopsGo (such waits nest: the watch's holds its movies' own); where no
+// run listens (Listen), the outermost makes the hidden window that hears the logoff (what the
+// desk changed put back before it is answered), the displays and the hotkey for Wait.
 bool CatchStops(Desk* desk);
-// Windows: the desktop is back: a close or logoff handler that waits may return, and the
-// outermost one goes. Nothing on X11, where the stops stay caught.
+// Windows: the desktop is back: the lines said so far go out (briefly), a close or logoff
+// handler that waits may return, and the outermost one goes. Nothing on X11, where the stops
+// stay caught.
 void LetStopsGo(Desk* desk);
+// Also after the end of the logon session (Windows).
 bool StopCaught(Desk* desk);
 
 // Waits for what happens to window (0: only stops, the screens and motion), at most
 // timeoutMs (negative: no limit). On Windows so far only window 0, with the thread's messages
-// served meanwhile (the run's own windows hear the screens there): it ends on a stop (Stop), on
-// a message or input (WindowsChanged when a new window was told since the last Wait, which
-// ends it at once, else Nothing), or when the time is up (Nothing).
+// served meanwhile: it ends on a stop or the logon session's end (Stop), a new window
+// (WatchNewWindows), and while no run listens (Listen) on what the desk's own window heard
+// (Hotkey, ScreensChanged) and on a wake (Changed); what was told while no wait ran ends it
+// at once. Else when the time is up (Nothing).
 Happened Wait(Desk* desk, WindowId window, int32_t timeoutMs);
 
 // Milliseconds of a clock that only goes forward.

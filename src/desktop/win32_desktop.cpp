@@ -32,6 +32,13 @@ struct Desk {
     platform::Window hearer = nullptr;     // see HearOn
     platform::Window listener = nullptr;   // Listen's window, and where it tells what it hears
     const HearTarget* hearTarget = nullptr;
+    // Where no run listens: the desk's own hidden window (the outermost CatchStops's), and
+    // what it heard for the next Wait.
+    int stopsDepth = 0;
+    platform::Window ownWindow = nullptr;
+    int hotkeyPresses = 0;
+    bool screensChanged = false;
+    bool logonEnded = false;
     platform::Window keyHeldBy = nullptr;  // the window the key is grabbed for (null: none)
     PaddingList covers;                    // in the layout's order; null where refused
     bool coverClass = false;               // "PaddingWndClass" registered
@@ -93,6 +100,7 @@ void Close(Desk* d) {
     StopWatching(d);
     ClosePlayerProcess(d);
     StopHearing(d);
+    if (d->ownWindow != nullptr) platform::DestroyWindow(d->ownWindow);
     WatchNewWindows(d, false);
     RemoveTrayIcon(d);
     PutInputApart(d);
@@ -264,6 +272,33 @@ void EndGuard(Desk* d) {
     EndGuard(&d->guard);
 }
 
+void EndChanges(Desk* d) { EndGuard(d); }
+
+namespace {
+
+// With the events, a look now and then at what no event reports everywhere: Wine sends no
+// window events to other processes, so a taskbar that its shell shows again is hidden within
+// this time there. Without them (no event to stop on, no hook on the shell), a poll.
+constexpr int32_t kLookAgainMs = 5000;
+constexpr int32_t kPollMs = 100;
+
+}  // namespace
+
+void WatchTheBlack(Desk* d, bool watched, bool panels) {
+    if (!watched) {
+        StopWatching(d);
+        return;
+    }
+    LookUpMainTaskbar(d);
+    if (panels) WatchShell(d);
+    // Our own black windows, should another program hide, move or destroy one.
+    WatchOwnWindows(d);
+}
+
+int32_t LookAgainMs(Desk* d, bool panels) {
+    return StopEvent() != nullptr && (!panels || ShellWatched(d)) ? kLookAgainMs : kPollMs;
+}
+
 namespace {
 
 // A guard anew for the run's changes: the taskbars given, and the frame while held.
@@ -337,7 +372,11 @@ void OnWinEvent(platform::Hook hook, uint32_t event, platform::Window window, in
                 int32_t child, intptr_t user) {
     Desk* d = reinterpret_cast<Desk*>(user);
     if (object != platform::kObjIdWindow || child != platform::kChildIdSelf) return;
-    if (d->events == nullptr || d->events->fn == nullptr) return;
+    if (d->events == nullptr || d->events->fn == nullptr) {
+        // No run hears them: what WatchTheBlack asked for ends the wait.
+        if (hook == d->showHook || (hook == d->ownHook && IsCover(d, IdOf(window)))) Wake(d);
+        return;
+    }
     EventSource source = EventSource::Own;
     if (hook == d->movesHook) {
         source = EventSource::PlayerMoves;
@@ -557,8 +596,56 @@ void StopHearing(Desk* d) {
     if (d->listener != nullptr) platform::DestroyWindow(d->listener);
     d->listener = nullptr;
     d->hearTarget = nullptr;
-    HearOn(d, nullptr);
+    HearOn(d, d->ownWindow);
 }
+
+namespace {
+
+// The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
+constexpr uint32_t kLogoffShownWaitMs = 2000;
+
+// What the desk changed goes back before the logon session's end is answered: the taskbars
+// (waited for briefly), the cursor with the input apart, the covers; the guard ends.
+void PutBackBeforeTheEnd(Desk* d) {
+    const bool taskbars = d->taskbars.hidden;
+    if (taskbars) ShowPanels(d, false);
+    PutInputApart(d);
+    TrimCovers(d, 0);
+    if (taskbars) WaitUntilTaskbarsShown(d, kLogoffShownWaitMs);
+    EndGuard(d);
+}
+
+bool OnOwnMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
+                  intptr_t user) {
+    // A run that listens hears all of this on its own window (Listen), and puts back itself.
+    Desk* d = reinterpret_cast<Desk*>(user);
+    const bool mine = d->listener == nullptr;
+    switch (message) {
+    case platform::kWmQueryEndSession:
+        *result = 1;
+        return true;
+    case platform::kWmEndSession:
+        if (wParam != 0) {
+            if (mine) PutBackBeforeTheEnd(d);
+            d->logonEnded = true;
+        }
+        *result = 0;
+        return true;
+    case platform::kWmDisplayChange:
+        d->screensChanged = true;
+        return false;
+    case platform::kWmHotkey:
+        if (wParam == uintptr_t(kHotkeyId)) ++d->hotkeyPresses;
+        *result = 0;
+        return true;
+    default:
+        // "TaskbarCreated" among them: the next look finds the new shell's taskbar.
+        if (mine) Wake(d);
+        return false;
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -700,23 +787,66 @@ void ReleaseKey(Desk* d) {
 // Raw input: one window of the process at a time.
 bool WatchMotion(Desk* d, bool watched) { return platform::WatchMouse(d->hearer, watched); }
 
-bool CatchStops(Desk*) { return BeginInterruptibleWait(); }
+bool CatchStops(Desk* d) {
+    const bool caught = BeginInterruptibleWait();
+    // Only top-level windows hear of the logoff (a console program with windows gets no console
+    // event for it): where no run listens yet, the desk's own window hears it, the displays and
+    // the hotkey.
+    if (d->stopsDepth++ == 0 && d->listener == nullptr && d->ownWindow == nullptr) {
+        d->ownWindow =
+            platform::CreateBroadcastWindow(&OnOwnMessage, reinterpret_cast<intptr_t>(d));
+        if (d->hearer == nullptr) HearOn(d, d->ownWindow);
+    }
+    return caught;
+}
 
-void LetStopsGo(Desk*) { EndInterruptibleWait(); }
+void LetStopsGo(Desk* d) {
+    if (d->stopsDepth > 0 && --d->stopsDepth == 0 && d->ownWindow != nullptr) {
+        if (d->keyHeldBy == d->ownWindow) ReleaseKey(d);
+        if (d->hearer == d->ownWindow) HearOn(d, nullptr);
+        platform::DestroyWindow(d->ownWindow);
+        d->ownWindow = nullptr;
+        d->hotkeyPresses = 0;
+        d->screensChanged = false;
+    }
+    // A close of the console ends the process once its handler returns, which is when this
+    // wait ends: the lines said so far go out first, within the system's time for a close.
+    platform::FlushOutput(kOutputBeforeEndMs);
+    EndInterruptibleWait();
+}
 
-bool StopCaught(Desk*) { return StopRequested(); }
+bool StopCaught(Desk* d) { return StopRequested() || d->logonEnded; }
 
 Happened Wait(Desk* d, WindowId, int32_t timeoutMs) {
-    // A new window told while another wait ran (a blackout's) ends this one at once.
-    if (!d->windowsChanged) {
-        PauseForStopOrMessages(timeoutMs < 0 ? platform::kInfinite : uint32_t(timeoutMs));
+    // What the desk's own window heard is the waiter's while no run listens (that one hears it
+    // on its own window). Something told while no wait ran (a new window during a blackout's
+    // wait, say) ends this one at once.
+    const uint64_t start = NowMs(d);
+    for (bool waited = false;; waited = true) {
+        if (StopCaught(d)) return Happened::Stop;
+        if (d->windowsChanged) {
+            d->windowsChanged = false;
+            return Happened::WindowsChanged;
+        }
+        if (d->listener == nullptr) {
+            if (d->hotkeyPresses > 0) {
+                --d->hotkeyPresses;
+                return Happened::Hotkey;
+            }
+            if (d->screensChanged) {
+                d->screensChanged = false;
+                return Happened::ScreensChanged;
+            }
+            if (TakeWake(d)) return Happened::Changed;
+        }
+        if (timeoutMs < 0) {
+            PauseForStopOrMessages(platform::kInfinite);
+            continue;
+        }
+        const uint64_t elapsed = NowMs(d) - start;
+        if (waited && elapsed >= uint64_t(timeoutMs)) return Happened::Nothing;
+        PauseForStopOrMessages(elapsed >= uint64_t(timeoutMs) ? 0 : uint32_t(timeoutMs - elapsed));
     }
-    if (StopRequested()) return Happened::Stop;
-    if (d->windowsChanged) {
-        d->windowsChanged = false;
-        return Happened::WindowsChanged;
-    }
-    return Happened::Nothing;
 }
 
 uint64_t NowMs(Desk* d) {

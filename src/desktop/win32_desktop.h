@@ -21,7 +21,8 @@ inline platform::Window WindowOf(WindowId id) {
 
 // The window of this process's that hears what the desktop tells the run: the grabbed key's
 // presses (WM_HOTKEY with kHotkeyId) from the next GrabKey on, the pointer's motion (WM_INPUT)
-// from the next WatchMotion on; null: none.
+// from the next WatchMotion on; null: none. Listen's while it is there, else the desk's own
+// (CatchStops).
 void HearOn(Desk* desk, platform::Window window);
 constexpr int32_t kHotkeyId = 1;
 
@@ -40,7 +41,7 @@ struct HearTarget {
 // Makes that window, HearOn's from now on: top-level and never shown, for only top-level
 // windows are told of the logon session's end and of the display changes; the question whether
 // the session may end is answered yes. Null when it cannot be made. target must outlive it;
-// StopHearing destroys it (Close too).
+// StopHearing destroys it (Close too), and the desk's own window hears again.
 platform::Window Listen(Desk* desk, const HearTarget* target);
 void StopHearing(Desk* desk);
 
@@ -99,10 +100,6 @@ void PutInputApart(Desk* desk);
 // Whether the cursor is hidden now (HideCursor, until ShowCursor or PutInputApart).
 bool CursorHidden(Desk* desk);
 
-// A run's changes from here on (the taskbars HidePanels hides, the frame TakeFrameOff takes):
-// the guard, started anew for each before it is made, watches them; its warnings go to err,
-// once each for the run.
-void BeginChanges(Desk* desk, FILE* err);
 // Whether a guard watches now.
 bool Guarded(Desk* desk);
 // The window whose frame the guard was given has gone (the player made a new one): the next

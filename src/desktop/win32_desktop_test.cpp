@@ -202,7 +202,7 @@ TEST_F(Win32DesktopTest, TheWindowsOfOtherProgramsEndTheWaitWhileWatched) {
         sim::AddWindow("Own", "", {0, 0, 10, 10}, platform::kWsPopup, true, sim::kOwnThread);
     });
     sim::At(300, [list] { sim::SetTitleAsOwner(list, "a program - renamed"); });
-    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::Nothing);  // an item, our own
+    // An item and our own window tell nothing: the wait goes on to the rename.
     EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::WindowsChanged);
     EXPECT_EQ(sim::desktop().clockMs, 300);
     desktop::WatchNewWindows(desk, false);
@@ -212,6 +212,57 @@ TEST_F(Win32DesktopTest, TheWindowsOfOtherProgramsEndTheWaitWhileWatched) {
     });
     EXPECT_EQ(desktop::Wait(desk, 0, 200), desktop::Happened::Nothing);
     EXPECT_EQ(sim::desktop().clockMs, 500);
+    desktop::LetStopsGo(desk);
+}
+
+TEST_F(Win32DesktopTest, WhereNoRunListensItsOwnWindowHearsForTheWait) {
+    // The outermost CatchStops makes a hidden window: the hotkey, the displays and a wake end
+    // the wait, each once. A run that listens hears them itself. The logoff puts back what the
+    // desk changed before it is answered, and every wait after it ends with Stop.
+    constexpr uint32_t kCtrlB = 'B';
+    const uintptr_t taskbar = sim::AddTaskbar(true);
+    desktop::BeginChanges(desk, stderr);
+    ASSERT_TRUE(desktop::CatchStops(desk));
+    ASSERT_TRUE(desktop::GrabKey(desk, desktop::kKeyControl, kCtrlB));
+    sim::At(100, [] { sim::PressKeys(platform::kModControl, kCtrlB); });
+    sim::At(200, [] { sim::BroadcastDisplayChange(); });
+    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::Hotkey);
+    EXPECT_EQ(sim::desktop().clockMs, 100);
+    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::ScreensChanged);
+    EXPECT_EQ(sim::desktop().clockMs, 200);
+    desktop::Wake(desk);
+    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::Changed);  // at once
+    EXPECT_EQ(desktop::Wait(desk, 0, 100), desktop::Happened::Nothing);
+    EXPECT_EQ(sim::desktop().clockMs, 300);
+
+    int heard = 0;
+    const desktop::HearTarget target{[](desktop::Heard, intptr_t user) {
+                                         ++*reinterpret_cast<int*>(user);
+                                     },
+                                     reinterpret_cast<intptr_t>(&heard)};
+    ASSERT_NE(desktop::Listen(desk, &target), nullptr);
+    ASSERT_TRUE(desktop::GrabKey(desk, desktop::kKeyControl, kCtrlB));
+    sim::At(400, [] { sim::PressKeys(platform::kModControl, kCtrlB); });
+    sim::At(450, [] { sim::BroadcastDisplayChange(); });
+    EXPECT_EQ(desktop::Wait(desk, 0, 200), desktop::Happened::Nothing);
+    EXPECT_EQ(sim::desktop().clockMs, 500);
+    EXPECT_EQ(heard, 2);
+    EXPECT_TRUE(desktop::TakeWake(desk));  // the run's
+    desktop::StopHearing(desk);
+    EXPECT_EQ(desktop::Wait(desk, 0, 0), desktop::Happened::ScreensChanged);  // the desk's too
+
+    ASSERT_TRUE(desktop::PrepareCovers(desk));
+    ASSERT_TRUE(desktop::SetCover(desk, 0, desktop::Box{0, 0, 100, 100}));
+    desktop::HidePanels(desk);
+    ASSERT_FALSE(sim::WindowOf(taskbar).visible);
+    ASSERT_EQ(sim::CountCalls("StartGuardProgram"), 1);
+    sim::At(600, [] { sim::EndLogonSession(); });
+    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::Stop);
+    EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    EXPECT_EQ(desktop::CoverWindows(desk).size(), 0u);
+    EXPECT_EQ(sim::CountCalls("TerminateProcess"), 1);  // the guard's end
+    EXPECT_TRUE(desktop::StopCaught(desk));
+    EXPECT_EQ(desktop::Wait(desk, 0, 1000), desktop::Happened::Stop);
     desktop::LetStopsGo(desk);
 }
 
@@ -263,9 +314,8 @@ TEST_F(Win32DesktopTest, TheTrayIconsMenuIsSetAsItOpensAndTellsWhatIsPicked) {
     EXPECT_EQ(sim::desktop().menusShown[0][1].text, "Nine");
     EXPECT_FALSE(sim::desktop().menusShown[0][1].enabled);
     desktop::TakeWake(desk);
-    desktop::Wait(desk, 0, 200);
+    EXPECT_EQ(desktop::Wait(desk, 0, 200), desktop::Happened::Changed);
     EXPECT_EQ(owner.picked, std::vector<uint32_t>{7});
-    EXPECT_TRUE(desktop::TakeWake(desk));
     EXPECT_EQ(sim::desktop().foreground, player);
     EXPECT_EQ(desktop::TakeTrayCommand(desk), 7u);
     EXPECT_EQ(desktop::TakeTrayCommand(desk), 0u);

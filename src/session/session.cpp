@@ -692,62 +692,6 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     desktop::EndGuard(s->desktop);
 }
 
-void LayBlackout(Session* s) {
-    const SessionSettings& o = *s->settings;
-    std::vector<PaddingEntry> entries =
-        ComputeBlackoutLayout(s->area, s->monitors->monitors, o.keepRunning, s->runOn);
-    s->black.target = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
-    PutText(s->out,
-            DescribeBlackout(s->monitors->monitors.size(), o.keepRunning, s->runOn).c_str());
-    desktop::HearCoversOn(s->desktop, &s->black.target);
-    LayCovers(s->desktop, entries, nullptr, s->err);
-    s->black.layout = entries;
-}
-
-namespace {
-
-// A blackout's look, where something may have changed unseen: the poll where the system
-// tells of nothing, else the full look; a --watch's blackout also looks for a player.
-uint32_t BlackoutPollInterval(const Session* s) {
-    bool told =
-        StopEvent() != nullptr && (!s->settings->hideTaskbar || desktop::ShellWatched(s->desktop));
-    uint32_t poll = told ? kSafetyPollMs : kPollIntervalMs;
-    return s->blackout.endWhen != nullptr && kLightLookMs < poll ? kLightLookMs : poll;
-}
-
-}  // namespace
-
-void WaitForTheBlackoutToEnd(Session* s) {
-    if (!desktop::CatchStops(s->desktop)) {
-        PutText(s->err, "warning: Velmora cannot watch for Ctrl+C and the console's close: ended "
-                        "that way, it leaves the taskbar as it is\n");
-    }
-    s->blackout.on = true;
-    desktop::RaiseCovers(s->desktop);
-    desktop::LookUpMainTaskbar(s->desktop);
-    if (s->settings->hideTaskbar) desktop::WatchShell(s->desktop);
-    // Our own black windows, should another program hide, move or destroy one.
-    desktop::WatchOwnWindows(s->desktop);
-    desktop::Wake(s->desktop);
-    uint32_t nextLookMs = Now(s);
-    while (!desktop::StopCaught(s->desktop) && !s->events.logonEnded) {
-        const bool woken = desktop::TakeWake(s->desktop);
-        bool full = woken || int32_t(Now(s) - nextLookMs) >= 0;
-        if (s->hotkey.presses > 0) break;
-        if (s->blackout.endWhen != nullptr && full && s->blackout.endWhen(s->blackout.user)) break;
-        if (TakeInScreenChanges(s)) LayBlackout(s);
-        if (full) RepairPadding(s);
-        if (full && s->settings->hideTaskbar) desktop::HidePanels(s->desktop);
-        PumpMessages();
-        if (full) nextLookMs = Now(s) + BlackoutPollInterval(s);
-        int32_t left = int32_t(nextLookMs - Now(s));
-        desktop::WaitForAWake(s->desktop, left > 0 ? uint32_t(left) : 0);
-    }
-    PutDesktopBack(s);
-    PutText(s->out, "the screens are lit again\n");
-    desktop::EndGuard(s->desktop);
-}
-
 void CloseSession(Session* s) {
     desktop::TrimCovers(s->desktop, 0);
     PumpMessages();
@@ -756,8 +700,7 @@ void CloseSession(Session* s) {
     ReleasePlayer(s);
     desktop::ClosePlayerProcess(s->desktop);
     StopListening(s);
-    // A close of the console ends the process once its handler returns, which is when this
-    // wait ends: the lines said so far go out first, within the system's time for a close.
-    platform::FlushOutput(kOutputBeforeEndMs);
+    // The lines said so far go out first: a close of the console ends the process once its
+    // handler returns.
     desktop::LetStopsGo(s->desktop);
 }

@@ -83,15 +83,7 @@ struct HotkeyState {
     int presses = 0;
 };
 
-// A blackout: the black without a player. One that --watch laid ends too once endWhen says so
-// (a player came); it is asked at least every second.
-struct BlackoutState {
-    bool on = false;
-    bool (*endWhen)(intptr_t user) = nullptr;
-    intptr_t user = 0;
-};
-
-// A run while the movie plays (or a blackout), by concern; session.cpp keeps the wait and the
+// A run while the movie plays, by concern; session.cpp keeps the wait and the
 // order of things, and each group's file the rest.
 struct Session {
     desktop::Desk* desktop = nullptr;  // what the run takes through the desktop interface
@@ -113,7 +105,6 @@ struct Session {
     // What the person at the desk does: the foreground, the mouse, the cursor.
     Desk desk;
     HotkeyState hotkey;
-    BlackoutState blackout;
     FollowState follow;
 };
 
@@ -132,15 +123,6 @@ void StopListening(Session* session);
 // movie, the taskbars hidden while the player's window exists, the end learnt from events, and
 // everything put back at the end, on an interruption or at the end of the logon session.
 void WaitForPlayerToEnd(Session* session, const PlacementResult& placement);
-
-// A blackout, no player: the black over every monitor but the target and the kept ones, and
-// the line that says which are black.
-void LayBlackout(Session* session);
-
-// From the blackout laid to its end (Ctrl+C, the console's close, the end of the logon
-// session, the hotkey, endBlackoutWhen): the taskbars hidden as in a movie's run, display
-// changes taken in, black windows that another program touched put back; then everything back.
-void WaitForTheBlackoutToEnd(Session* session);
 
 // From a player that answers to the black laid, in order: the player marked as served, the
 // screens taken in again, the player restored, its moves watched, its frame taken off

@@ -16,3 +16,13 @@ void TakeInScreens(const MonitorSet& fresh, const SessionSettings& settings, FIL
     ChooseTargetArea(*monitors, target, area, err);
     *box = ComputePlayerBox(*area, settings.maxWidth, settings.maxHeight);
 }
+
+bool SameMonitors(const MonitorSet& a, const MonitorSet& b) {
+    if (a.monitors.size() != b.monitors.size()) return false;
+    for (size_t i = 0; i < a.monitors.size(); ++i) {
+        const MonitorEntry& x = a.monitors[i];
+        const MonitorEntry& y = b.monitors[i];
+        if (x.x != y.x || x.y != y.y || x.width != y.width || x.height != y.height) return false;
+    }
+    return true;
+}

@@ -14,3 +14,7 @@
 void TakeInScreens(const MonitorSet& fresh, const SessionSettings& settings, FILE* out,
                    FILE* err, MonitorSet* monitors, int32_t* runOn, TargetArea* area,
                    PlayerBox* box);
+
+// Whether two readings of the monitors place the same monitors at the same rectangles, in the
+// same order (a desktop may tell of a change that moved none).
+bool SameMonitors(const MonitorSet& a, const MonitorSet& b);
