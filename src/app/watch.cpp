@@ -341,6 +341,9 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     watcher.err = err;
     watcher.tray = options.tray;
     watcher.tip = "waiting for MPlayer";
+    // One wait for Ctrl+C and the console's close over all the movies: one asked for while a
+    // movie is placed ends that movie's run, then the watch. Its hidden window comes first.
+    const bool caught = desktop::CatchStops(desk);
     if (options.tray) {
         watcher.iconSinceMs = desktop::NowMs(desk);
         watcher.trayTarget = desktop::TrayTarget{&OnMenuOpening, &GiveBackOf, &OnPicked,
@@ -353,9 +356,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
                          "tried again for a minute, and when the shell starts again\n");
         }
     }
-    // One wait for Ctrl+C and the console's close over all the movies: one asked for while a
-    // movie is placed ends that movie's run, then the watch.
-    if (!desktop::CatchStops(desk)) {
+    if (!caught) {
         PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
     }
     PlayContext play;
