@@ -138,7 +138,7 @@ TEST_F(BlackoutTest, AHotkeyThatAnotherProgramHoldsIsSaidAndLeftOut) {
 
 TEST_F(BlackoutTest, DisplayChangesLayTheBlackAgain) {
     // The second monitor goes at 1 s, comes back at 2 s, a third one comes at 3 s; the cursor's
-    // monitor 0 stays lit throughout.
+    // monitor 0 stays lit throughout. A change told that moved no monitor lays nothing again.
     const platform::Rect third{-1280, 0, 0, 1024};
     std::vector<std::string> one, two, three;
     sim::At(1000, [] {
@@ -156,6 +156,7 @@ TEST_F(BlackoutTest, DisplayChangesLayTheBlackAgain) {
         sim::BroadcastDisplayChange();
     });
     BlackAt(3500, &three);
+    sim::At(3700, [] { sim::BroadcastDisplayChange(); });  // told, but nothing moved
     sim::ScheduleConsoleEvent(4000, platform::kCtrlCEvent);
     Result r = RunWith({"--blackout"});
     EXPECT_EQ(r.status, 0);

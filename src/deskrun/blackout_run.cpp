@@ -15,7 +15,6 @@ namespace {
 
 struct Blackout {
     desktop::Desk* desk = nullptr;
-    const BlackoutSettings* settings = nullptr;
     SessionSettings session;  // with the lit monitor as the one the run keeps to
     FILE* out = nullptr;
     FILE* err = nullptr;
@@ -33,19 +32,6 @@ void Lay(Blackout* b) {
     LayCovers(b->desk, b->layout, nullptr, b->err);  // those there are moved in place
 }
 
-// A display change: the monitors read again; whether they differ (then the target area is the
-// one asked for, or monitor 0 when that went).
-bool TakeInScreenChanges(Blackout* b) {
-    if (b->settings->monitorListPath != nullptr) return false;  // a file's screens do not change
-    MonitorSet fresh;
-    if (!desktop::ReadMonitors(b->desk, &fresh, nullptr) || fresh.monitors.empty() ||
-        SameMonitors(fresh, b->monitors)) {
-        return false;
-    }
-    TakeInScreens(fresh, b->session, b->out, b->err, &b->monitors, &b->runOn, &b->area, &b->box);
-    return true;
-}
-
 // How long until the next look at what may have changed untold, and at the watch's players.
 int32_t LookEveryMs(const Blackout* b, const BlackoutWatch* watch) {
     int32_t every = desktop::LookAgainMs(b->desk, b->session.hideTaskbar);
@@ -56,6 +42,19 @@ int32_t LookEveryMs(const Blackout* b, const BlackoutWatch* watch) {
 }
 
 }  // namespace
+
+bool TakeInScreenChanges(desktop::Desk* desk, const char* listPath,
+                         const SessionSettings& settings, FILE* out, FILE* err,
+                         MonitorSet* monitors, int32_t* runOn, TargetArea* area, PlayerBox* box) {
+    if (listPath != nullptr) return false;  // a file's screens do not change
+    MonitorSet fresh;
+    if (!desktop::ReadMonitors(desk, &fresh, nullptr) || fresh.monitors.empty() ||
+        SameMonitors(fresh, *monitors)) {
+        return false;
+    }
+    TakeInScreens(fresh, settings, out, err, monitors, runOn, area, box);
+    return true;
+}
 
 void GrabHotkey(desktop::Desk* desk, const Hotkey& hotkey, bool* warned, FILE* err) {
     if (hotkey.key == 0) return;
@@ -72,7 +71,6 @@ int RunBlackout(desktop::Desk* desk, const BlackoutSettings& settings,
     Blackout run;
     Blackout* b = &run;
     b->desk = desk;
-    b->settings = &settings;
     b->out = out;
     b->err = err;
     if (!ReadScreens(desk, settings.monitorListPath, &b->monitors, err)) return -1;
@@ -109,7 +107,11 @@ int RunBlackout(desktop::Desk* desk, const BlackoutSettings& settings,
     uint64_t nextLookMs = 0;
     for (desktop::Happened what = desktop::Happened::Nothing;;) {
         if (watch != nullptr && watch->ends != nullptr && watch->ends(what, watch->user)) break;
-        if (what == desktop::Happened::ScreensChanged && TakeInScreenChanges(b)) Lay(b);
+        if (what == desktop::Happened::ScreensChanged &&
+            TakeInScreenChanges(desk, settings.monitorListPath, b->session, out, err,
+                                &b->monitors, &b->runOn, &b->area, &b->box)) {
+            Lay(b);
+        }
         if (what == desktop::Happened::Nothing || what == desktop::Happened::Changed ||
             what == desktop::Happened::ScreensChanged) {
             MendCovers(desk, b->layout, err);

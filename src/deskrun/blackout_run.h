@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "desktop/desktop.h"
+#include "monitors/monitor_set.h"
+#include "placement/fitting.h"
 #include "session/settings.h"
 
 struct BlackoutSettings {
@@ -24,6 +26,12 @@ struct BlackoutWatch {
     int32_t lookMs = -1;
     intptr_t user = 0;
 };
+
+// A display change told: the monitors read again (a list file's never change); false when they
+// cannot be read or place the same monitors as before, else taken in as TakeInScreens does.
+bool TakeInScreenChanges(desktop::Desk* desk, const char* listPath,
+                         const SessionSettings& settings, FILE* out, FILE* err,
+                         MonitorSet* monitors, int32_t* runOn, TargetArea* area, PlayerBox* box);
 
 // The hotkey, the run's while it lasts; a warning when another program holds it (only the
 // first time with warned).

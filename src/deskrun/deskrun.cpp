@@ -242,16 +242,9 @@ int32_t Follow(DeskRun* r) {
 
 // A display change: the monitors read again; whether they differ (then the target area is the
 // one asked for, or monitor 0 when that went).
-bool TakeInScreenChanges(DeskRun* r) {
-    if (r->settings->monitorListPath != nullptr) return false;  // a file's screens do not change
-    MonitorSet fresh;
-    if (!desktop::ReadMonitors(r->desk, &fresh, nullptr) || fresh.monitors.empty() ||
-        SameMonitors(fresh, r->monitors)) {
-        return false;
-    }
-    TakeInScreens(fresh, r->settings->session, r->out, r->err, &r->monitors, &r->runOn, &r->area,
-                  &r->box);
-    return true;
+bool TakeInTheScreens(DeskRun* r) {
+    return TakeInScreenChanges(r->desk, r->settings->monitorListPath, r->settings->session,
+                               r->out, r->err, &r->monitors, &r->runOn, &r->area, &r->box);
 }
 
 // The hotkey, the run's while it lasts.
@@ -381,7 +374,7 @@ void WaitForTheEnd(DeskRun* r) {
         }
         if (what == desktop::Happened::Minimized) FollowMinimize(r, true);
         if (what == desktop::Happened::Shown) FollowMinimize(r, false);
-        if (what == desktop::Happened::ScreensChanged && TakeInScreenChanges(r) && !r->minimized)
+        if (what == desktop::Happened::ScreensChanged && TakeInTheScreens(r) && !r->minimized)
             PlaceAgain(r);
         if (what == desktop::Happened::Foreground) FollowForeground(r);
         if (what == desktop::Happened::Hotkey) StepAside(r);

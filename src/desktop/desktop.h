@@ -6,8 +6,8 @@
 // which gives what the Windows run takes through here so far: the windows, the player's lookup,
 // placement, state and frame, the black's covers, the panels, the monitors, --show-taskbar, the
 // cursor and the pointer's motion, the foreground, the pointer, the hotkey, the notification
-// icon and its menu, the marks, the stops and the pause of a look (and, in win32_desktop.h, the
-// window events and the wait for them).
+// icon and its menu, the marks, the stops, the waits of the resident and of a blackout, the
+// run's guard (and, in win32_desktop.h, the window events of a movie and the wait for them).
 #pragma once
 
 #include <cstddef>

@@ -5,9 +5,10 @@
 // (win32_covers.h), the monitors, --show-taskbar, the cursor and the input shared with the
 // player, the pointer and its motion, the foreground, the marks, the hotkey, the notification
 // icon and its menu (on a thread of its own: platform/win32_tray.cpp), the window events and the
-// wait for them, and the stops and the pause of a look (Ctrl+C, the console's close, the
-// logoff: the console handler's, see win32_interruption.h); the player's lookup and its frame
-// are in win32_lookup.cpp and win32_frame.cpp.
+// wait for them, and the stops and the pause of a look (Ctrl+C, the console's close: the
+// console handler's, see win32_interruption.h; the logoff, the displays and the hotkey: a
+// hidden window's); the player's lookup and its frame are in win32_lookup.cpp and
+// win32_frame.cpp.
 #include "desktop/win32_desktop.h"
 
 #include <cstdio>
@@ -264,15 +265,13 @@ bool Guarded(Desk* d) { return d->guard.process != nullptr; }
 
 void ForgetFrame(Desk* d) { d->frameHeld = false; }
 
-void EndGuard(Desk* d) {
+void EndChanges(Desk* d) {
     if (d->frameHeld && platform::IsWindow(WindowOf(d->frame.window))) {
         LeaveGuardRunning(&d->guard);
         return;
     }
     EndGuard(&d->guard);
 }
-
-void EndChanges(Desk* d) { EndGuard(d); }
 
 namespace {
 
@@ -612,7 +611,7 @@ void PutBackBeforeTheEnd(Desk* d) {
     PutInputApart(d);
     TrimCovers(d, 0);
     if (taskbars) WaitUntilTaskbarsShown(d, kLogoffShownWaitMs);
-    EndGuard(d);
+    EndChanges(d);
 }
 
 bool OnOwnMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,

@@ -105,10 +105,6 @@ bool Guarded(Desk* desk);
 // The window whose frame the guard was given has gone (the player made a new one): the next
 // guard is given no frame.
 void ForgetFrame(Desk* desk);
-// The run's end: the guard ends (waited for, briefly, so that nothing of Velmora outlives it),
-// unless it still has a frame to give back to a window that is there (a player that hangs):
-// then it goes on by itself.
-void EndGuard(Desk* desk);
 
 // The window events of a run, out of context, from hooks that filter by process only (Wine
 // refuses another process's thread as a filter, and sends no events of other processes' windows

@@ -150,7 +150,7 @@ void OnHeard(desktop::Heard what, intptr_t user) {
         if (s->settings->hideTaskbar) {
             desktop::WaitUntilTaskbarsShown(s->desktop, kLogoffShownWaitMs);
         }
-        desktop::EndGuard(s->desktop);
+        desktop::EndChanges(s->desktop);
         s->events.logonEnded = true;
         break;
     case desktop::Heard::ScreensChanged:
@@ -518,7 +518,7 @@ static void ApplyPadding(Session* s, const PlayerMeasure& measure) {
 
 static void EndBeforeTheWait(Session* s) {
     PutPlayerFrameBack(s);
-    desktop::EndGuard(s->desktop);
+    desktop::EndChanges(s->desktop);
     ReleasePlayer(s);
     desktop::UnhookPlayerMoves(s->desktop);
     StopListening(s);
@@ -689,7 +689,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
 
     PutDesktopBack(s);
     PutText(s->out, "finished ...\n");
-    desktop::EndGuard(s->desktop);
+    desktop::EndChanges(s->desktop);
 }
 
 void CloseSession(Session* s) {
