@@ -307,7 +307,8 @@ desktop::WindowId WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string*
             continue;
         }
         const uint64_t since = desktop::NowMs(w->desk) - lookedAt;
-        switch (desktop::Wait(w->desk, 0, since < kWatchLookMs ? int32_t(kWatchLookMs - since) : 0)) {
+        const int32_t left = since < kWatchLookMs ? int32_t(kWatchLookMs - since) : 0;
+        switch (desktop::Wait(w->desk, 0, left)) {
         case desktop::Happened::WindowsChanged: w->lookNow = true; break;
         // No movie plays and no blackout is on (those have the hotkey then): the black comes.
         case desktop::Happened::Hotkey: DoCommand(w, kBlackOutCommand); break;
