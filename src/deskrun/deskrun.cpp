@@ -6,6 +6,7 @@
 #include "desktop/player_lookup.h"
 #include "desktop/screens.h"
 #include "io/output.h"
+#include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
 #include "padding/covers.h"
 #include "padding/layout.h"
@@ -52,6 +53,8 @@ struct DeskRun {
     bool cursorHidden = false;
     bool motionSeen = false;  // the mouse moved since the start
     uint64_t lastMotionMs = 0;
+    TitleState title;         // found by a pattern: whether its title stopped matching
+    bool movieEnded = false;  // it did, for long enough
 };
 
 // A resident looks for players at each new window, and this often besides (a title that
@@ -247,6 +250,18 @@ bool TakeInTheScreens(DeskRun* r) {
                                r->out, r->err, &r->monitors, &r->runOn, &r->area, &r->box);
 }
 
+// A player found by a pattern that names its window otherwise (back to its own name after the
+// film) has ended its movie: the run ends as if it had closed. Gives how soon to look again,
+// negative for no sooner than the next rename.
+int32_t FollowTitle(DeskRun* r) {
+    desktop::WindowFacts facts;
+    if (!desktop::Facts(r->desk, r->player, &facts)) return -1;  // gone: the wait says so
+    const int32_t due =
+        FollowTitle(&r->title, MatchesAPattern(r->settings->query, facts.title), Clock(r));
+    if (due == 0) r->movieEnded = true;
+    return due > 0 ? due : -1;
+}
+
 // The hotkey, the run's while it lasts.
 void GrabHotkey(DeskRun* r) {
     GrabHotkey(r->desk, r->settings->session.hotkey, r->settings->hotkeyWarned, r->err);
@@ -281,6 +296,7 @@ void TakeNewWindow(DeskRun* r, desktop::WindowId window) {
     desktop::ReleaseMark(r->desk, desktop::ServedMarkName(r->player));
     r->player = window;
     desktop::ClaimMark(r->desk, desktop::ServedMarkName(window));
+    r->title = TitleState{};
     r->frameTaken = false;
     if (r->settings->borderless) r->frameTaken = TakeTheFrameOff(r->desk, window, &r->frame);
     desktop::WindowFacts facts;
@@ -359,11 +375,16 @@ void WaitForTheEnd(DeskRun* r) {
     HidePanels(r);
     SetCursorHidden(r, CursorToBeHidden(r));
     const bool follow = r->settings->session.follow;
+    const bool byPattern = r->settings->query.byPattern();
     int32_t followSoon = -1;
+    // Renamed meanwhile (during the placement's pauses), it is not renamed again.
+    int32_t titleSoon = byPattern ? FollowTitle(r) : -1;
     SetTrayFor(r, TrayState::Movie);
     for (;;) {
         int32_t due = CursorDueIn(r);
-        if (followSoon >= 0 && (due < 0 || followSoon < due)) due = followSoon;
+        for (int32_t soon : {followSoon, titleSoon}) {
+            if (soon >= 0 && (due < 0 || soon < due)) due = soon;
+        }
         desktop::Happened what = desktop::Wait(r->desk, r->player, due);
         if (desktop::StopCaught(r->desk) || what == desktop::Happened::Stop) break;
         if (what == desktop::Happened::Gone) {
@@ -371,6 +392,11 @@ void WaitForTheEnd(DeskRun* r) {
             if (next == 0) break;
             TakeNewWindow(r, next);
             continue;
+        }
+        if (byPattern && (what == desktop::Happened::Changed ||
+                          (what == desktop::Happened::Nothing && titleSoon >= 0))) {
+            titleSoon = FollowTitle(r);
+            if (r->movieEnded) break;
         }
         if (what == desktop::Happened::Minimized) FollowMinimize(r, true);
         if (what == desktop::Happened::Shown) FollowMinimize(r, false);
@@ -463,6 +489,7 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     LayBlack(r, placement.measure);
     FollowDone(&r->follow, placement.measure, Clock(r));
     WaitForTheEnd(r);
+    if (settings.movieEnded != nullptr) *settings.movieEnded = r->movieEnded;
     desktop::ReleaseMark(desk, desktop::ServedMarkName(r->player));
     desktop::ReleaseKey(desk);
     return 0;
@@ -568,10 +595,15 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
             continue;
         }
         each.player = player;
+        bool movieEnded = false;
+        each.movieEnded = &movieEnded;
         PlayOnDesk(desk, each, out, err);
         each.player = 0;
+        each.movieEnded = nullptr;
+        // A window that has gone needs no passing over, nor one whose title stopped matching
+        // (it is taken again when it matches again).
         desktop::WindowFacts facts;
-        if (desktop::Facts(desk, player, &facts))
+        if (!movieEnded && desktop::Facts(desk, player, &facts))
             each.query.passedOver.push_back(PlayerQuery::Passed{player, 0});
     }
     desktop::RemoveTrayIcon(desk);

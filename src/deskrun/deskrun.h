@@ -29,6 +29,7 @@ struct DeskRunSettings {
     bool* hotkeyWarned = nullptr;                 // the held hotkey said once, not at each run
     bool tray = false;                            // the notification icon's menu is the runs'
     bool* paused = nullptr;                       // the resident's Pause: no new player
+    bool* movieEnded = nullptr;  // out: the title stopped matching: the player stays, done
 };
 
 // The run; gives the exit status (0, or -1 after an error line).

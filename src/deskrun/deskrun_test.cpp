@@ -376,6 +376,42 @@ TEST_F(DeskRunTest, WhichWindowIsThePlayer) {
     }
 }
 
+// A player found by a pattern that names its window otherwise for two seconds has ended its
+// movie: the run ends as at its close, everything back, the player left open. A name that
+// matches again in time keeps the run; the resident takes the player again once it matches.
+TEST_F(DeskRunTest, APatternsPlayerThatNamesItselfOtherwiseHasEndedItsMovie) {
+    Open(true);
+    settings.query.patterns = {"* - mpv"};
+    const Box client{0, 0, 640, 360};
+    const desktop::WindowId mpv = model::AddWindow(desk, "one - mpv", "mpv", client, 11);
+    model::RenameAt(desk, mpv, "mpv", 1000);
+    model::RenameAt(desk, mpv, "two - mpv", 2500);  // back within the two seconds
+    model::RenameAt(desk, mpv, "mpv", 4000);
+    model::StopAt(desk, 30000);
+    bool ended = false;
+    settings.movieEnded = &ended;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(desktop::NowMs(desk), 6000u);
+    const std::string text = out.Text();
+    EXPECT_TRUE(text.size() > 13 && text.substr(text.size() - 13) == "finished ...\n") << text;
+    EXPECT_TRUE(model::Covers(desk).empty());
+    EXPECT_TRUE(model::Find(desk, mpv)->alive);
+    desktop::Close(desk);
+
+    Open(true);
+    Capture o, e;
+    settings.movieEnded = nullptr;
+    const desktop::WindowId again = model::AddWindow(desk, "one - mpv", "mpv", client, 11);
+    model::RenameAt(desk, again, "mpv", 1000);  // during the placement: seen as the wait begins
+    model::RenameAt(desk, again, "two - mpv", 5000);
+    model::StopAt(desk, 9000);
+    EXPECT_EQ(WatchOnDesk(desk, settings, o.file(), e.file()), 0);
+    EXPECT_EQ(Occurrences(o.Text(), "done. waiting for MPlayer to finish\n"), 2) << o.Text();
+    EXPECT_EQ(Occurrences(o.Text(), "finished ...\n"), 2);
+    EXPECT_EQ(e.Text(), "");
+}
+
 TEST_F(DeskRunTest, WaitingForThePlayer) {
     struct Case {
         int32_t waitSeconds;

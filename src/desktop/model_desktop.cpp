@@ -158,6 +158,13 @@ void RestoreAt(Desk* d, WindowId window, uint64_t atMs) {
                        window, Happened::Shown});
 }
 
+void RenameAt(Desk* d, WindowId window, const std::string& title, uint64_t atMs) {
+    Schedule(d, Change{atMs, [window, title](Desk* desk) {
+                           if (ModelWindow* w = Find(desk, window)) w->facts.title = title;
+                       },
+                       window, Happened::Changed});
+}
+
 void MoveMouseAt(Desk* d, uint64_t atMs) {
     Schedule(d, Change{atMs, [](Desk*) {}, 0, Happened::Motion});
 }

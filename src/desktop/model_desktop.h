@@ -53,10 +53,14 @@ ModelWindow* Find(Desk* desk, WindowId window);
 void MaximizeAs(Desk* desk, WindowId window, const Box& client);
 
 void Schedule(Desk* desk, const Change& change);
-// The usual changes: the window destroyed, minimized, restored; the pointer moved; a signal.
+// The usual changes: the window destroyed, minimized, restored, renamed; the pointer moved; a
+// signal.
 void DestroyAt(Desk* desk, WindowId window, uint64_t atMs);
 void MinimizeAt(Desk* desk, WindowId window, uint64_t atMs);
 void RestoreAt(Desk* desk, WindowId window, uint64_t atMs);
+// The window's title changed by its owner (a PropertyNotify of _NET_WM_NAME: Changed to a wait
+// on it, nothing to others).
+void RenameAt(Desk* desk, WindowId window, const std::string& title, uint64_t atMs);
 void MoveMouseAt(Desk* desk, uint64_t atMs);
 // The grabbed key pressed (nothing when none is grabbed); another client holding every key.
 void PressKeyAt(Desk* desk, uint64_t atMs);

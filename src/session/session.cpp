@@ -70,8 +70,6 @@ constexpr uint32_t kSafetyPollMs = 5000;
 constexpr uint32_t kFollowPauseMs = 40;
 // How long a player's window must stay hidden (not minimized) to count as hidden.
 constexpr uint32_t kHiddenSettleMs = 3000;
-// How long a title found by a pattern may not match before the movie counts as ended.
-constexpr uint32_t kTitleGoneMs = 2000;
 // Where no event of the player's comes (Wine), a light look at its state and at the
 // foreground this often (about 0.1 ms of CPU each there), and while it is away at its return.
 constexpr uint32_t kLightLookMs = 1000;
@@ -189,19 +187,11 @@ uint32_t PollInterval(const Session* s) {
 uint32_t FollowTitle(Session* s) {
     const SessionSettings& o = *s->settings;
     if (o.stillThePlayer == nullptr) return platform::kInfinite;
-    if (o.stillThePlayer(s->player.window, o.stillThePlayerUser)) {
-        s->player.titleUnmatched = false;
-        return platform::kInfinite;
-    }
-    uint32_t now = Now(s);
-    if (!s->player.titleUnmatched) {
-        s->player.titleUnmatched = true;
-        s->player.titleUnmatchedSinceMs = now;
-    }
-    uint32_t unmatched = now - s->player.titleUnmatchedSinceMs;
-    if (unmatched < kTitleGoneMs) return kTitleGoneMs - unmatched;
-    s->player.movieEnded = true;
-    return platform::kInfinite;
+    const int32_t due = FollowTitle(&s->player.title,
+                                    o.stillThePlayer(s->player.window, o.stillThePlayerUser),
+                                    Now(s));
+    if (due == 0) s->player.movieEnded = true;
+    return due > 0 ? uint32_t(due) : platform::kInfinite;
 }
 
 // After a pass: when the next full one is due (the poll from a full pass, sooner when the
@@ -589,7 +579,8 @@ bool TakeNewWindow(Session* s, desktop::WindowId window) {
     s->player.window = window;
     s->player.process = desktop::KnowPlayer(s->desktop, window);
     s->player.away = PlayerAway::No;
-    s->player.hiddenSeen = s->player.titleUnmatched = false;
+    s->player.hiddenSeen = false;
+    s->player.title = TitleState{};
     if (!ClaimPlayer(s)) return false;
     PutText(s->out, "MPlayer made a new window: placed again\n");
     ShowCursorAgain(s);  // shared with the old window's thread, which may be another

@@ -39,8 +39,7 @@ struct PlayerState {
     bool moveWarned = false;           // the system refused to move it: said once
     bool movieEnded = false;  // its title has stopped matching: the player is done with it
     bool borderless = false;  // its frame is to be off (a window that replaces it too)
-    bool titleUnmatched = false;  // since:
-    uint32_t titleUnmatchedSinceMs = 0;
+    TitleState title;         // found by a pattern: whether its title stopped matching
     // The movie's shape as first measured, kept until the player changes its size by itself (a
     // new file): fitted again from its last client, the movie would drift by a rounding each time.
     FittedSize movie;

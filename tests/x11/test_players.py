@@ -7,6 +7,7 @@ manager; one monitor and two (xrandr --setmonitor on one wide screen)."""
 import argparse
 import os
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -248,6 +249,29 @@ class WithoutAWindowManager(PlayerCase):
         # The covers gone: the root's white is back.
         width, _, pixels = self.display.screenshot()
         self.assertEqual(pixels[:3], b"\xff\xff\xff")
+
+    def test_an_mpv_that_names_itself_otherwise_has_ended_its_movie(self):
+        # Found by a pattern, a player whose title has not matched for two seconds is done with
+        # its movie (as a player that stays open after its film): velmora ends as at its close,
+        # everything back, and the player plays on.
+        ipc = os.path.join(ARGS.work, "mpv.socket")
+        mpv = self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                                 "--osd-level=0", "--no-osc", "--input-ipc-server=" + ipc,
+                                 ARGS.clip], "clip.mkv - mpv")
+        run = self.start_velmora("--player-title-match", "* - mpv")
+        self.until_waiting(run)
+        with socket.socket(socket.AF_UNIX) as control:
+            control.connect(ipc)
+            control.sendall(b'{"command": ["set_property", "title", "mpv"]}\n')
+            renamed = time.monotonic()
+            status, out, err = self.finish(run)
+        ended = time.monotonic() - renamed
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.endswith("done. waiting for MPlayer to finish\nfinished ...\n"), out)
+        self.assertGreater(ended, 1.5)
+        self.assertLess(ended, 5)
+        self.assertIsNone(mpv.poll())
+        self.assertEqual(self.display.screenshot()[2][:3], b"\xff\xff\xff")
 
     def test_a_signal_ends_velmora_and_the_player_plays_on(self):
         mplayer = self.start_player(["mplayer", "-vo", "x11", "-zoom", "-nosound",
