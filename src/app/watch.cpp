@@ -6,6 +6,7 @@
 
 #include "app/blackout.h"
 #include "app/play.h"
+#include "deskrun/resident.h"
 #include "desktop/win32_desktop.h"
 #include "desktop/win32_interruption.h"
 #include "desktop/win32_taskbars.h"
@@ -42,15 +43,10 @@ struct Watcher {
     bool hotkeyRegistered = false;
     RunOptions* movieOptions = nullptr;  // what the movies' runs and the blackouts are given
     bool blackoutWanted = false;  // the hotkey or the menu asked for the black, no movie playing
-    PlayerQuery* query = nullptr;  // a blackout looks for the next player with it
+    ResidentPlayers* players = nullptr;  // a blackout looks for the next player with them too
     std::string* title = nullptr;
     desktop::WindowId found = 0;  // the player that ended a blackout
     std::string tip;
-    std::vector<PlayerQuery::Passed> hung;  // passed over until they answer
-    std::vector<PlayerQuery::Passed> servedElsewhere;  // until no other Velmora serves them
-    // Those whose run failed (a monitor not there yet, say): tried again after a display change.
-    std::vector<PlayerQuery::Passed> failed;
-    bool displaysChanged = false;
     bool lookNow = false;  // a top-level window came: a look for a player
 };
 
@@ -163,68 +159,6 @@ void OnPicked(uint32_t command, intptr_t user) {
     DoCommand(reinterpret_cast<Watcher*>(user), command);
 }
 
-// The windows served before, while they live, are passed over.
-void ForgetGoneWindows(std::vector<PlayerQuery::Passed>* served) {
-    served->erase(std::remove_if(served->begin(), served->end(),
-                                 [](const PlayerQuery::Passed& p) {
-                                     uint32_t process = 0;
-                                     return platform::GetWindowThreadProcessId(
-                                                desktop::WindowOf(p.window), &process) !=
-                                            p.thread;
-                                 }),
-                  served->end());
-}
-
-// A window passed over for a while (it did not answer, another Velmora serves it) is taken
-// again once that is over, or forgotten when it has gone.
-template <typename Over>  // bool over(desktop::WindowId window)
-void TakeBack(std::vector<PlayerQuery::Passed>* waiting, std::vector<PlayerQuery::Passed>* passed,
-              Over over) {
-    for (auto it = waiting->begin(); it != waiting->end();) {
-        uint32_t process = 0;
-        bool gone = platform::GetWindowThreadProcessId(desktop::WindowOf(it->window), &process) !=
-                    it->thread;
-        if (!gone && !over(it->window)) {
-            ++it;
-            continue;
-        }
-        const uint64_t id = it->window;
-        passed->erase(
-            std::remove_if(passed->begin(), passed->end(),
-                           [id](const PlayerQuery::Passed &p) { return p.window == id; }),
-            passed->end());
-        it = waiting->erase(it);
-    }
-}
-
-bool NoOtherServes(Watcher* w, desktop::WindowId window) {
-    return desktop::MarkHolder(w->desk, desktop::ServedMarkName(window)) == 0;
-}
-
-// A look for a player; 0 for none (one that another Velmora serves is passed over while it
-// does).
-desktop::WindowId LookForPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
-    TakeBack(&w->hung, &query->passedOver,
-             [w](desktop::WindowId window) { return desktop::Answers(w->desk, window); });
-    if (w->displaysChanged) {
-        w->displaysChanged = false;
-        TakeBack(&w->failed, &query->passedOver, [](desktop::WindowId) { return true; });
-    }
-    TakeBack(&w->servedElsewhere, &query->passedOver,
-             [w](desktop::WindowId window) { return NoOtherServes(w, window); });
-    ForgetGoneWindows(&query->passedOver);
-    const desktop::WindowId player = desktop::FindPlayer(w->desk, *query, title);
-    if (player != 0 && !NoOtherServes(w, player)) {
-        uint32_t process = 0;
-        PlayerQuery::Passed passed{
-            player, platform::GetWindowThreadProcessId(desktop::WindowOf(player), &process)};
-        query->passedOver.push_back(passed);
-        w->servedElsewhere.push_back(passed);
-        return 0;
-    }
-    return player;
-}
-
 // The hotkey goes to the window of whichever run is on; only one window can hold it.
 void HoldHotkey(Watcher* w, bool hold) {
     const Hotkey& hotkey = w->movieOptions->hotkey;
@@ -247,7 +181,7 @@ void HoldHotkey(Watcher* w, bool hold) {
 bool PlayerCame(intptr_t user) {
     Watcher* w = reinterpret_cast<Watcher*>(user);
     if (w->paused) return false;
-    w->found = LookForPlayer(w, w->query, w->title);
+    w->found = LookForPlayer(w->desk, w->players, w->title);
     return w->found != 0;
 }
 
@@ -255,7 +189,7 @@ bool PlayerCame(intptr_t user) {
 bool BlackoutEnds(desktop::Happened what, intptr_t user) {
     Watcher* w = reinterpret_cast<Watcher*>(user);
     if (w->lightWanted) return true;
-    if (what == desktop::Happened::ScreensChanged) w->displaysChanged = true;
+    if (what == desktop::Happened::ScreensChanged) w->players->screensChanged = true;
     return PlayerCame(user);
 }
 
@@ -279,7 +213,7 @@ desktop::WindowId BlackOut(Watcher* w) {
 }
 
 // Waits for a player window; 0 once the watch is to end.
-desktop::WindowId WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string* title) {
+desktop::WindowId WaitForNextPlayer(Watcher* w, std::string* title) {
     // Windows made, shown and renamed anywhere (mpv names its window after each file), only
     // while waiting: the movie's own wait has no use for them. A window that came is a look for
     // a player now.
@@ -291,13 +225,13 @@ desktop::WindowId WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string*
         RetryIcon(w);
         const uint64_t now = desktop::NowMs(w->desk);
         // A look when a window came, and every second; the other wakes need none.
-        bool due = w->lookNow || w->displaysChanged || now - lookedAt >= kWatchLookMs;
+        bool due = w->lookNow || w->players->screensChanged || now - lookedAt >= kWatchLookMs;
         if (due) {
             w->lookNow = false;
             lookedAt = now;
         }
         if (due && !w->paused) {
-            player = LookForPlayer(w, query, title);
+            player = LookForPlayer(w->desk, w->players, title);
             if (player != 0) break;
         }
         if (w->blackoutWanted) {
@@ -312,7 +246,7 @@ desktop::WindowId WaitForNextPlayer(Watcher* w, PlayerQuery* query, std::string*
         case desktop::Happened::WindowsChanged: w->lookNow = true; break;
         // No movie plays and no blackout is on (those have the hotkey then): the black comes.
         case desktop::Happened::Hotkey: DoCommand(w, kBlackOutCommand); break;
-        case desktop::Happened::ScreensChanged: w->displaysChanged = true; break;
+        case desktop::Happened::ScreensChanged: w->players->screensChanged = true; break;
         default: break;
         }
     }
@@ -334,8 +268,9 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
         }
         platform::CopyOutputTo(path, err);
     }
-    PlayerQuery query = QueryOf(options, argc);
-    query.minimizedToo = false;  // one the user minimized is taken once restored
+    ResidentPlayers players;
+    players.query = QueryOf(options, argc);
+    players.query.minimizedToo = false;  // one the user minimized is taken once restored
     Watcher watcher;
     watcher.desk = desk;
     watcher.out = out;
@@ -365,13 +300,13 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
     watcher.play = &play;
     RunOptions movieOptions = options;
     watcher.movieOptions = &movieOptions;
-    watcher.query = &query;
+    watcher.players = &players;
     watcher.title = &play.title;
     HoldHotkey(&watcher, true);
     for (;;) {
         PutText(out, "waiting for MPlayer ...\n");
         SetTip(&watcher, WaitingTip(watcher.paused));
-        const desktop::WindowId player = WaitForNextPlayer(&watcher, &query, &play.title);
+        const desktop::WindowId player = WaitForNextPlayer(&watcher, &play.title);
         if (player == 0) break;  // ended
         SetTip(&watcher, PlayingTip(options.runOn));
         watcher.serving = true;
@@ -380,19 +315,7 @@ int WatchClaimed(const RunOptions& options, int argc, FILE* out, FILE* err,
         int status = Play(movieOptions, argc, out, err, &play);
         HoldHotkey(&watcher, true);
         watcher.serving = false;
-        uint32_t process = 0;
-        PlayerQuery::Passed passed{
-            player, platform::GetWindowThreadProcessId(desktop::WindowOf(player), &process)};
-        // A window that has gone needs no passing over, nor one whose title stopped matching
-        // (it is taken again when it matches again).
-        if (passed.thread != 0 && !play.movieEnded) {
-            query.passedOver.push_back(passed);
-            if (play.playerHung) {
-                watcher.hung.push_back(passed);
-            } else if (status != 0) {
-                watcher.failed.push_back(passed);
-            }
-        }
+        PassOver(desk, &players, player, RunEnd{status, play.playerHung, play.movieEnded});
         play.playerHung = play.movieEnded = false;
         if (desktop::StopCaught(desk) || play.logonEnded) break;
     }

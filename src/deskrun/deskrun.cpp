@@ -1,6 +1,7 @@
 #include "deskrun/deskrun.h"
 
 #include "deskrun/blackout_run.h"
+#include "deskrun/resident.h"
 
 #include "desktop/placing.h"
 #include "desktop/player_lookup.h"
@@ -495,17 +496,6 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     return 0;
 }
 
-namespace {
-
-// A player that --watch takes: not passed over, and served by no other Velmora.
-desktop::WindowId NextPlayer(desktop::Desk* desk, const DeskRunSettings& settings) {
-    return FirstPlayerWhere(desk, settings.query, [desk](desktop::WindowId window) {
-        return desktop::MarkHolder(desk, desktop::ServedMarkName(window)) == 0;
-    });
-}
-
-}  // namespace
-
 int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
     BlackoutSettings black;
     black.session = settings.session;
@@ -528,9 +518,13 @@ int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* o
         if (what == desktop::Happened::TrayCommand) {
             return TakeCommand(r, TrayState::Blackout) == kLightCommand;
         }
+        ResidentPlayers* players = r->settings->players;
+        if (players == nullptr) return false;
+        if (what == desktop::Happened::ScreensChanged) players->screensChanged = true;
+        std::string title;
         return !Paused(r) &&
                (what == desktop::Happened::WindowsChanged || what == desktop::Happened::Nothing) &&
-               NextPlayer(r->desk, *r->settings) != 0;
+               LookForPlayer(r->desk, players, &title) != 0;
     };
     return RunBlackout(desk, black, &watch, out, err);
 }
@@ -548,6 +542,9 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
     each.waitForPlayerSeconds = 0;
     each.hotkeyWarned = &warned;
     each.paused = &paused;
+    ResidentPlayers players;
+    players.query = settings.query;
+    each.players = &players;
     DeskRun watch;  // for the hotkey and the menu while no movie plays
     watch.desk = desk;
     watch.settings = &each;
@@ -568,16 +565,11 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
         desktop::WindowId player = 0;
         bool blackout = false;
         while (!desktop::StopCaught(desk)) {
-            // A window served before that has gone is forgotten: its id may come again.
-            std::vector<PlayerQuery::Passed> alive;
-            desktop::WindowFacts facts;
-            for (const PlayerQuery::Passed& passed : each.query.passedOver) {
-                if (desktop::Facts(desk, passed.window, &facts)) alive.push_back(passed);
-            }
-            each.query.passedOver = alive;
-            player = paused ? 0 : NextPlayer(desk, each);
+            std::string title;
+            player = paused ? 0 : LookForPlayer(desk, &players, &title);
             if (player != 0) break;
             desktop::Happened what = desktop::Wait(desk, 0, kWatchLookMs);
+            if (what == desktop::Happened::ScreensChanged) players.screensChanged = true;
             if (what == desktop::Happened::Hotkey ||
                 (what == desktop::Happened::TrayCommand &&
                  TakeCommand(&watch, TrayState::Waiting) == kBlackOutCommand)) {
@@ -595,16 +587,13 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
             continue;
         }
         each.player = player;
+        each.query = players.query;  // should the window go first, no served one is looked up
         bool movieEnded = false;
         each.movieEnded = &movieEnded;
-        PlayOnDesk(desk, each, out, err);
+        const int status = PlayOnDesk(desk, each, out, err);
         each.player = 0;
         each.movieEnded = nullptr;
-        // A window that has gone needs no passing over, nor one whose title stopped matching
-        // (it is taken again when it matches again).
-        desktop::WindowFacts facts;
-        if (!movieEnded && desktop::Facts(desk, player, &facts))
-            each.query.passedOver.push_back(PlayerQuery::Passed{player, 0});
+        PassOver(desk, &players, player, RunEnd{status, false, movieEnded});
     }
     desktop::RemoveTrayIcon(desk);
     desktop::ReleaseMark(desk, desktop::ResidentMarkName());

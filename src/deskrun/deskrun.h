@@ -12,6 +12,8 @@
 #include "desktop/desktop.h"
 #include "session/settings.h"
 
+struct ResidentPlayers;
+
 // The title of mplayer's window on X11, found by default there.
 constexpr char kX11PlayerTitle[] = "MPlayer";
 
@@ -30,6 +32,7 @@ struct DeskRunSettings {
     bool tray = false;                            // the notification icon's menu is the runs'
     bool* paused = nullptr;                       // the resident's Pause: no new player
     bool* movieEnded = nullptr;  // out: the title stopped matching: the player stays, done
+    ResidentPlayers* players = nullptr;           // a blackout ends when the next one comes
 };
 
 // The run; gives the exit status (0, or -1 after an error line).

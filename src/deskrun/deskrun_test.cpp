@@ -771,6 +771,28 @@ TEST_F(DeskRunTest, TheResidentsHotkeyBlacksOutUntilAPlayerComes) {
     EXPECT_EQ(Occurrences(text, "finished ...\n"), 1);
 }
 
+// A player whose run failed (its monitor is not there yet) is passed over until the screens
+// change, then served.
+TEST_F(DeskRunTest, TheResidentTriesAFailedPlayerAgainOnceTheScreensChange) {
+    Open(true);
+    settings.session.runOn = 1;
+    model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360}, 11);
+    MonitorEntry first = MakeMonitor("m0", 0, 0, 1920, 1080);
+    first.primary = true;
+    model::SetMonitors(desk, {first});
+    const MonitorEntry second = MakeMonitor("m1", 1920, 0, 1280, 1024);
+    model::Schedule(desk, model::Change{5000,
+                                        [first, second](desktop::Desk* d) {
+                                            model::SetMonitors(d, {first, second});
+                                        },
+                                        0, desktop::Happened::ScreensChanged});
+    model::StopAt(desk, 12000);
+    EXPECT_EQ(WatchOnDesk(desk, settings, out.file(), err.file()), 0);
+    EXPECT_EQ(err.Text(), "error: specified invalid monitor to run on: 1\n");
+    EXPECT_EQ(Occurrences(out.Text(), "done. waiting for MPlayer to finish\n"), 1) << out.Text();
+    EXPECT_NE(Position(model::Log(desk), "placed 1920,152,1280,720@5000"), std::string::npos);
+}
+
 // The notification icon's menu offers what the resident can do in each state, and each pick
 // does what its label says; Exit ends the resident as Ctrl+C does.
 TEST_F(DeskRunTest, TheTrayMenuDrivesTheResident) {

@@ -30,6 +30,13 @@ WindowId FindPlayerAmong(const std::vector<WindowFacts>& windows, const PlayerQu
     return 0;
 }
 
+PlayerQuery::Passed Passing(Desk*, WindowId window) { return PlayerQuery::Passed{window, 0}; }
+
+bool StillThere(Desk* desk, const PlayerQuery::Passed& passed) {
+    WindowFacts facts;
+    return Facts(desk, passed.window, &facts);
+}
+
 // The passes' measure: the side border taken on both sides and at the bottom too, the top as it
 // is, so that the client's place is exact whatever the frame's bottom (openbox: 5, its sides 1).
 PlayerMeasure MeasureWindow(Desk* desk, WindowId window) {

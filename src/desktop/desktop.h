@@ -104,6 +104,12 @@ bool Facts(Desk* desk, WindowId window, WindowFacts* facts);
 // titles) or one that a pattern matches. 0 when none; *title gets the title a pattern took.
 WindowId FindPlayer(Desk* desk, const PlayerQuery& query, std::string* title);
 
+// What a query's passedOver keeps of a window to know it again (with its thread on Windows,
+// where a handle is given again soon to another program's window), and whether that window is
+// still the one kept (there, of the same thread).
+PlayerQuery::Passed Passing(Desk* desk, WindowId window);
+bool StillThere(Desk* desk, const PlayerQuery::Passed& passed);
+
 // Asks for the client area at box (through the window manager when there is one); the window
 // manager may round it: read it back.
 bool PlaceClient(Desk* desk, WindowId window, const Box& client);

@@ -82,4 +82,16 @@ WindowId FindPlayer(Desk*, const PlayerQuery& query, std::string* title) {
     return 0;
 }
 
+PlayerQuery::Passed Passing(Desk*, WindowId window) {
+    uint32_t process = 0;
+    return PlayerQuery::Passed{window,
+                               platform::GetWindowThreadProcessId(WindowOf(window), &process)};
+}
+
+bool StillThere(Desk*, const PlayerQuery::Passed& passed) {
+    uint32_t process = 0;
+    return passed.thread != 0 &&
+           platform::GetWindowThreadProcessId(WindowOf(passed.window), &process) == passed.thread;
+}
+
 }  // namespace desktop
