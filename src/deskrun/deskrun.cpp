@@ -378,7 +378,7 @@ void WaitForTheEnd(DeskRun* r) {
     const bool follow = r->settings->session.follow;
     const bool byPattern = r->settings->query.byPattern();
     int32_t followSoon = -1;
-    // Renamed meanwhile (during the placement's pauses), it is not renamed again.
+    // The title as the wait begins: a rename during the placement's pauses went to their waits.
     int32_t titleSoon = byPattern ? FollowTitle(r) : -1;
     SetTrayFor(r, TrayState::Movie);
     for (;;) {

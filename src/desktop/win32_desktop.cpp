@@ -818,8 +818,8 @@ bool StopCaught(Desk* d) { return StopRequested() || d->logonEnded; }
 
 Happened Wait(Desk* d, WindowId, int32_t timeoutMs) {
     // What the desk's own window heard is the waiter's while no run listens (that one hears it
-    // on its own window). Something told while no wait ran (a new window during a blackout's
-    // wait, say) ends this one at once.
+    // on its own window). Something told while no wait ran (a new window while the last look
+    // went on, say) ends this one at once.
     const uint64_t start = NowMs(d);
     for (bool waited = false;; waited = true) {
         if (StopCaught(d)) return Happened::Stop;
