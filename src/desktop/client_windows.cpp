@@ -37,6 +37,13 @@ bool StillThere(Desk* desk, const PlayerQuery::Passed& passed) {
     return Facts(desk, passed.window, &facts);
 }
 
+// The guard starts with the first change it is told of and ends once it holds none; nobody
+// touches an override-redirect cover, and a panel's return is not told: no look again.
+void BeginChanges(Desk*, FILE*) {}
+void EndChanges(Desk*) {}
+void WatchTheBlack(Desk*, bool, bool) {}
+int32_t LookAgainMs(Desk*, bool) { return -1; }
+
 // The passes' measure: the side border taken on both sides and at the bottom too, the top as it
 // is, so that the client's place is exact whatever the frame's bottom (openbox: 5, its sides 1).
 PlayerMeasure MeasureWindow(Desk* desk, WindowId window) {

@@ -1,8 +1,9 @@
 // What the desktops that list client windows (X11 and its model) share: the player's lookup
 // over the list (their FindPlayer), and, defined here for both, the placement's calls
 // (MeasureWindow, MoveWindow, Answers, DotsPerInch, Exists), the passed-over windows known
-// again (Passing, StillThere), a window's state (Minimized, Visible) from its facts, and the
-// panels' hiding (HidePanels, ShowPanels) one by one.
+// again (Passing, StillThere), a window's state (Minimized, Visible) from its facts, the
+// panels' hiding (HidePanels, ShowPanels) one by one, and what neither does (BeginChanges,
+// EndChanges, WatchTheBlack, LookAgainMs).
 #pragma once
 
 #include <string>

@@ -497,10 +497,6 @@ bool CatchStops(Desk* d) {
     return true;
 }
 void LetStopsGo(Desk*) {}
-void BeginChanges(Desk*, FILE*) {}
-void EndChanges(Desk*) {}
-void WatchTheBlack(Desk*, bool, bool) {}
-int32_t LookAgainMs(Desk*, bool) { return -1; }
 bool StopCaught(Desk* d) { return d->stopped; }
 
 Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {

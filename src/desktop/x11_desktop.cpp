@@ -1345,13 +1345,6 @@ bool CatchStops(Desk* d) {
 
 void LetStopsGo(Desk*) {}
 
-// The guard starts with the first change it is told of and ends once it holds none.
-void BeginChanges(Desk*, FILE*) {}
-void EndChanges(Desk*) {}
-
-void WatchTheBlack(Desk*, bool, bool) {}
-int32_t LookAgainMs(Desk*, bool) { return -1; }
-
 bool StopCaught(Desk*) { return g_stopped != 0; }
 
 Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
