@@ -363,17 +363,26 @@ class Desktop:
         return process
 
     def wintool(self, *arguments, timeout=60):
-        path = self.output_file("wintool")
-        with open(path, "wb") as out:
-            process = self.wine([ARGS.wintool] + list(arguments), stdout=out,
-                                stderr=subprocess.DEVNULL)
-            process.wait(timeout=timeout)
-        with open(path, "rb") as out:
-            text = decode_output(out.read())
-        if text == "" and process.returncode != 0:
-            # A tool that ended before its first line: its status is all there is to tell.
-            sys.stderr.write("wintool %s ended with status %d and wrote nothing\n"
-                             % (" ".join(arguments), process.returncode))
+        # Now and then Wine ends a program before its first line, with status 1 and nothing
+        # written (seen three times, a query of the tool's and a unit test's exe, never in a
+        # line of their own code): such a run is said, with what Wine wrote, and made once more.
+        # Every command of the tool that fails on its own says nothing and fails the same again.
+        for attempt in (1, 2):
+            path = self.output_file("wintool")
+            errors = self.output_file("wintool-err")
+            with open(path, "wb") as out, open(errors, "wb") as err:
+                process = self.wine([ARGS.wintool] + list(arguments), stdout=out, stderr=err)
+                process.wait(timeout=timeout)
+            with open(path, "rb") as out:
+                text = decode_output(out.read())
+            if text != "" or process.returncode == 0:
+                break
+            with open(errors, "rb") as err:
+                said = decode_output(err.read()).strip()
+            sys.stderr.write("wintool %s ended with status %d and wrote nothing%s%s\n"
+                             % (" ".join(arguments), process.returncode,
+                                (": " + said) if said else "",
+                                "; once more" if attempt == 1 else ""))
         return process.returncode, text
 
     def start_tool(self, *arguments):
