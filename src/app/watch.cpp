@@ -1,6 +1,5 @@
 #include "app/watch.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,11 +7,9 @@
 #include "app/play.h"
 #include "deskrun/resident.h"
 #include "desktop/win32_desktop.h"
-#include "desktop/win32_interruption.h"
 #include "desktop/win32_taskbars.h"
 #include "io/output.h"
 #include "lookup/lookup.h"
-#include "monitors/monitor_set.h"
 #include "platform/platform.h"
 #include "session/desk.h"
 #include "session/hotkey.h"
@@ -177,20 +174,15 @@ void HoldHotkey(Watcher* w, bool hold) {
     }
 }
 
-// A blackout's end when a player comes (the movie's run lays its own black), unless paused.
-bool PlayerCame(intptr_t user) {
-    Watcher* w = reinterpret_cast<Watcher*>(user);
-    if (w->paused) return false;
-    w->found = LookForPlayer(w->desk, w->players, w->title);
-    return w->found != 0;
-}
-
-// What ends a blackout besides its own ends: the menu's Light, or a player.
+// What ends a blackout besides its own ends: the menu's Light, or a player that comes unless
+// paused (the movie's run lays its own black).
 bool BlackoutEnds(desktop::Happened what, intptr_t user) {
     Watcher* w = reinterpret_cast<Watcher*>(user);
     if (w->lightWanted) return true;
     if (what == desktop::Happened::ScreensChanged) w->players->screensChanged = true;
-    return PlayerCame(user);
+    if (w->paused) return false;
+    w->found = LookForPlayer(w->desk, w->players, w->title);
+    return w->found != 0;
 }
 
 // The blackout that the hotkey or the menu asked for, until the hotkey again, the menu, the

@@ -502,7 +502,7 @@ int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* o
     black.runOnGiven = settings.runOnGiven;
     black.monitorListPath = settings.monitorListPath;
     black.hotkeyWarned = settings.hotkeyWarned;
-    if (!settings.blackoutUntilAPlayer) return RunBlackout(desk, black, nullptr, out, err);
+    if (settings.players == nullptr) return RunBlackout(desk, black, nullptr, out, err);
     // The resident's: its menu, and a player that comes, end it too.
     DeskRun run;
     run.desk = desk;
@@ -519,7 +519,6 @@ int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* o
             return TakeCommand(r, TrayState::Blackout) == kLightCommand;
         }
         ResidentPlayers* players = r->settings->players;
-        if (players == nullptr) return false;
         if (what == desktop::Happened::ScreensChanged) players->screensChanged = true;
         std::string title;
         return !Paused(r) &&
@@ -581,9 +580,7 @@ int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out,
         desktop::ReleaseKey(desk);
         if (desktop::StopCaught(desk)) break;
         if (blackout) {
-            DeskRunSettings black = each;
-            black.blackoutUntilAPlayer = true;
-            BlackoutOnDesk(desk, black, out, err);
+            BlackoutOnDesk(desk, each, out, err);
             continue;
         }
         each.player = player;

@@ -27,12 +27,11 @@ struct DeskRunSettings {
 
     // What --watch sets for the runs it makes.
     desktop::WindowId player = 0;                 // found already: no lookup
-    bool blackoutUntilAPlayer = false;            // a blackout also ends when a player comes
     bool* hotkeyWarned = nullptr;                 // the held hotkey said once, not at each run
     bool tray = false;                            // the notification icon's menu is the runs'
     bool* paused = nullptr;                       // the resident's Pause: no new player
     bool* movieEnded = nullptr;  // out: the title stopped matching: the player stays, done
-    ResidentPlayers* players = nullptr;           // a blackout ends when the next one comes
+    ResidentPlayers* players = nullptr;  // the resident's: a blackout also ends when one comes
 };
 
 // The run; gives the exit status (0, or -1 after an error line).

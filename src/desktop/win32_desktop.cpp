@@ -537,8 +537,10 @@ void WaitForAWake(Desk* d, uint32_t milliseconds) {
     }
 }
 
-void WaitUntilTaskbarsShown(Desk* d, uint32_t milliseconds) {
-    WaitUntilShown(d->lastShown, milliseconds);
+void WaitUntilTaskbarsShown(Desk* d) {
+    // The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
+    constexpr uint32_t kLogoffShownWaitMs = 2000;
+    WaitUntilShown(d->lastShown, kLogoffShownWaitMs);
 }
 
 void HearOn(Desk* d, platform::Window window) { d->hearer = window; }
@@ -600,9 +602,6 @@ void StopHearing(Desk* d) {
 
 namespace {
 
-// The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
-constexpr uint32_t kLogoffShownWaitMs = 2000;
-
 // What the desk changed goes back before the logon session's end is answered: the taskbars
 // (waited for briefly), the cursor with the input apart, the covers; the guard ends.
 void PutBackBeforeTheEnd(Desk* d) {
@@ -610,7 +609,7 @@ void PutBackBeforeTheEnd(Desk* d) {
     if (taskbars) ShowPanels(d, false);
     PutInputApart(d);
     TrimCovers(d, 0);
-    if (taskbars) WaitUntilTaskbarsShown(d, kLogoffShownWaitMs);
+    if (taskbars) WaitUntilTaskbarsShown(d);
     EndChanges(d);
 }
 

@@ -160,8 +160,8 @@ void WaitForAWake(Desk* desk, uint32_t milliseconds);
 void LookUpMainTaskbar(Desk* desk);
 // Whether the taskbars are hidden now (HidePanels, until ShowPanels forgets them).
 bool TaskbarsHidden(Desk* desk);
-// Waits until the taskbars that the last ShowPanels showed are visible, at most milliseconds:
-// the logon session may end as soon as the run answers its end, and the requests are posted.
-void WaitUntilTaskbarsShown(Desk* desk, uint32_t milliseconds);
+// Waits until the taskbars that the last ShowPanels showed are visible, 2 s at most: the logon
+// session may end as soon as the run answers its end, and the requests are posted.
+void WaitUntilTaskbarsShown(Desk* desk);
 
 }  // namespace desktop

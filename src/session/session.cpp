@@ -75,9 +75,6 @@ constexpr uint32_t kHiddenSettleMs = 3000;
 constexpr uint32_t kLightLookMs = 1000;
 constexpr uint32_t kAwayLookMs = 250;
 
-// The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
-constexpr uint32_t kLogoffShownWaitMs = 2000;
-
 // The frame, only while the player answers: a style change and a move wait for its thread.
 // One that does not answer keeps it (frameTaken stays) for the guard to give back.
 void PutPlayerFrameBack(Session* s) {
@@ -146,7 +143,7 @@ void OnHeard(desktop::Heard what, intptr_t user) {
         // Everything goes back now: the logon session may end as soon as this returns.
         PutDesktopBack(s);
         if (s->settings->hideTaskbar) {
-            desktop::WaitUntilTaskbarsShown(s->desktop, kLogoffShownWaitMs);
+            desktop::WaitUntilTaskbarsShown(s->desktop);
         }
         desktop::EndChanges(s->desktop);
         s->events.logonEnded = true;
