@@ -76,8 +76,8 @@ void RetryIcon(Watcher* w) {
 
 // What the hotkey does to the run that has it: a press on its window.
 void PressHotkeyOf(const Session* session) {
-    if (session != nullptr && session->events.window != nullptr) {
-        platform::PostMessageA(session->events.window, platform::kWmHotkey,
+    if (session != nullptr && session->events.listening) {
+        platform::PostMessageA(desktop::ListenerWindow(session->desktop), platform::kWmHotkey,
                                uintptr_t(desktop::kHotkeyId), 0);
     }
 }
@@ -125,9 +125,9 @@ void DoCommand(Watcher* w, uint32_t command) {
 // the icon gave them to the shell, during a movie to what its run knows to be in front.
 desktop::WindowId GiveBackTo(const Watcher* w) {
     const desktop::WindowId front = desktop::ActiveWindow(w->desk);
-    bool ours = front != 0 && OfThisProcess(front);
+    bool ours = front != 0 && desktop::IsOfThisProcess(w->desk, front);
     const Session* session = w->play->session;
-    if (session != nullptr && (front == 0 || ours || IsTaskbar(desktop::WindowOf(front)))) {
+    if (session != nullptr && (front == 0 || ours || desktop::IsPanel(w->desk, front))) {
         return session->desk.behind ? session->desk.behindOf : session->player.window;
     }
     return ours ? 0 : front;

@@ -317,4 +317,120 @@ Happened Wait(Desk* desk, WindowId window, int32_t timeoutMs);
 // Milliseconds of a clock that only goes forward.
 uint64_t NowMs(Desk* desk);
 
+// What a movie's run takes besides (the session): on Windows the hooks, the wake and the
+// hidden window that hears; on X11 and its model every wait on the player tells it all, and
+// these are what Wait gives, passed on.
+
+// The player's window known from now on: its thread looked up on Windows (the input shared
+// with it, BeingMoved), the window the waits watch elsewhere; gives its process (0: gone).
+uint32_t KnowPlayer(Desk* desk, WindowId player);
+
+// The events of a run's windows, out of context (on Windows from hooks that filter by process
+// only: Wine refuses another process's thread as a filter, and sends no events of other
+// processes' windows at all): which watch told, whether the window moved, and the window.
+enum class EventSource {
+    PlayerMoves,  // WatchPlayerMoves: a window of the player's process moved or renamed
+    Player,       // WatchPlayer: one destroyed, shown or hidden, minimized or restored
+    Shell,        // WatchShell: a window of the main taskbar's shell shown
+    Foreground,   // WatchForeground: the foreground changed
+    Made,         // WatchMade: a window made by another process
+    Own,          // WatchOwnWindows: one of this process's hidden, moved or destroyed
+};
+struct EventTarget {
+    void (*fn)(EventSource source, bool moved, WindowId window, intptr_t user) = nullptr;
+    intptr_t user = 0;
+};
+// Where the events go from now on (target must outlive the watches); null: nowhere.
+void HearEventsOn(Desk* desk, const EventTarget* target);
+void WatchPlayerMoves(Desk* desk, uint32_t process);
+// The player's process: on Windows a handle to wait on for its end, and the events of its
+// windows.
+void WatchPlayer(Desk* desk, uint32_t process);
+// Whether that process has ended (false when that cannot be known).
+bool PlayerProcessEnded(Desk* desk);
+// The shell that owns the main taskbar as last looked up; HidePanels watches a new one's too.
+void WatchShell(Desk* desk);
+void WatchForeground(Desk* desk);
+void WatchMade(Desk* desk);
+void WatchOwnWindows(Desk* desk);
+// Whether the desktop tells the run of the player's end, of its windows and (panels) of the
+// shell's: where it does not, the run looks often instead.
+bool MovieTold(Desk* desk, bool panels);
+// The watches go: the player's moves alone (a run that ends before its wait), or every one; the
+// player's process is let go.
+void UnhookPlayerMoves(Desk* desk);
+void StopWatching(Desk* desk);
+void ClosePlayerProcess(Desk* desk);
+
+// Something worth a look came (an event, what was heard, a click on the black): the wait that
+// runs ends, and the next one does not begin. TakeWake gives whether one came since it was
+// last asked, and forgets it.
+void Wake(Desk* desk);
+bool TakeWake(Desk* desk);
+// Waits for a stop, the end of the player's process, a wake, or the time; on Windows with the
+// thread's messages served meanwhile (where the wait cannot be made, a sleep of 100 ms: a
+// poll).
+void WaitForAWake(Desk* desk, uint32_t milliseconds);
+// The messages that came are served now (Windows: the thread's); nothing elsewhere.
+void ServeMessages(Desk* desk);
+// A plain pause that serves nothing: what comes meanwhile is told by the next wait.
+void Sleep(Desk* desk, uint32_t milliseconds);
+
+// What the run hears as it comes: on Windows its own hidden window's messages (each wakes the
+// wait first), elsewhere what a wait gives.
+enum class Heard {
+    MouseInput,      // the pointer moved (WatchMotion)
+    LogonEnds,       // the logon session ends: the run puts everything back before it returns
+    ScreensChanged,  // the displays changed
+    Hotkey,          // the grabbed key (GrabKey)
+};
+struct HearTarget {
+    void (*heard)(Heard what, intptr_t user) = nullptr;
+    intptr_t user = 0;
+};
+// From now on the run hears (Windows: a hidden top-level window made for it, for only
+// top-level windows are told of the logon session's end and of the display changes; the
+// question whether the session may end is answered yes). False when it cannot. target must
+// outlive it; StopHearing ends it (Close too).
+bool Listen(Desk* desk, const HearTarget* target);
+void StopHearing(Desk* desk);
+// Whether the window is the one that hears for the run (none but on Windows).
+bool IsListener(Desk* desk, WindowId window);
+
+// A click on the black (activated false), or a cover that the system made the active window
+// (true): told from the next cover made on, to target, which must outlive the covers; null:
+// no one. Never on X11, where covers take no input.
+struct CoverTarget {
+    void (*fn)(bool activated, intptr_t user) = nullptr;
+    intptr_t user = 0;
+};
+void HearCoversOn(Desk* desk, const CoverTarget* target);
+
+// The cursor hidden also over the player: on Windows its display count belongs to a thread's
+// input state, shared with the player's thread (KnowPlayer's) once, until PutInputApart takes
+// it apart again and shows the cursor; elsewhere HideCursor is over everything already, and
+// PutInputApart shows it. Whether it is hidden now.
+void ShareInputWith(Desk* desk);
+void PutInputApart(Desk* desk);
+bool CursorHidden(Desk* desk);
+
+// Whether a guard watches the run's changes now.
+bool Guarded(Desk* desk);
+// The window whose frame the guard was given has gone (the player made a new one): the next
+// guard is given no frame.
+void ForgetFrame(Desk* desk);
+
+// The main taskbar looked up again (the wait's start; Windows: a shell that restarted has a new
+// one, which HidePanels finds and hides). Whether the panels are hidden now (HidePanels, until
+// ShowPanels forgets them). The wait until those that the last ShowPanels showed are there
+// again, 2 s at most (Windows: the logon session may end as soon as the run answers its end,
+// and the requests are posted).
+void LookUpMainTaskbar(Desk* desk);
+bool TaskbarsHidden(Desk* desk);
+void WaitUntilTaskbarsShown(Desk* desk);
+
+// Whether the window is a panel (a taskbar on Windows); one of this process's own.
+bool IsPanel(Desk* desk, WindowId window);
+bool IsOfThisProcess(Desk* desk, WindowId window);
+
 }  // namespace desktop

@@ -45,7 +45,8 @@ struct Desk {
     bool coverClass = false;               // "PaddingWndClass" registered
     uint32_t lastTick = 0;                 // the system's 32-bit clock at the last NowMs,
     uint64_t ticks = 0;                    // and the clock carried on past its wrap
-    const platform::MessageTarget* coverTarget = nullptr;  // see HearCoversOn
+    const CoverTarget* coverTarget = nullptr;  // see HearCoversOn
+    platform::MessageTarget coverMessages;     // the covers' messages, told to it
     bool cursorHidden = false;
     uint32_t inputThread = 0;  // the thread the input is shared with; 0: apart
     platform::Window player = nullptr;  // KnowPlayer's, with its thread
@@ -388,7 +389,8 @@ void OnWinEvent(platform::Hook hook, uint32_t event, platform::Window window, in
     } else if (hook == d->createHook) {
         source = EventSource::Made;
     }
-    d->events->fn(source, event, window, d->events->user);
+    d->events->fn(source, event == platform::kEventObjectLocationChange, IdOf(window),
+                  d->events->user);
 }
 
 platform::Hook Hook(Desk* d, uint32_t first, uint32_t last, uint32_t process, uint32_t flags) {
@@ -455,6 +457,11 @@ void WatchOwnWindows(Desk* d) {
 }
 
 bool PlayerWatched(Desk* d) { return d->destroyHook != nullptr; }
+
+bool MovieTold(Desk* d, bool panels) {
+    return StopEvent() != nullptr && d->playerProcess != nullptr && PlayerWatched(d) &&
+           (!panels || ShellWatched(d));
+}
 
 bool ShellWatched(Desk* d) { return d->showHook != nullptr; }
 
@@ -537,6 +544,18 @@ void WaitForAWake(Desk* d, uint32_t milliseconds) {
     }
 }
 
+void ServeMessages(Desk*) { PumpMessages(); }
+
+void Sleep(Desk*, uint32_t milliseconds) { platform::Sleep(milliseconds); }
+
+bool IsPanel(Desk*, WindowId window) { return IsTaskbar(WindowOf(window)); }
+
+bool IsOfThisProcess(Desk*, WindowId window) {
+    uint32_t process = 0;
+    return platform::GetWindowThreadProcessId(WindowOf(window), &process) != 0 &&
+           process == platform::GetCurrentProcessId();
+}
+
 void WaitUntilTaskbarsShown(Desk* d) {
     // The logon session may end as soon as WM_ENDSESSION is answered: a short wait for the shell.
     constexpr uint32_t kLogoffShownWaitMs = 2000;
@@ -585,12 +604,18 @@ bool OnListenerMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* r
 
 }  // namespace
 
-platform::Window Listen(Desk* d, const HearTarget* target) {
+bool Listen(Desk* d, const HearTarget* target) {
     d->hearTarget = target;
     d->listener =
         platform::CreateBroadcastWindow(&OnListenerMessage, reinterpret_cast<intptr_t>(d));
     HearOn(d, d->listener);
-    return d->listener;
+    return d->listener != nullptr;
+}
+
+platform::Window ListenerWindow(Desk* d) { return d->listener; }
+
+bool IsListener(Desk* d, WindowId window) {
+    return d->listener != nullptr && IdOf(d->listener) == window;
 }
 
 void StopHearing(Desk* d) {
@@ -898,13 +923,39 @@ void ReleaseMark(Desk* d, const std::string& name) {
     d->marks.erase(mark);
 }
 
-void HearCoversOn(Desk* d, const platform::MessageTarget* target) { d->coverTarget = target; }
+namespace {
+
+bool OnCoverMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
+                    intptr_t user) {
+    Desk* d = reinterpret_cast<Desk*>(user);
+    const CoverTarget* target = d->coverTarget;
+    if (target != nullptr && target->fn != nullptr) {
+        if (message == platform::kWmMouseActivate) {
+            target->fn(false, target->user);
+        } else if (message == platform::kWmActivate &&
+                   (wParam & 0xFFFF) != platform::kWaInactive) {
+            target->fn(true, target->user);
+        }
+    }
+    return AnswerPaddingMessage(message, wParam, result);
+}
+
+// Where a cover made now sends its messages: to the run's target through the desk, or nowhere.
+const platform::MessageTarget* CoverMessages(Desk* d) {
+    if (d->coverTarget == nullptr) return nullptr;
+    d->coverMessages = platform::MessageTarget{&OnCoverMessage, reinterpret_cast<intptr_t>(d)};
+    return &d->coverMessages;
+}
+
+}  // namespace
+
+void HearCoversOn(Desk* d, const CoverTarget* target) { d->coverTarget = target; }
 
 const PaddingList& CoverWindows(Desk* d) { return d->covers; }
 
 bool SetCover(Desk* d, size_t index, const Box& box) {
     return PlacePaddingWindow(&d->covers, index, box.x, box.y, box.width, box.height,
-                              d->coverTarget);
+                              CoverMessages(d));
 }
 
 bool PrepareCovers(Desk* d) {
@@ -916,7 +967,7 @@ void TrimCovers(Desk* d, size_t count) { TrimPaddingWindows(&d->covers, count); 
 
 CoverMended MendCover(Desk* d, size_t index, const Box& box) {
     return MendPaddingWindow(&d->covers, index, box.x, box.y, box.width, box.height,
-                             d->coverTarget);
+                             CoverMessages(d));
 }
 
 bool IsCover(Desk* d, WindowId window) {

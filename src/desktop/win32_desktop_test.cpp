@@ -240,7 +240,7 @@ TEST_F(Win32DesktopTest, WhereNoRunListensItsOwnWindowHearsForTheWait) {
                                          ++*reinterpret_cast<int*>(user);
                                      },
                                      reinterpret_cast<intptr_t>(&heard)};
-    ASSERT_NE(desktop::Listen(desk, &target), nullptr);
+    ASSERT_TRUE(desktop::Listen(desk, &target));
     ASSERT_TRUE(desktop::GrabKey(desk, desktop::kKeyControl, kCtrlB));
     sim::At(400, [] { sim::PressKeys(platform::kModControl, kCtrlB); });
     sim::At(450, [] { sim::BroadcastDisplayChange(); });
@@ -336,8 +336,8 @@ TEST_F(Win32DesktopTest, ItsCloseTakesWhatARunLeftAlong) {
     // A run puts back all of it itself; a desk that closes first leaves no hook and no window
     // that would call into it, no process handle, no input shared and no cursor hidden.
     desktop::HearTarget target;
-    platform::Window listener = desktop::Listen(desk, &target);
-    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(desktop::Listen(desk, &target));
+    platform::Window listener = desktop::ListenerWindow(desk);
     ASSERT_TRUE(desktop::ShowTrayIcon(desk, "waiting"));
     uintptr_t player = sim::AddPlayer("MPlayer", 100, 50, 640, 480);
     const uint32_t process = desktop::KnowPlayer(desk, player);

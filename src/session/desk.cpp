@@ -1,8 +1,5 @@
 #include "session/desk.h"
 
-#include "desktop/win32_covers.h"
-#include "desktop/win32_desktop.h"
-#include "desktop/win32_taskbars.h"
 #include "io/output.h"
 #include "session/session.h"
 
@@ -36,8 +33,8 @@ void SetCursorHidden(Session* s, bool hidden) {
 
 // A look at the cursor: gives whether it moved since the last one.
 bool CursorMoved(Session* s, uint32_t now) {
-    platform::Point at;
-    const platform::Point& last = s->desk.lastCursor;
+    CursorAt at;
+    const CursorAt& last = s->desk.lastCursor;
     if (!desktop::PointerAt(s->desktop, &at.x, &at.y) || (at.x == last.x && at.y == last.y)) {
         return false;
     }
@@ -59,7 +56,7 @@ void HideCursor(Session* s) {
 void ShowCursorAgain(Session* s) { desktop::PutInputApart(s->desktop); }
 
 void WatchTheMouse(Session* s, bool watch) {
-    if (s->desk.mouseWatched == watch || s->events.window == nullptr) return;
+    if (s->desk.mouseWatched == watch || !s->events.listening) return;
     s->desk.mouseWatched = desktop::WatchMotion(s->desktop, watch) && watch;
 }
 
@@ -71,7 +68,7 @@ void LookSoon(Session* s) {
 
 uint32_t LookSoonIn(Session* s) {
     uint32_t now = Now(s);
-    uint32_t soonest = platform::kInfinite;
+    uint32_t soonest = kNoSooner;
     int kept = 0;
     for (int i = 0; i < s->desk.lookCount; ++i) {
         int32_t left = int32_t(s->desk.looksAtMs[i] - now);
@@ -102,7 +99,7 @@ uint32_t FollowTheMouse(Session* s) {
     }
     if (!s->desk.mouseResting) WatchTheMouse(s, true);
     uint32_t soon =
-        s->desk.mouseResting ? kMouseRestMs - (now - s->desk.restSinceMs) : platform::kInfinite;
+        s->desk.mouseResting ? kMouseRestMs - (now - s->desk.restSinceMs) : kNoSooner;
     int32_t autohide = s->settings->cursorAutohideMs;
     if (autohide > 0 && s->desk.mouseMoved && !desktop::CursorHidden(s->desktop) &&
         s->player.away == PlayerAway::No) {
@@ -117,29 +114,20 @@ bool IsBlackWindow(const Session* s, desktop::WindowId window) {
     return window != 0 && desktop::IsCover(s->desktop, window);
 }
 
-bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* result,
-                      intptr_t user) {
+void OnCoversTold(bool activated, intptr_t user) {
     Session* s = reinterpret_cast<Session*>(user);
-    if (message == platform::kWmMouseActivate) {
-        s->desk.paddingClicked = true;
-        desktop::Wake(s->desktop);
-    } else if (message == platform::kWmActivate && (wParam & 0xFFFF) != platform::kWaInactive) {
+    if (activated) {
         // Wine passes the activation on to a window that asked never to have it when the
         // player is minimized or hidden: a sign that something changed.
         s->desk.paddingActivated = true;
-        desktop::Wake(s->desktop);
+    } else {
+        s->desk.paddingClicked = true;
     }
-    return AnswerPaddingMessage(message, wParam, result);
-}
-
-bool OfThisProcess(desktop::WindowId window) {
-    uint32_t process = 0;
-    return platform::GetWindowThreadProcessId(desktop::WindowOf(window), &process) != 0 &&
-           process == platform::GetCurrentProcessId();
+    desktop::Wake(s->desktop);
 }
 
 bool IsOurMenu(const Session* s, desktop::WindowId window) {
-    return window != 0 && !IsOurs(s, window) && OfThisProcess(window);
+    return window != 0 && !IsOurs(s, window) && desktop::IsOfThisProcess(s->desktop, window);
 }
 
 uint32_t Now(const Session* s) { return uint32_t(desktop::NowMs(s->desktop)); }
@@ -148,7 +136,7 @@ bool PlayerAnswers(Session* s) { return desktop::Answers(s->desktop, s->player.w
 
 bool IsOurs(const Session* s, desktop::WindowId window) {
     return window != 0 &&
-           (window == desktop::IdOf(s->events.window) || IsBlackWindow(s, window));
+           (desktop::IsListener(s->desktop, window) || IsBlackWindow(s, window));
 }
 
 // With the input shared, activating the player waits for its thread: only when it is not the
@@ -167,7 +155,7 @@ void FollowForeground(Session* s) {
     s->desk.knownForeground = front;
     // Between two windows; or a taskbar, which goes its own way (hidden again, or left); or
     // the menu of Velmora's icon, which gives the foreground back when it closes.
-    if (front == 0 || IsTaskbar(desktop::WindowOf(front)) || IsOurMenu(s, front)) return;
+    if (front == 0 || desktop::IsPanel(s->desktop, front) || IsOurMenu(s, front)) return;
     if (clicked || IsOurs(s, front)) {
         // A click on the black, or a black window that the system made active: the player is
         // to be in front.

@@ -7,11 +7,18 @@
 #include <cstdint>
 
 #include "desktop/desktop.h"
-#include "platform/platform.h"
 
 struct Session;
 
 constexpr int kLooksSoon = 3;
+// A look wanted no sooner than the next one due anyway.
+constexpr uint32_t kNoSooner = 0xFFFFFFFFu;
+
+// Where the cursor was when last looked at.
+struct CursorAt {
+    int32_t x = 0;
+    int32_t y = 0;
+};
 
 // What the session knows of the person's doings.
 struct Desk {
@@ -31,7 +38,7 @@ struct Desk {
     uint32_t restSinceMs = 0;
     bool mouseMoved = false;  // a motion since the start: from then on the stillness counts
     uint32_t lastMotionMs = 0;
-    platform::Point lastCursor;
+    CursorAt lastCursor;
 
     // Looks soon after something that may change the foreground or the player's state in a
     // moment (a window made anywhere): where no window event says so (Wine), they see it.
@@ -46,9 +53,8 @@ uint32_t Now(const Session* s);
 // Whether the player's thread answers now, within 200 ms: a hung player is neither moved nor
 // activated (either would wait for it).
 bool PlayerAnswers(Session* s);
-// A window of Velmora's own process; one that is not the session's: the window of the icon's
-// menu (on a thread of its own), which takes the foreground while the menu is open.
-bool OfThisProcess(desktop::WindowId window);
+// A window of Velmora's own process that is not the session's: the window of the icon's menu
+// (on a thread of its own), which takes the foreground while the menu is open.
 bool IsOurMenu(const Session* s, desktop::WindowId window);
 
 // One of the session's black windows; one of Velmora's windows (the black, the hidden one).
@@ -59,10 +65,9 @@ bool IsOurs(const Session* s, desktop::WindowId window);
 // the player answers: it is never taken from another program.
 void ActivatePlayer(Session* s);
 
-// The black windows' messages come here (the session's padding target): a click on one, one
-// that the system activated; then the black's own answers.
-bool OnPaddingMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result,
-                      intptr_t user);
+// What the black windows tell (the session's cover target): a click on one, or one that the
+// system activated.
+void OnCoversTold(bool activated, intptr_t user);
 
 // When a window that is neither the player's nor ours nor a taskbar is in front (another
 // program, the shell's menu, the player's own dialog), the black windows go just below it, so
@@ -81,10 +86,10 @@ void WatchTheMouse(Session* s, bool watch);
 
 // The mouse's raw input wakes the session at its first motion; then the cursor is looked at
 // every kMouseRestMs, raw input off, until it is found where it was. Gives how soon it wants a
-// look (kInfinite: no sooner than the poll): the next rest's end, or the cursor's hiding.
+// look (kNoSooner: no sooner than the poll): the next rest's end, or the cursor's hiding.
 uint32_t FollowTheMouse(Session* s);
 
 // Asks for looks soon (after a window was made somewhere); how soon the next is due
-// (kInfinite: none).
+// (kNoSooner: none).
 void LookSoon(Session* s);
 uint32_t LookSoonIn(Session* s);

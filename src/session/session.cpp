@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "desktop/placing.h"
-#include "desktop/win32_desktop.h"
-#include "desktop/win32_interruption.h"
 #include "io/output.h"
 #include "padding/covers.h"
 #include "padding/layout.h"
@@ -111,20 +109,19 @@ void PutDesktopBack(Session* s) {
     }
 }
 
-void OnDeskEvent(desktop::EventSource source, uint32_t event, platform::Window handle,
+void OnDeskEvent(desktop::EventSource source, bool moved, desktop::WindowId window,
                  intptr_t user) {
     // What is worth a look ends the wait, and its next pass looks at it: the player's window,
     // the taskbars shown again, the foreground, our own windows; a window made anywhere may
     // take the foreground in a moment.
     using desktop::EventSource;
     Session* s = reinterpret_cast<Session*>(user);
-    const desktop::WindowId window = desktop::IdOf(handle);
     if (source == EventSource::Made) {
         LookSoon(s);
         desktop::Wake(s->desktop);
         return;
     }
-    if (event == platform::kEventObjectLocationChange) {
+    if (moved) {
         if (window != s->player.window && source != EventSource::Own) return;
         if (window == s->player.window) s->events.locationSeen = true;
     }
@@ -168,9 +165,7 @@ void StartWatching(Session* s) {
 }
 
 uint32_t PollInterval(const Session* s) {
-    bool told = StopEvent() != nullptr && desktop::PlayerProcess(s->desktop) != nullptr &&
-                desktop::PlayerWatched(s->desktop) &&
-                (!s->settings->hideTaskbar || desktop::ShellWatched(s->desktop));
+    bool told = desktop::MovieTold(s->desktop, s->settings->hideTaskbar);
     // --follow without reported moves (none came for Velmora's own moves of the player) polls.
     if (!told || (s->settings->follow && !s->events.locationSeen)) return kPollIntervalMs;
     // Away, where no event told of it (Wine), only a look sees the player come back.
@@ -180,15 +175,15 @@ uint32_t PollInterval(const Session* s) {
 
 // A player found by a pattern whose title has stopped matching for a while (back to its own
 // name after the film) has ended its movie: the session ends as if it had closed. Gives how
-// soon it wants to look again (kInfinite: no sooner than the poll).
+// soon it wants to look again (kNoSooner: no sooner than the poll).
 uint32_t FollowTitle(Session* s) {
     const SessionSettings& o = *s->settings;
-    if (o.stillThePlayer == nullptr) return platform::kInfinite;
+    if (o.stillThePlayer == nullptr) return kNoSooner;
     const int32_t due = FollowTitle(&s->player.title,
                                     o.stillThePlayer(s->player.window, o.stillThePlayerUser),
                                     Now(s));
     if (due == 0) s->player.movieEnded = true;
-    return due > 0 ? uint32_t(due) : platform::kInfinite;
+    return due > 0 ? uint32_t(due) : kNoSooner;
 }
 
 // After a pass: when the next full one is due (the poll from a full pass, sooner when the
@@ -198,7 +193,7 @@ uint32_t NextPassIn(Session* s, bool full, uint32_t fullSoon, uint32_t lightSoon
     if (full) {
         uint32_t poll = PollInterval(s);
         s->events.nextFullLookMs = now + (poll < fullSoon ? poll : fullSoon);
-    } else if (fullSoon != platform::kInfinite &&
+    } else if (fullSoon != kNoSooner &&
                int32_t(now + fullSoon - s->events.nextFullLookMs) < 0) {
         s->events.nextFullLookMs = now + fullSoon;
     }
@@ -217,7 +212,7 @@ uint32_t NextPassIn(Session* s, bool full, uint32_t fullSoon, uint32_t lightSoon
 void FollowPassPause(intptr_t user) {
     Session* s = reinterpret_cast<Session*>(user);
     const uint32_t start = Now(s);
-    PumpMessages();
+    desktop::ServeMessages(s->desktop);
     for (;;) {
         const uint32_t elapsed = Now(s) - start;
         if (elapsed >= kFollowPauseMs || desktop::StopCaught(s->desktop)) return;
@@ -227,7 +222,9 @@ void FollowPassPause(intptr_t user) {
 
 // The pause between the passes of the first placement: a plain sleep, the player not yet
 // sharing its input with this thread.
-void PassSleep(intptr_t) { platform::Sleep(kPassPauseMs); }
+void PassSleep(intptr_t user) {
+    desktop::Sleep(reinterpret_cast<Session*>(user)->desktop, kPassPauseMs);
+}
 
 void LayPadding(Session* s, const PlayerMeasure& measure, bool raise) {
     PutText(s->out, "adding black padding windows ...\n");
@@ -262,14 +259,14 @@ void PlaceAgain(Session* s) {
 // Minimized or hidden, the player leaves the screens to the user: the padding windows hide,
 // the taskbars and the cursor show; back, they return (with --follow the movie is placed again,
 // where the player now is). A line says each change.
-// Gives how soon it wants to look again (kInfinite: no sooner than the poll).
+// Gives how soon it wants to look again (kNoSooner: no sooner than the poll).
 uint32_t FollowPlayerState(Session* s) {
     const desktop::WindowId player = s->player.window;
     PlayerAway now = desktop::Minimized(s->desktop, player)  ? PlayerAway::Minimized
                      : !desktop::Visible(s->desktop, player) ? PlayerAway::Hidden
                                                               : PlayerAway::No;
     if (now != PlayerAway::Hidden) s->player.hiddenSeen = false;
-    if (now == s->player.away || !desktop::Exists(s->desktop, player)) return platform::kInfinite;
+    if (now == s->player.away || !desktop::Exists(s->desktop, player)) return kNoSooner;
     if (now == PlayerAway::Hidden && s->player.away == PlayerAway::No) {
         // A window that is being destroyed is hidden first, under Wine for up to 2 s: hidden
         // counts once it has stayed so, and a player that closes says nothing of it.
@@ -282,7 +279,7 @@ uint32_t FollowPlayerState(Session* s) {
             return kHiddenSettleMs - (at - s->player.hiddenSinceMs);
     }
     if (now == PlayerAway::No && !PlayerAnswers(s))
-        return platform::kInfinite; // back once it answers
+        return kNoSooner; // back once it answers
     PlayerAway was = s->player.away;
     s->player.away = now;
     if (now == PlayerAway::No) {
@@ -298,11 +295,11 @@ uint32_t FollowPlayerState(Session* s) {
         }
         ActivatePlayer(s);  // the input is apart while it was away
         s->desk.knownForeground = 0;  // looked at again: another program may be in front
-        return platform::kInfinite;  // the taskbars are hidden again by the wait's next pass
+        return kNoSooner;  // the taskbars are hidden again by the wait's next pass
     }
     PutText(s->out, now == PlayerAway::Minimized ? "MPlayer is minimized: padding hidden\n"
                                                  : "MPlayer is hidden: padding hidden\n");
-    if (was != PlayerAway::No) return platform::kInfinite;
+    if (was != PlayerAway::No) return kNoSooner;
     // Destroyed, not hidden: a window that covers a whole screen is hidden by Wine only after
     // 2 s (it waits for a window manager), destroyed at once. They are made again on return.
     desktop::TrimCovers(s->desktop, 0);
@@ -313,7 +310,7 @@ uint32_t FollowPlayerState(Session* s) {
         desktop::ShowPanels(s->desktop, false);
     }
     ShowCursorAgain(s);
-    return platform::kInfinite;
+    return kNoSooner;
 }
 
 // The hotkey during a movie: the black put aside (the taskbars and the cursor shown, as when
@@ -350,10 +347,10 @@ void FollowHotkey(Session* s) {
     s->desk.knownForeground = 0;  // looked at again: another program may be in front
 }
 
-// One look for --follow; gives how soon it wants to look again (kInfinite: no sooner than the
+// One look for --follow; gives how soon it wants to look again (kNoSooner: no sooner than the
 // poll).
 uint32_t Follow(Session* s) {
-    if (!PlayerAnswers(s)) return platform::kInfinite;  // looked at again by the next pass
+    if (!PlayerAnswers(s)) return kNoSooner;  // looked at again by the next pass
     if (TakeInScreenChanges(s)) {
         s->follow.placementsInARow = 0;
         PlaceAgain(s);
@@ -377,7 +374,7 @@ uint32_t Follow(Session* s) {
         FollowDone(&s->follow, now, Now(s));
         break;
     }
-    return platform::kInfinite;
+    return kNoSooner;
 }
 
 }  // namespace
@@ -406,9 +403,9 @@ void ReleasePlayer(Session* s) {
 
 static void ListenForBroadcasts(Session* s) {
     s->events.heard = desktop::HearTarget{&OnHeard, reinterpret_cast<intptr_t>(s)};
-    s->events.window = desktop::Listen(s->desktop, &s->events.heard);
+    s->events.listening = desktop::Listen(s->desktop, &s->events.heard);
     const Hotkey& hotkey = s->settings->hotkey;
-    if (hotkey.key == 0 || s->events.window == nullptr) return;
+    if (hotkey.key == 0 || !s->events.listening) return;
     s->hotkey.registered = desktop::GrabKey(s->desktop, hotkey.modifiers, hotkey.key);
     if (!s->hotkey.registered) WarnHotkeyHeld(s->err, hotkey);
 }
@@ -433,7 +430,7 @@ void StopListening(Session* s) {
     if (s->hotkey.registered) desktop::ReleaseKey(s->desktop);
     s->hotkey.registered = false;
     desktop::StopHearing(s->desktop);
-    s->events.window = nullptr;
+    s->events.listening = false;
     desktop::HearCoversOn(s->desktop, nullptr);  // no cover made from here on is the session's
     desktop::HearEventsOn(s->desktop, nullptr);
 }
@@ -442,7 +439,7 @@ void StopListening(Session* s) {
 // again, the target chosen again. False when nothing changed, when the screens are a file's
 // (they do not change), or when the system gives none (the layout stays).
 static bool TakeInScreenChanges(Session* s) {
-    PumpMessages();
+    desktop::ServeMessages(s->desktop);
     if (!s->events.displaysChanged) return false;
     s->events.displaysChanged = false;
     if (s->settings->screensFromFile) return false;
@@ -455,14 +452,14 @@ static bool TakeInScreenChanges(Session* s) {
 static PlacementResult PlaceFollowingTheScreens(Session* s) {
     const desktop::WindowId player = s->player.window;
     PlacementResult placement = PlaceWindow(s->desktop, player, s->area, s->box,
-                                            s->settings->align, s->out, PassPause{&PassSleep, 0},
+                                            s->settings->align, s->out, PassPause{&PassSleep, reinterpret_cast<intptr_t>(s)},
                                             nullptr, true);
     // Switched during the placement's pauses: with --follow, placed again on the screens as
     // they are now.
     const FittedSize movie = placement.movie;  // not the shape the tracking limits left
     while (s->settings->follow && TakeInScreenChanges(s)) {
         placement = PlaceWindow(s->desktop, player, s->area, s->box, s->settings->align, s->out,
-                                PassPause{&PassSleep, 0}, &movie, true);
+                                PassPause{&PassSleep, reinterpret_cast<intptr_t>(s)}, &movie, true);
     }
     return placement;
 }
@@ -495,7 +492,7 @@ static void ApplyPadding(Session* s, const PlayerMeasure& measure) {
     const SessionSettings& o = *s->settings;
     std::vector<PaddingEntry> entries = ComputePaddingLayout(
         s->area, s->box, measure, o.align, s->monitors->monitors, o.keepRunning, s->runOn);
-    s->black.target = platform::MessageTarget{&OnPaddingMessage, reinterpret_cast<intptr_t>(s)};
+    s->black.target = desktop::CoverTarget{&OnCoversTold, reinterpret_cast<intptr_t>(s)};
     desktop::HearCoversOn(s->desktop, &s->black.target);
     LayCovers(s->desktop, entries, s->out, s->err);
     // The rectangles alone: the names point into monitors that a display change replaces.
@@ -625,7 +622,7 @@ void ServeTheWindow(Session* s) {
         uint32_t lightSoon = FollowTheMouse(s);
         // After the taskbars: their guard starts before the input is shared.
         if (black) HideCursor(s);
-        PumpMessages();
+        desktop::ServeMessages(s->desktop);
         if (desktop::StopCaught(s->desktop) || s->events.logonEnded) break;
         if (full && s->settings->follow && black) {
             uint32_t soon = Follow(s);
@@ -646,7 +643,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     s->player.movie = placement.movie;
 
     PutText(s->out, "done. waiting for MPlayer to finish\n");
-    PumpMessages();
+    desktop::ServeMessages(s->desktop);
     // Raised and activated before the input is shared: activating a window of a thread that
     // shares the input waits for that thread.
     if (placement.raisePadding) desktop::RaiseCovers(s->desktop);
@@ -682,7 +679,7 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
 
 void CloseSession(Session* s) {
     desktop::TrimCovers(s->desktop, 0);
-    PumpMessages();
+    desktop::ServeMessages(s->desktop);
     desktop::StopWatching(s->desktop);
     WatchTheMouse(s, false);
     ReleasePlayer(s);

@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "desktop/desktop.h"
-#include "desktop/win32_covers.h"
-#include "desktop/win32_desktop.h"
 #include "monitors/monitor_set.h"
 #include "padding/layout.h"
 #include "placement/fitting.h"
 #include "placement/passes.h"
-#include "platform/platform.h"
 #include "session/desk.h"
 #include "session/follow.h"
 #include "session/settings.h"
@@ -59,7 +56,7 @@ struct FrameChanged {
 // them aside.
 struct BlackState {
     std::vector<PaddingEntry> layout;
-    platform::MessageTarget target;
+    desktop::CoverTarget target;
     bool aside = false;
 };
 
@@ -68,7 +65,7 @@ struct BlackState {
 struct SessionEvents {
     desktop::EventTarget target;        // the desktop's window events come here
     desktop::HearTarget heard;          // and what the desktop's hidden window hears
-    platform::Window window = nullptr;  // that window: what is broadcast, and the hotkey
+    bool listening = false;             // the desktop hears for the run: broadcasts, the hotkey
     bool locationSeen = false;
     bool playerHeard = false;  // events of the player's window come here (not under Wine)
     bool displaysChanged = false;
