@@ -1,5 +1,7 @@
 #include "desktop/client_windows.h"
 
+#include <unistd.h>
+
 #include "values/geometry.h"
 
 namespace desktop {
@@ -107,6 +109,113 @@ void ShowPanels(Desk* desk, bool) {
     std::vector<SavedPanel>* hidden = HiddenPanels(desk);
     for (const SavedPanel& panel : *hidden) ShowPanel(desk, panel);
     hidden->clear();
+}
+
+// A movie's run: every wait on the player tells what the Windows hooks and hidden window tell
+// there; nothing is hooked, and the process's end is the window's.
+uint32_t KnowPlayer(Desk* desk, WindowId player) {
+    HearingOf(desk)->player = player;
+    WindowFacts facts;
+    return Facts(desk, player, &facts) ? facts.process : 0;
+}
+
+void HearEventsOn(Desk* desk, const EventTarget* target) { HearingOf(desk)->events = target; }
+void WatchPlayerMoves(Desk*, uint32_t) {}
+void WatchPlayer(Desk*, uint32_t) {}
+bool PlayerProcessEnded(Desk*) { return false; }
+void WatchShell(Desk*) {}
+void WatchForeground(Desk*) {}
+void WatchMade(Desk*) {}
+void WatchOwnWindows(Desk*) {}
+bool MovieTold(Desk*, bool) { return true; }
+void UnhookPlayerMoves(Desk*) {}
+void StopWatching(Desk*) {}
+void ClosePlayerProcess(Desk*) {}
+void ServeMessages(Desk*) {}
+
+void Wake(Desk* desk) { HearingOf(desk)->woken = true; }
+
+bool TakeWake(Desk* desk) {
+    RunHearing* h = HearingOf(desk);
+    const bool woken = h->woken;
+    h->woken = false;
+    return woken;
+}
+
+namespace {
+
+// What a wait gave, told to the run as the Windows hooks and hidden window tell it; every
+// happening wakes.
+void Tell(Desk* desk, Happened what) {
+    RunHearing* h = HearingOf(desk);
+    auto event = [h](EventSource source, bool moved, WindowId window) {
+        if (h->events != nullptr && h->events->fn != nullptr) {
+            h->events->fn(source, moved, window, h->events->user);
+        }
+    };
+    auto heard = [h](Heard told) {
+        if (h->heard != nullptr && h->heard->heard != nullptr) {
+            h->heard->heard(told, h->heard->user);
+        }
+    };
+    switch (what) {
+    case Happened::Nothing: return;
+    case Happened::Gone:
+    case Happened::Minimized:
+    case Happened::Shown: event(EventSource::Player, false, h->player); break;
+    case Happened::Changed: event(EventSource::PlayerMoves, true, h->player); break;
+    case Happened::Foreground: event(EventSource::Foreground, false, ActiveWindow(desk)); break;
+    case Happened::WindowsChanged: event(EventSource::Made, false, 0); break;
+    case Happened::ScreensChanged: heard(Heard::ScreensChanged); break;
+    case Happened::Motion: heard(Heard::MouseInput); break;
+    case Happened::Hotkey: heard(Heard::Hotkey); break;
+    case Happened::TrayCommand:
+    case Happened::Stop: break;
+    }
+    Wake(desk);
+}
+
+}  // namespace
+
+void WaitForAWake(Desk* desk, uint32_t milliseconds) {
+    const uint64_t end = NowMs(desk) + milliseconds;
+    while (!HearingOf(desk)->woken && !StopCaught(desk)) {
+        const uint64_t now = NowMs(desk);
+        if (now >= end) return;
+        const uint64_t left = end - now;
+        const Happened what =
+            Wait(desk, HearingOf(desk)->player, left > 0x7FFFFFFFu ? -1 : int32_t(left));
+        Tell(desk, what);
+        if (what == Happened::Stop) return;
+    }
+}
+
+bool Listen(Desk* desk, const HearTarget* target) {
+    HearingOf(desk)->heard = target;
+    return true;
+}
+
+void StopHearing(Desk* desk) { HearingOf(desk)->heard = nullptr; }
+bool IsListener(Desk*, WindowId) { return false; }
+void HearCoversOn(Desk*, const CoverTarget*) {}
+
+// The cursor hides over every window already.
+void ShareInputWith(Desk*) {}
+void PutInputApart(Desk* desk) { ShowCursor(desk); }
+
+void ForgetFrame(Desk*) {}
+void LookUpMainTaskbar(Desk*) {}
+bool TaskbarsHidden(Desk* desk) { return !HiddenPanels(desk)->empty(); }
+void WaitUntilTaskbarsShown(Desk*) {}
+
+bool IsPanel(Desk* desk, WindowId window) {
+    WindowFacts facts;
+    return Facts(desk, window, &facts) && facts.dock;
+}
+
+bool IsOfThisProcess(Desk* desk, WindowId window) {
+    WindowFacts facts;
+    return Facts(desk, window, &facts) && facts.process == uint32_t(getpid());
 }
 
 }  // namespace desktop

@@ -2,8 +2,9 @@
 // over the list (their FindPlayer), and, defined here for both, the placement's calls
 // (MeasureWindow, MoveWindow, Answers, DotsPerInch, Exists), the passed-over windows known
 // again (Passing, StillThere), a window's state (Minimized, Visible) from its facts, the
-// panels' hiding (HidePanels, ShowPanels) one by one, and what neither does (BeginChanges,
-// EndChanges, WatchTheBlack, LookAgainMs).
+// panels' hiding (HidePanels, ShowPanels) one by one, what neither does (BeginChanges,
+// EndChanges, WatchTheBlack, LookAgainMs), and a movie's run heard through their Wait (the
+// session's hooks, wake and hearing: what a wait on the player gives, told to the run).
 #pragma once
 
 #include <string>
@@ -25,6 +26,16 @@ struct SavedPanel {
 bool HidePanel(Desk* desk, const WindowFacts& panel, SavedPanel* saved);
 void ShowPanel(Desk* desk, const SavedPanel& saved);
 std::vector<SavedPanel>* HiddenPanels(Desk* desk);
+
+// What a movie's run asked to hear, each desktop's own: the player its waits watch (KnowPlayer),
+// where the events and what is heard go, and whether a wake came.
+struct RunHearing {
+    WindowId player = 0;
+    const EventTarget* events = nullptr;
+    const HearTarget* heard = nullptr;
+    bool woken = false;
+};
+RunHearing* HearingOf(Desk* desk);
 
 // The first window of the list (top of the stack first) that can show the movie (shown with a
 // client area, or minimized when the query takes those), is no panel, is not the terminal and

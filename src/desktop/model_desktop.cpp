@@ -36,6 +36,7 @@ struct Desk {
     std::vector<model::Change> changes;  // in the order of their times
     std::vector<std::string> log;
     std::vector<SavedPanel> panels;  // hidden by HidePanels
+    RunHearing hearing;              // a movie's run's
 };
 
 namespace {
@@ -165,8 +166,9 @@ void RenameAt(Desk* d, WindowId window, const std::string& title, uint64_t atMs)
                        window, Happened::Changed});
 }
 
+// The pointer goes a pixel to the right, and motion is told.
 void MoveMouseAt(Desk* d, uint64_t atMs) {
-    Schedule(d, Change{atMs, [](Desk*) {}, 0, Happened::Motion});
+    Schedule(d, Change{atMs, [](Desk* desk) { ++desk->pointerX; }, 0, Happened::Motion});
 }
 
 void ActivateAt(Desk* d, WindowId window, uint64_t atMs) {
@@ -435,9 +437,10 @@ int ShowHiddenPanels(Desk* d) {
     return shown;
 }
 
+// As XFixes keeps it: hidden once for this client, however often it asks.
 bool HideCursor(Desk* d) {
+    if (!d->cursorHidden) Note(d, "cursor hidden");
     d->cursorHidden = true;
-    Note(d, "cursor hidden");
     return true;
 }
 
@@ -536,5 +539,15 @@ Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
 }
 
 uint64_t NowMs(Desk* d) { return d->now; }
+
+RunHearing* HearingOf(Desk* d) { return &d->hearing; }
+
+// The clock moves on; what falls due meanwhile is told by the next wait, as the X server keeps
+// its events for the next read.
+void Sleep(Desk* d, uint32_t milliseconds) { d->now += milliseconds; }
+
+bool CursorHidden(Desk* d) { return d->cursorHidden; }
+
+bool Guarded(Desk*) { return false; }  // the model's changes need none
 
 }  // namespace desktop

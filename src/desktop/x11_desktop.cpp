@@ -94,6 +94,7 @@ struct Desk {
     // The ways Restore took the maximized state off a window, for Maximize to put back.
     Window unmaximized = 0;
     bool wasVert = false, wasHorz = false;
+    RunHearing hearing;  // a movie's run's
 };
 
 namespace {
@@ -1379,5 +1380,18 @@ Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
 }
 
 uint64_t NowMs(Desk*) { return Now(); }
+
+RunHearing* HearingOf(Desk* d) { return &d->hearing; }
+
+// The events that come meanwhile wait in the connection for the next Wait.
+void Sleep(Desk*, uint32_t milliseconds) {
+    timespec pause{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+bool CursorHidden(Desk* d) { return d->cursorHidden; }
+
+bool Guarded(Desk* d) { return d->guardProcess != 0; }
 
 }  // namespace desktop
