@@ -1,7 +1,7 @@
-// deskrun: a movie's run on a desktop of the desktop interface (X11): the player found and
-// fitted by the three passes, black around it and over the other monitors, the panels and the
-// cursor hidden while it plays, everything put back once its window goes or a signal ends the
-// run. The lines it writes are the Windows run's.
+// deskrun: the runs of the X11 front on a desktop of the desktop interface: a movie's (the
+// player looked up, then the session that Windows runs too: the three passes, the black, the
+// panels and the cursor while it plays, everything put back once its window goes or a signal
+// ends the run; the icon's menu during it), --blackout, and --watch.
 #pragma once
 
 #include <cstdint>

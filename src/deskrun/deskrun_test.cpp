@@ -228,6 +228,28 @@ TEST_F(DeskRunTest, AMinimizedPlayerLeavesTheScreensAndComesBackToThem) {
     EXPECT_TRUE(model::Find(desk, panel)->facts.shown);
 }
 
+// A player that unmaps its window without a minimize has hidden it: once it has stayed so (a
+// window that is being destroyed is unmapped first), the screens are the person's until it
+// shows it again; only its destroy ends the run.
+TEST_F(DeskRunTest, APlayerThatHidesItsWindowLeavesTheScreensUntilItShowsItAgain) {
+    Open(true);
+    desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+    settings.session.maxHeight = 720;
+    model::WithdrawAt(desk, player, 3000);
+    model::RestoreAt(desk, player, 8000);
+    model::DestroyAt(desk, player, 9000);
+    EXPECT_EQ(Run(), 0);
+    const std::string text = out.Text();
+    const size_t hidden = text.find("MPlayer is hidden: padding hidden\n");
+    ASSERT_NE(hidden, std::string::npos) << text;
+    EXPECT_LT(hidden, text.find("MPlayer is back\n"));
+    EXPECT_LT(text.find("MPlayer is back\n"), text.find("finished ...\n"));
+    EXPECT_FALSE(CoversAt(5999).empty());  // not yet: it may be going
+    EXPECT_TRUE(CoversAt(6000).empty());
+    EXPECT_FALSE(CoversAt(8000).empty());
+    EXPECT_TRUE(CoversAt(9000).empty());
+}
+
 TEST_F(DeskRunTest, AMinimizedOrMaximizedPlayerIsRestoredFirstAndMaximizedAgainAtTheEnd) {
     // Maximized, the window manager holds the player where it is and the movie's shape is
     // lost in it; minimized, it is not on the screen at all: restored, it is fitted by its own
@@ -580,12 +602,14 @@ TEST_F(DeskRunTest, AProgramBroughtForwardShowsOverTheBlack) {
     model::ActivateAt(desk, player, 4000);
     model::ActivateAt(desk, player, 4500);
     model::ActivateAt(desk, other, 5000);
-    model::MinimizeAt(desk, player, 5200);  // back from a minimize, the black is over all
+    // Back from a minimize with the other program still the active one, the black is laid and
+    // goes below it again.
+    model::MinimizeAt(desk, player, 5200);
     model::RestoreAt(desk, player, 5300);
     model::DestroyAt(desk, player, 6000);
     EXPECT_EQ(Run(), 0);
     const std::string text = out.Text();
-    EXPECT_EQ(Occurrences(text, "another program is in front: black windows behind it\n"), 2);
+    EXPECT_EQ(Occurrences(text, "another program is in front: black windows behind it\n"), 3);
     EXPECT_EQ(Occurrences(text, "MPlayer is in front again\n"), 1);
     EXPECT_LT(text.find("MPlayer is in front again\n"),
               text.rfind("another program is in front: black windows behind it\n"));
@@ -597,7 +621,7 @@ TEST_F(DeskRunTest, AProgramBroughtForwardShowsOverTheBlack) {
     EXPECT_EQ(stacking, (std::vector<std::string>{
                             "covers raised@2000", "activated " + std::to_string(player) + "@2000",
                             "covers behind " + id + "@3000", "covers raised@4000",
-                            "covers behind " + id + "@5000"}));
+                            "covers behind " + id + "@5000", "covers behind " + id + "@5300"}));
 }
 
 // The monitor with the pointer lit, the others black, the panels hidden, until a signal or

@@ -128,6 +128,8 @@ void WatchForeground(Desk*) {}
 void WatchMade(Desk*) {}
 void WatchOwnWindows(Desk*) {}
 bool MovieTold(Desk*, bool) { return true; }
+bool PlayerEventsSure(Desk*) { return true; }
+void HearTrayOn(Desk* desk, const TrayTarget* target) { HearingOf(desk)->tray = target; }
 void UnhookPlayerMoves(Desk*) {}
 void StopWatching(Desk*) {}
 void ClosePlayerProcess(Desk*) {}
@@ -169,7 +171,11 @@ void Tell(Desk* desk, Happened what) {
     case Happened::ScreensChanged: heard(Heard::ScreensChanged); break;
     case Happened::Motion: heard(Heard::MouseInput); break;
     case Happened::Hotkey: heard(Heard::Hotkey); break;
-    case Happened::TrayCommand:
+    case Happened::TrayCommand: {
+        const uint32_t command = TakeTrayCommand(desk);
+        if (h->tray != nullptr && h->tray->picked != nullptr) h->tray->picked(command, h->tray->user);
+        break;
+    }
     case Happened::Stop: break;
     }
     Wake(desk);
@@ -179,12 +185,14 @@ void Tell(Desk* desk, Happened what) {
 
 void WaitForAWake(Desk* desk, uint32_t milliseconds) {
     const uint64_t end = NowMs(desk) + milliseconds;
+    // A player that has gone was told of (Gone) by the wait it went in: the wait for its new
+    // window watches none.
+    const WindowId player = Exists(desk, HearingOf(desk)->player) ? HearingOf(desk)->player : 0;
     while (!HearingOf(desk)->woken && !StopCaught(desk)) {
         const uint64_t now = NowMs(desk);
         if (now >= end) return;
         const uint64_t left = end - now;
-        const Happened what =
-            Wait(desk, HearingOf(desk)->player, left > 0x7FFFFFFFu ? -1 : int32_t(left));
+        const Happened what = Wait(desk, player, left > 0x7FFFFFFFu ? -1 : int32_t(left));
         Tell(desk, what);
         if (what == Happened::Stop) return;
     }

@@ -33,6 +33,7 @@ struct RunHearing {
     WindowId player = 0;
     const EventTarget* events = nullptr;
     const HearTarget* heard = nullptr;
+    const TrayTarget* tray = nullptr;  // the icon's menu as it opens, and what is picked
     bool woken = false;
 };
 RunHearing* HearingOf(Desk* desk);

@@ -275,6 +275,18 @@ void SetTrayTip(Desk* desk, const std::string& tip);
 // The command picked since the last call; 0 for none.
 uint32_t TakeTrayCommand(Desk* desk);
 void RemoveTrayIcon(Desk* desk);
+// What the icon's menu asks of its owner: as it opens (the time to set its entries with
+// SetTrayMenu), where the keys go once it closes (Windows; 0: where they were, unless another
+// window took them meanwhile), and the command picked, told at once (Windows: also kept for
+// TakeTrayCommand; elsewhere told by a movie's wait, WaitForAWake, and then no longer kept).
+// target must outlive the icon; RemoveTrayIcon forgets it on Windows; null: no one.
+struct TrayTarget {
+    void (*opening)(intptr_t user) = nullptr;
+    WindowId (*giveBackTo)(intptr_t user) = nullptr;
+    void (*picked)(uint32_t command, intptr_t user) = nullptr;
+    intptr_t user = 0;
+};
+void HearTrayOn(Desk* desk, const TrayTarget* target);
 // Every wait from now on ends with Stop, as after a signal (the menu's Exit).
 void RequestStop(Desk* desk);
 
@@ -354,8 +366,11 @@ void WatchForeground(Desk* desk);
 void WatchMade(Desk* desk);
 void WatchOwnWindows(Desk* desk);
 // Whether the desktop tells the run of the player's end, of its windows and (panels) of the
-// shell's: where it does not, the run looks often instead.
+// shell's: where it does not, the run looks often instead. Whether the player's own changes
+// are told for sure (X11: the server tells every client of every window); on Windows they are
+// known to come only once one came (Wine tells no process of another's windows).
 bool MovieTold(Desk* desk, bool panels);
+bool PlayerEventsSure(Desk* desk);
 // The watches go: the player's moves alone (a run that ends before its wait), or every one; the
 // player's process is let go.
 void UnhookPlayerMoves(Desk* desk);
@@ -373,7 +388,8 @@ bool TakeWake(Desk* desk);
 void WaitForAWake(Desk* desk, uint32_t milliseconds);
 // The messages that came are served now (Windows: the thread's); nothing elsewhere.
 void ServeMessages(Desk* desk);
-// A plain pause that serves nothing: what comes meanwhile is told by the next wait.
+// A plain pause that serves nothing: what comes meanwhile is told by the next wait (on X11 a
+// stop ends it sooner).
 void Sleep(Desk* desk, uint32_t milliseconds);
 
 // What the run hears as it comes: on Windows its own hidden window's messages (each wakes the

@@ -149,6 +149,13 @@ void MinimizeAt(Desk* d, WindowId window, uint64_t atMs) {
                        window, Happened::Minimized});
 }
 
+void WithdrawAt(Desk* d, WindowId window, uint64_t atMs) {
+    Schedule(d, Change{atMs, [window](Desk* desk) {
+                           if (ModelWindow* w = Find(desk, window)) w->facts.shown = false;
+                       },
+                       window, Happened::Gone});
+}
+
 void RestoreAt(Desk* d, WindowId window, uint64_t atMs) {
     Schedule(d, Change{atMs, [window](Desk* desk) {
                            if (ModelWindow* w = Find(desk, window)) {
@@ -187,6 +194,10 @@ void GiveATray(Desk* d) { d->trayPresent = true; }
 // The person picks the entry of that label, if the menu has it and it can be picked then.
 void PickAt(Desk* d, const std::string& label, uint64_t atMs) {
     Schedule(d, Change{atMs, [label](Desk* desk) {
+                           const TrayTarget* owner = desk->hearing.tray;
+                           if (owner != nullptr && owner->opening != nullptr) {
+                               owner->opening(owner->user);
+                           }
                            for (const TrayItem& item : desk->trayItems) {
                                if (item.label == label && item.enabled) desk->trayCommand = item.command;
                            }

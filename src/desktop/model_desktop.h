@@ -58,6 +58,9 @@ void Schedule(Desk* desk, const Change& change);
 void DestroyAt(Desk* desk, WindowId window, uint64_t atMs);
 void MinimizeAt(Desk* desk, WindowId window, uint64_t atMs);
 void RestoreAt(Desk* desk, WindowId window, uint64_t atMs);
+// Unmapped by its owner, not minimized: withdrawn, which the X11 desktop's wait tells as Gone
+// (WM_STATE Withdrawn, or any unmap without a window manager); RestoreAt maps it again.
+void WithdrawAt(Desk* desk, WindowId window, uint64_t atMs);
 // The window's title changed by its owner (a PropertyNotify of _NET_WM_NAME: Changed to a wait
 // on it, nothing to others).
 void RenameAt(Desk* desk, WindowId window, const std::string& title, uint64_t atMs);

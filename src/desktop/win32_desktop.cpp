@@ -458,6 +458,8 @@ void WatchOwnWindows(Desk* d) {
 
 bool PlayerWatched(Desk* d) { return d->destroyHook != nullptr; }
 
+bool PlayerEventsSure(Desk*) { return false; }
+
 bool MovieTold(Desk* d, bool panels) {
     return StopEvent() != nullptr && d->playerProcess != nullptr && PlayerWatched(d) &&
            (!panels || ShellWatched(d));

@@ -36,17 +36,6 @@ bool ShellWatched(Desk* desk);
 // The notification icon (ShowTrayIcon) on Windows: refused, it is added again each time the
 // shell says "TaskbarCreated" (it restarted), as after a restart; whether it is there now.
 bool TrayIconShown(Desk* desk);
-// What the icon's menu asks of its owner: as it opens (the time to set its entries with
-// SetTrayMenu), where the keys go once it closes (0: where they were, unless another window
-// took them meanwhile), and the command picked, told at once as well as kept for
-// TakeTrayCommand. target must outlive the icon; RemoveTrayIcon forgets it.
-struct TrayTarget {
-    void (*opening)(intptr_t user) = nullptr;
-    WindowId (*giveBackTo)(intptr_t user) = nullptr;
-    void (*picked)(uint32_t command, intptr_t user) = nullptr;
-    intptr_t user = 0;
-};
-void HearTrayOn(Desk* desk, const TrayTarget* target);
 
 // The run's hidden window (Listen's), where the hotkey's presses are posted; null: none.
 platform::Window ListenerWindow(Desk* desk);

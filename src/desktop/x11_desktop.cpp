@@ -73,6 +73,9 @@ struct Desk {
     int randrEvent = -1;
     Window watched = 0;
     bool unmapped = false;  // the watched window was unmapped, not yet told why
+    // Its DestroyNotify read by the last wait: gone, known without a round trip to a server
+    // that may be busy (the put-back follows at once), until the next wait.
+    Window destroyed = 0;
     int stopRead = -1;
     int guard = -1;         // the write end of the guard's pipe
     pid_t guardProcess = 0;
@@ -231,6 +234,7 @@ void WatchWindow(Desk* d, Window w) {
 }
 
 bool WindowExists(Desk* d, Window w) {
+    if (w == d->destroyed) return false;
     XWindowAttributes attributes;
     return XGetWindowAttributes(d->display, w, &attributes) != 0;
 }
@@ -316,6 +320,8 @@ void CloseTrayMenu(Desk* d) {
 
 void OpenTrayMenu(Desk* d, int x, int y) {
     CloseTrayMenu(d);
+    const TrayTarget* owner = d->hearing.tray;
+    if (owner != nullptr && owner->opening != nullptr) owner->opening(owner->user);
     if (d->trayItems.empty()) return;
     const int height = int(d->trayItems.size()) * kMenuRowHeight;
     // Within the screen, just beside the pointer (the release of the click that opened it
@@ -442,13 +448,17 @@ Happened Meaning(Desk* d, const XEvent& event) {
     if (d->watched == 0 || w != d->watched) return Happened::Nothing;
     switch (event.type) {
     case DestroyNotify:
+        d->destroyed = w;
         return Happened::Gone;
     case UnmapNotify: {
         // A window that goes is unmapped and destroyed at once: the destroy is most often
         // read with the unmap, and is taken without a round trip to a server that may be busy.
         XEvent destroyed;
         XEventsQueued(d->display, QueuedAfterReading);
-        if (XCheckTypedWindowEvent(d->display, w, DestroyNotify, &destroyed)) return Happened::Gone;
+        if (XCheckTypedWindowEvent(d->display, w, DestroyNotify, &destroyed)) {
+            d->destroyed = w;
+            return Happened::Gone;
+        }
         // A minimize unmaps too: the window manager says which by WM_STATE. Without one,
         // nobody minimizes: the window was withdrawn.
         if (Iconic(d, w)) return Happened::Minimized;
@@ -781,7 +791,8 @@ bool HasSystemTray(Desk* d) {
 bool Facts(Desk* d, WindowId id, WindowFacts* facts) {
     const Window w = Window(id);
     XWindowAttributes attributes;
-    if (w == 0 || !XGetWindowAttributes(d->display, w, &attributes)) return false;
+    if (w == 0 || w == d->destroyed || !XGetWindowAttributes(d->display, w, &attributes))
+        return false;
     WindowFacts f;
     f.id = id;
     f.shown = attributes.map_state == IsViewable;
@@ -1349,6 +1360,7 @@ void LetStopsGo(Desk*) {}
 bool StopCaught(Desk*) { return g_stopped != 0; }
 
 Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
+    d->destroyed = 0;
     WatchWindow(d, Window(window));
     if (window != 0 && !WindowExists(d, Window(window))) return Happened::Gone;
     const uint64_t end = timeoutMs < 0 ? 0 : Now() + uint64_t(timeoutMs);
@@ -1383,10 +1395,11 @@ uint64_t NowMs(Desk*) { return Now(); }
 
 RunHearing* HearingOf(Desk* d) { return &d->hearing; }
 
-// The events that come meanwhile wait in the connection for the next Wait.
+// The events that come meanwhile wait in the connection for the next Wait; a signal that
+// stops the run ends it.
 void Sleep(Desk*, uint32_t milliseconds) {
     timespec pause{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR && !g_stopped) {
     }
 }
 

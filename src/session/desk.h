@@ -81,7 +81,7 @@ void FollowForeground(Session* s);
 void HideCursor(Session* s);
 void ShowCursorAgain(Session* s);
 
-// Raw input from the mouse to the session's hidden window, on or off.
+// The pointer's motion heard by the session (WatchMotion), on or off.
 void WatchTheMouse(Session* s, bool watch);
 
 // The mouse's raw input wakes the session at its first motion; then the cursor is looked at

@@ -20,9 +20,10 @@
 // would each lay their black over the other's movie.
 static bool ClaimPlayer(Session* s);
 
-// From the first read of the monitors on, a hidden window hears of display changes, of the
-// end of the logon session and of the hotkey (registered on it; a warning when another program
-// holds it); StopListening destroys it (CloseSession and EndBeforeTheWait do).
+// From the first read of the monitors on, the desktop hears (on Windows a hidden window) of
+// display changes, of the end of the logon session and of the hotkey (a warning when another
+// program holds it, once where the settings say); StopListening ends it (CloseSession and
+// EndBeforeTheWait do).
 static void ListenForBroadcasts(Session* s);
 
 // Serves what was broadcast; when the displays changed since the last look, reads the monitors
@@ -60,9 +61,9 @@ namespace {
 // player's process, no window events, no event to stop on.
 constexpr uint32_t kPollIntervalMs = 100;
 // With events, a full look now and then at what no event reports everywhere (the taskbars, the
-// black windows): Wine sends no window events to other processes, so a taskbar that its shell
-// shows again is hidden within this time there.
-constexpr uint32_t kSafetyPollMs = 5000;
+// black windows), as often as the desktop says (LookAgainMs: Wine sends no window events to
+// other processes); where it needs none, this often at the least.
+constexpr uint32_t kLongestLookMs = 3600000;
 // --follow's pauses between the passes of a new placement: the player answers a move before
 // SetWindowPos returns, so a short settling suffices.
 constexpr uint32_t kFollowPauseMs = 40;
@@ -159,6 +160,11 @@ void StartWatching(Session* s) {
     if (s->settings->hideTaskbar) desktop::WatchShell(s->desktop);
     // The foreground is every process's; a window made anywhere may take it in a moment.
     desktop::WatchForeground(s->desktop);
+    // Where every change of the player's is told, no look stands in for one.
+    if (desktop::PlayerEventsSure(s->desktop)) {
+        s->events.playerHeard = true;
+        s->events.locationSeen = true;
+    }
     desktop::WatchMade(s->desktop);
     // Our own black windows, should another program hide, move or destroy one.
     desktop::WatchOwnWindows(s->desktop);
@@ -170,7 +176,8 @@ uint32_t PollInterval(const Session* s) {
     if (!told || (s->settings->follow && !s->events.locationSeen)) return kPollIntervalMs;
     // Away, where no event told of it (Wine), only a look sees the player come back.
     if (s->player.away != PlayerAway::No && !s->events.playerHeard) return kAwayLookMs;
-    return kSafetyPollMs;
+    const int32_t again = desktop::LookAgainMs(s->desktop, s->settings->hideTaskbar);
+    return again < 0 ? kNoSooner : uint32_t(again);
 }
 
 // A player found by a pattern whose title has stopped matching for a while (back to its own
@@ -192,7 +199,11 @@ uint32_t NextPassIn(Session* s, bool full, uint32_t fullSoon, uint32_t lightSoon
     const uint32_t now = Now(s);
     if (full) {
         uint32_t poll = PollInterval(s);
-        s->events.nextFullLookMs = now + (poll < fullSoon ? poll : fullSoon);
+        uint32_t next = poll < fullSoon ? poll : fullSoon;
+        // Where nothing asks for one sooner, a full look once an hour all the same: the times
+        // are compared in 32 bits.
+        if (next > kLongestLookMs) next = kLongestLookMs;
+        s->events.nextFullLookMs = now + next;
     } else if (fullSoon != kNoSooner &&
                int32_t(now + fullSoon - s->events.nextFullLookMs) < 0) {
         s->events.nextFullLookMs = now + fullSoon;
@@ -407,7 +418,10 @@ static void ListenForBroadcasts(Session* s) {
     const Hotkey& hotkey = s->settings->hotkey;
     if (hotkey.key == 0 || !s->events.listening) return;
     s->hotkey.registered = desktop::GrabKey(s->desktop, hotkey.modifiers, hotkey.key);
-    if (!s->hotkey.registered) WarnHotkeyHeld(s->err, hotkey);
+    bool* warned = s->settings->hotkeyWarned;
+    if (s->hotkey.registered || (warned != nullptr && *warned)) return;
+    if (warned != nullptr) *warned = true;
+    WarnHotkeyHeld(s->err, hotkey);
 }
 
 void OpenSession(Session* s, desktop::Desk* desk, const SessionSettings* settings, FILE* out,
@@ -627,6 +641,10 @@ void ServeTheWindow(Session* s) {
         if (full && s->settings->follow && black) {
             uint32_t soon = Follow(s);
             if (soon < fullSoon) fullSoon = soon;
+        } else if (full && s->settings->placeOnScreenChange && black &&
+                   TakeInScreenChanges(s)) {
+            s->follow.placementsInARow = 0;
+            PlaceAgain(s);
         }
         desktop::WaitForAWake(s->desktop, NextPassIn(s, full, fullSoon, lightSoon));
     }
@@ -675,6 +693,11 @@ void WaitForPlayerToEnd(Session* s, const PlacementResult& placement) {
     PutDesktopBack(s);
     PutText(s->out, "finished ...\n");
     desktop::EndChanges(s->desktop);
+}
+
+void PressHotkey(Session* s) {
+    ++s->hotkey.presses;
+    desktop::Wake(s->desktop);
 }
 
 void CloseSession(Session* s) {

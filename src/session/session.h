@@ -60,11 +60,11 @@ struct BlackState {
     bool aside = false;
 };
 
-// What the events told (the desktop's hooks, and the hidden window that hears what is
-// broadcast).
+// What the events told (the desktop's watches, and what the desktop hears for the run: on
+// Windows a hidden window, of what is broadcast).
 struct SessionEvents {
     desktop::EventTarget target;        // the desktop's window events come here
-    desktop::HearTarget heard;          // and what the desktop's hidden window hears
+    desktop::HearTarget heard;          // and what the desktop hears (Listen)
     bool listening = false;             // the desktop hears for the run: broadcasts, the hotkey
     bool locationSeen = false;
     bool playerHeard = false;  // events of the player's window come here (not under Wine)
@@ -105,14 +105,13 @@ struct Session {
 };
 
 // A session on the desktop and the screens read: its settings and streams, the target area
-// (the player box from it, the monitor from the settings), all of which must outlive it. From here on a hidden
-// window hears of display changes, of the end of the logon session and of the hotkey
-// (registered on it; a warning when another program holds it).
+// (the player box from it, the monitor from the settings), all of which must outlive it. From
+// here on the desktop hears (on Windows a hidden window) of display changes, of the end of the
+// logon session and of the hotkey (a warning when another program holds it).
 void OpenSession(Session* session, desktop::Desk* desk, const SessionSettings* settings,
                  FILE* out, FILE* err, MonitorSet* monitors, const TargetArea& area);
 
-// Destroys the hidden window that hears of display changes, the logon session's end and the
-// hotkey (CloseSession does too).
+// The hearing ends, the hotkey given back (CloseSession does this too).
 void StopListening(Session* session);
 
 // From "done. waiting for MPlayer to finish" to "finished ...": the cursor hidden also over the
@@ -129,3 +128,7 @@ bool BeginServing(Session* session, bool borderless, PlacementResult* placement)
 
 // The padding windows' teardown, the hooks and the broadcast window, then one more pump.
 void CloseSession(Session* session);
+
+// A press of the hotkey, as the icon's menu asks for one (the black aside, or back), taken by
+// the wait's next pass.
+void PressHotkey(Session* session);
