@@ -2,12 +2,9 @@
 // see and their geometry, placing a window's client, its frame off and back, black covers, the
 // panels, the cursor, the monitors, and the waits of a run. One implementation per desktop,
 // chosen by file in the build: X11 (Xlib, XRandR, XFixes, XInput 2); a model of an X11 desktop
-// for the tests; and Windows, on the platform layer (the real API, or the simulated desktop),
-// which gives what the Windows run takes through here so far: the windows, the player's lookup,
-// placement, state and frame, the black's covers, the panels, the monitors, --show-taskbar, the
-// cursor and the pointer's motion, the foreground, the pointer, the hotkey, the notification
-// icon and its menu, the marks, the stops, the waits of the resident and of a blackout, the
-// run's guard (and, in win32_desktop.h, the window events of a movie and the wait for them).
+// for the tests; and Windows, on the platform layer (the real API, or the simulated desktop).
+// Every run takes the desktop through here: the movie's session, the blackout, the residents'
+// waits; win32_desktop.h holds what only Windows code asks besides.
 #pragma once
 
 #include <cstddef>
