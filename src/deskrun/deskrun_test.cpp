@@ -550,6 +550,34 @@ TEST_F(DeskRunTest, WithFollowAPlayerMovedByTheUserIsFittedAgain) {
     EXPECT_EQ(CoversAt(5999).size(), CoversAt(2999).size());
 }
 
+// What comes during the pauses of a placement that follows the player is not lost: a monitor
+// that goes then is taken in by the passes after it.
+TEST_F(DeskRunTest, WithFollowAMonitorThatGoesDuringAPlacementIsTakenIn) {
+    Open(true);
+    MonitorEntry first = MakeMonitor("m0", 0, 0, 1280, 1024);
+    first.primary = true;
+    model::SetMonitors(desk, {first, MakeMonitor("m1", 1280, 0, 1920, 1080)});
+    settings.session.follow = true;
+    settings.session.runOn = 1;
+    desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
+    model::Schedule(desk, model::Change{3000, [player](desktop::Desk* d) {
+                                            model::Find(d, player)->facts.client =
+                                                Box{1500, 500, 640, 360};
+                                        },
+                                        player, desktop::Happened::Changed});
+    // Between the two passes of that placement (at 3060 and 3100).
+    model::Schedule(desk, model::Change{3080, [first](desktop::Desk* d) {
+                                            model::SetMonitors(d, {first});
+                                        },
+                                        0, desktop::Happened::ScreensChanged});
+    model::DestroyAt(desk, player, 6000);
+    EXPECT_EQ(Run(), 0);
+    const std::string text = out.Text();
+    EXPECT_NE(text.find("monitor 1 is gone: running on monitor 0\n"), std::string::npos) << text;
+    // Placed on monitor 0 once that placement is done, not at the next change that may come.
+    EXPECT_NE(Position(model::Log(desk), "placed 0,152,1280,720@3140"), std::string::npos);
+}
+
 TEST_F(DeskRunTest, AMonitorThatGoesGivesItsPlaceToMonitorZero) {
     Open(false);
     MonitorEntry first = MakeMonitor("m0", 0, 0, 1280, 1024);

@@ -144,11 +144,9 @@ bool TakeWake(Desk* desk) {
     return woken;
 }
 
-namespace {
-
 // What a wait gave, told to the run as the Windows hooks and hidden window tell it; every
 // happening wakes.
-void Tell(Desk* desk, Happened what) {
+void PassOn(Desk* desk, Happened what) {
     RunHearing* h = HearingOf(desk);
     auto event = [h](EventSource source, bool moved, WindowId window) {
         if (h->events != nullptr && h->events->fn != nullptr) {
@@ -181,8 +179,6 @@ void Tell(Desk* desk, Happened what) {
     Wake(desk);
 }
 
-}  // namespace
-
 void WaitForAWake(Desk* desk, uint32_t milliseconds) {
     const uint64_t end = NowMs(desk) + milliseconds;
     // A player that has gone was told of (Gone) by the wait it went in: the wait for its new
@@ -193,7 +189,7 @@ void WaitForAWake(Desk* desk, uint32_t milliseconds) {
         if (now >= end) return;
         const uint64_t left = end - now;
         const Happened what = Wait(desk, player, left > 0x7FFFFFFFu ? -1 : int32_t(left));
-        Tell(desk, what);
+        PassOn(desk, what);
         if (what == Happened::Stop) return;
     }
 }

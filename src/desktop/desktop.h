@@ -383,6 +383,10 @@ bool TakeWake(Desk* desk);
 // thread's messages served meanwhile (where the wait cannot be made, a sleep of 100 ms: a
 // poll).
 void WaitForAWake(Desk* desk, uint32_t milliseconds);
+// What a wait that is not the run's own gave (a pause of a placement), passed on to the run
+// that hears (Listen, HearEventsOn, HearTrayOn) as WaitForAWake passes it on. Nothing on
+// Windows, where the run's own window and hooks heard it already.
+void PassOn(Desk* desk, Happened what);
 // The messages that came are served now (Windows: the thread's); nothing elsewhere.
 void ServeMessages(Desk* desk);
 // A plain pause that serves nothing: what comes meanwhile is told by the next wait (on X11 a

@@ -546,6 +546,8 @@ void WaitForAWake(Desk* d, uint32_t milliseconds) {
     }
 }
 
+void PassOn(Desk*, Happened) {}
+
 void ServeMessages(Desk*) { PumpMessages(); }
 
 void Sleep(Desk*, uint32_t milliseconds) { platform::Sleep(milliseconds); }

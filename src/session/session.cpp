@@ -227,7 +227,8 @@ void FollowPassPause(intptr_t user) {
     for (;;) {
         const uint32_t elapsed = Now(s) - start;
         if (elapsed >= kFollowPauseMs || desktop::StopCaught(s->desktop)) return;
-        desktop::Wait(s->desktop, 0, int32_t(kFollowPauseMs - elapsed));
+        desktop::PassOn(s->desktop,
+                        desktop::Wait(s->desktop, 0, int32_t(kFollowPauseMs - elapsed)));
     }
 }
 
