@@ -332,10 +332,14 @@ TEST_F(DeskRunTest, TheCursorHidesWhileTheMouseIsStill) {
         model::DestroyAt(desk, player, 6000);
         EXPECT_EQ(PlayOnDesk(desk, settings, o.file(), err.file()), 0);
         std::vector<std::string> cursor;
+        bool motionWatched = false;
         for (const std::string& line : model::Log(desk)) {
             if (line.rfind("cursor ", 0) == 0) cursor.push_back(line);
+            if (line.rfind("motion watched", 0) == 0) motionWatched = true;
         }
         EXPECT_EQ(cursor, c.expected);
+        // Heard only where it shows the cursor.
+        EXPECT_EQ(motionWatched, c.autohide > 0);
         EXPECT_FALSE(model::MotionWatched(desk));
         desktop::Close(desk);
         desk = nullptr;

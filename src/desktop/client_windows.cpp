@@ -171,7 +171,9 @@ void PassOn(Desk* desk, Happened what) {
     case Happened::Hotkey: heard(Heard::Hotkey); break;
     case Happened::TrayCommand: {
         const uint32_t command = TakeTrayCommand(desk);
-        if (h->tray != nullptr && h->tray->picked != nullptr) h->tray->picked(command, h->tray->user);
+        if (h->tray != nullptr && h->tray->picked != nullptr) {
+            h->tray->picked(command, h->tray->user);
+        }
         break;
     }
     case Happened::Stop: break;

@@ -462,6 +462,7 @@ void ShowCursor(Desk* d) {
 }
 
 bool WatchMotion(Desk* d, bool watched) {
+    if (watched != d->motionWatched) Note(d, watched ? "motion watched" : "motion not watched");
     d->motionWatched = watched;
     return true;
 }

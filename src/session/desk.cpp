@@ -97,7 +97,12 @@ uint32_t FollowTheMouse(Session* s) {
             s->desk.mouseResting = false;
         }
     }
-    if (!s->desk.mouseResting) WatchTheMouse(s, true);
+    // The motion shows the cursor; on Windows a click may also bring another window forward
+    // that no event tells of (Wine). Where every change is told, and the cursor does not
+    // follow the mouse, the motion is heard for nothing.
+    const bool wanted =
+        s->settings->cursorAutohideMs > 0 || !desktop::PlayerEventsSure(s->desktop);
+    if (!s->desk.mouseResting) WatchTheMouse(s, wanted);
     uint32_t soon =
         s->desk.mouseResting ? kMouseRestMs - (now - s->desk.restSinceMs) : kNoSooner;
     int32_t autohide = s->settings->cursorAutohideMs;

@@ -466,15 +466,15 @@ static bool TakeInScreenChanges(Session* s) {
 
 static PlacementResult PlaceFollowingTheScreens(Session* s) {
     const desktop::WindowId player = s->player.window;
+    const PassPause pause{&PassSleep, reinterpret_cast<intptr_t>(s)};
     PlacementResult placement = PlaceWindow(s->desktop, player, s->area, s->box,
-                                            s->settings->align, s->out, PassPause{&PassSleep, reinterpret_cast<intptr_t>(s)},
-                                            nullptr, true);
+                                            s->settings->align, s->out, pause, nullptr, true);
     // Switched during the placement's pauses: with --follow, placed again on the screens as
     // they are now.
     const FittedSize movie = placement.movie;  // not the shape the tracking limits left
     while (s->settings->follow && TakeInScreenChanges(s)) {
         placement = PlaceWindow(s->desktop, player, s->area, s->box, s->settings->align, s->out,
-                                PassPause{&PassSleep, reinterpret_cast<intptr_t>(s)}, &movie, true);
+                                pause, &movie, true);
     }
     return placement;
 }
