@@ -520,11 +520,7 @@ TEST_F(DeskRunTest, WithFollowAPlayerMovedByTheUserIsFittedAgain) {
     settings.session.follow = true;
     settings.session.maxHeight = 720;
     desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
-    model::Schedule(desk, model::Change{3000, [player](desktop::Desk* d) {
-                                            model::Find(d, player)->facts.client =
-                                                Box{700, 500, 640, 360};
-                                        },
-                                        player, desktop::Happened::Changed});
+    model::MoveAt(desk, player, Box{700, 500, 640, 360}, 3000);
     model::Schedule(desk, model::Change{3500, [](desktop::Desk*) {}, player,
                                         desktop::Happened::Changed});
     model::DestroyAt(desk, player, 6000);
@@ -564,11 +560,7 @@ TEST_F(DeskRunTest, WithFollowAMonitorThatGoesDuringAPlacementIsTakenIn) {
     settings.session.follow = true;
     settings.session.runOn = 1;
     desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
-    model::Schedule(desk, model::Change{3000, [player](desktop::Desk* d) {
-                                            model::Find(d, player)->facts.client =
-                                                Box{1500, 500, 640, 360};
-                                        },
-                                        player, desktop::Happened::Changed});
+    model::MoveAt(desk, player, Box{1500, 500, 640, 360}, 3000);
     // Between the two passes of that placement (at 3060 and 3100).
     model::Schedule(desk, model::Change{3080, [first](desktop::Desk* d) {
                                             model::SetMonitors(d, {first});

@@ -64,6 +64,9 @@ void WithdrawAt(Desk* desk, WindowId window, uint64_t atMs);
 // The window's title changed by its owner (a PropertyNotify of _NET_WM_NAME: Changed to a wait
 // on it, nothing to others).
 void RenameAt(Desk* desk, WindowId window, const std::string& title, uint64_t atMs);
+// The window's client moved there by someone else (the person, the window manager): Changed to
+// a wait on it.
+void MoveAt(Desk* desk, WindowId window, const Box& client, uint64_t atMs);
 void MoveMouseAt(Desk* desk, uint64_t atMs);
 // The grabbed key pressed (nothing when none is grabbed); another client holding every key.
 void PressKeyAt(Desk* desk, uint64_t atMs);
