@@ -156,9 +156,11 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     OpenSession(&session, desk, &movie, out, err, &monitors, area);
 
     desktop::WindowFacts facts;
+    std::string title;
     session.player.window = settings.player;
-    if (session.player.window == 0 || !desktop::Facts(desk, session.player.window, &facts)) {
-        std::string title;
+    if (session.player.window != 0 && desktop::Facts(desk, session.player.window, &facts)) {
+        title = facts.title;
+    } else {
         session.player.window = LookUpPlayer(desk, settings.query,
                                              settings.waitForPlayerSeconds, out, err, &title);
     }
@@ -166,8 +168,7 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
         StopListening(&session);
         return -1;
     }
-    desktop::Facts(desk, session.player.window, &facts);  // its title, for the line below
-    if (settings.query.byPattern()) PutText(out, ("player: '" + facts.title + "'\n").c_str());
+    if (settings.query.byPattern()) PutText(out, ("player: '" + title + "'\n").c_str());
     PlacementResult placement;
     if (!BeginServing(&session, settings.borderless, &placement)) return -1;
     const desktop::TrayTarget tray{&OnMovieMenuOpening, nullptr, &OnMoviePicked,

@@ -173,7 +173,6 @@ void RenameAt(Desk* d, WindowId window, const std::string& title, uint64_t atMs)
                        window, Happened::Changed});
 }
 
-// The pointer goes a pixel to the right, and motion is told.
 void MoveAt(Desk* d, WindowId window, const Box& client, uint64_t atMs) {
     Schedule(d, Change{atMs, [window, client](Desk* desk) {
                            if (ModelWindow* w = Find(desk, window)) w->facts.client = client;
@@ -181,6 +180,7 @@ void MoveAt(Desk* d, WindowId window, const Box& client, uint64_t atMs) {
                        window, Happened::Changed});
 }
 
+// The pointer goes a pixel to the right, and motion is told.
 void MoveMouseAt(Desk* d, uint64_t atMs) {
     Schedule(d, Change{atMs, [](Desk* desk) { ++desk->pointerX; }, 0, Happened::Motion});
 }

@@ -458,14 +458,14 @@ void WatchOwnWindows(Desk* d) {
 
 bool PlayerWatched(Desk* d) { return d->destroyHook != nullptr; }
 
-bool PlayerEventsSure(Desk*) { return false; }
+bool ShellWatched(Desk* d) { return d->showHook != nullptr; }
 
 bool MovieTold(Desk* d, bool panels) {
     return StopEvent() != nullptr && d->playerProcess != nullptr && PlayerWatched(d) &&
            (!panels || ShellWatched(d));
 }
 
-bool ShellWatched(Desk* d) { return d->showHook != nullptr; }
+bool PlayerEventsSure(Desk*) { return false; }
 
 void UnhookPlayerMoves(Desk* d) { Unhook(&d->movesHook); }
 
@@ -945,15 +945,16 @@ bool OnCoverMessage(uint32_t message, uintptr_t wParam, intptr_t, intptr_t* resu
 }
 
 // Where a cover made now sends its messages: to the run's target through the desk, or nowhere.
-const platform::MessageTarget* CoverMessages(Desk* d) {
-    if (d->coverTarget == nullptr) return nullptr;
-    d->coverMessages = platform::MessageTarget{&OnCoverMessage, reinterpret_cast<intptr_t>(d)};
-    return &d->coverMessages;
+const platform::MessageTarget* CoverMessages(const Desk* d) {
+    return d->coverTarget != nullptr ? &d->coverMessages : nullptr;
 }
 
 }  // namespace
 
-void HearCoversOn(Desk* d, const CoverTarget* target) { d->coverTarget = target; }
+void HearCoversOn(Desk* d, const CoverTarget* target) {
+    d->coverTarget = target;
+    d->coverMessages = platform::MessageTarget{&OnCoverMessage, reinterpret_cast<intptr_t>(d)};
+}
 
 const PaddingList& CoverWindows(Desk* d) { return d->covers; }
 

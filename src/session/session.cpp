@@ -160,14 +160,14 @@ void StartWatching(Session* s) {
     if (s->settings->hideTaskbar) desktop::WatchShell(s->desktop);
     // The foreground is every process's; a window made anywhere may take it in a moment.
     desktop::WatchForeground(s->desktop);
+    desktop::WatchMade(s->desktop);
+    // Our own black windows, should another program hide, move or destroy one.
+    desktop::WatchOwnWindows(s->desktop);
     // Where every change of the player's is told, no look stands in for one.
     if (desktop::PlayerEventsSure(s->desktop)) {
         s->events.playerHeard = true;
         s->events.locationSeen = true;
     }
-    desktop::WatchMade(s->desktop);
-    // Our own black windows, should another program hide, move or destroy one.
-    desktop::WatchOwnWindows(s->desktop);
 }
 
 uint32_t PollInterval(const Session* s) {
