@@ -79,10 +79,10 @@ bool WaitUntilAnswers(desktop::Desk* desk, desktop::WindowId player) {
 
 // The run for a movie, in the session that the watch can look at meanwhile.
 int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err,
-           PlayContext* play) {
+           desktop::Desk* desk, MovieRun* play) {
     Session& session = *s;
     MonitorSet monitors;
-    if (!ReadScreens(play->desk, options.monitorListPath, &monitors, err)) return -1;
+    if (!ReadScreens(desk, options.monitorListPath, &monitors, err)) return -1;
 
     TargetArea area;
     if (!ChooseTargetArea(monitors, options.runOn, &area, err)) return -1;
@@ -94,19 +94,19 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
         settings.stillThePlayer = &StillMatches;
         settings.stillThePlayerUser = reinterpret_cast<intptr_t>(&query);
     }
-    const NewWindowLookup lookup{play->desk, &query};
+    const NewWindowLookup lookup{desk, &query};
     if (options.follow) {
         settings.findNewWindow = &NewWindowOf;
         settings.findNewWindowUser = reinterpret_cast<intptr_t>(&lookup);
     }
     // A display switched on or off from here on is heard: while waiting for the player, during
     // the placement and the wait.
-    OpenSession(&session, play->desk, &settings, out, err, &monitors, area);
+    OpenSession(&session, desk, &settings, out, err, &monitors, area);
 
     session.player.window = play->player;
     if (session.player.window == 0) {
         session.player.window =
-            LookUpPlayer(play->desk, query, options.waitForPlayerSeconds, out, err, &play->title);
+            LookUpPlayer(desk, query, options.waitForPlayerSeconds, out, err, &play->title);
     }
     if (session.player.window == 0) {
         StopListening(&session);
@@ -116,7 +116,7 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
         platform::WriteUtf8(out, "player: '" + play->title + "'\n");
     }
 
-    if (!WaitUntilAnswers(play->desk, session.player.window)) {
+    if (!WaitUntilAnswers(desk, session.player.window)) {
         PutText(err, "error: MPlayer does not answer\n");
         play->playerHung = true;
         StopListening(&session);
@@ -133,10 +133,11 @@ int PlayIn(Session* s, const RunOptions& options, int argc, FILE* out, FILE* err
 
 }  // namespace
 
-int Play(const RunOptions& options, int argc, FILE* out, FILE* err, PlayContext* play) {
+int Play(const RunOptions& options, int argc, FILE* out, FILE* err, desktop::Desk* desk,
+         MovieRun* movie) {
     Session session;
-    play->session = &session;
-    int status = PlayIn(&session, options, argc, out, err, play);
-    play->session = nullptr;
+    movie->session = &session;
+    int status = PlayIn(&session, options, argc, out, err, desk, movie);
+    movie->session = nullptr;
     return status;
 }

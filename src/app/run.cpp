@@ -54,11 +54,10 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     // write may then hold that thread. Every line is still out before the end.
     platform::StartOutputWriter();
     desktop::Desk* desk = desktop::Open(err);
-    PlayContext play;
-    play.desk = desk;
+    MovieRun movie;
     int status = options.watch      ? Watch(options, argc, out, err, desk)
                  : options.blackout ? Blackout(options, desk, nullptr, out, err)
-                                    : Play(options, argc, out, err, &play);
+                                    : Play(options, argc, out, err, desk, &movie);
     platform::FlushOutput(platform::kInfinite);
     desktop::Close(desk);
     return status;

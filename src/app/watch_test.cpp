@@ -430,6 +430,40 @@ TEST_F(WatchTest, TheTrayIconComesBackWithTheShellAndExitEndsAMovie) {
     EXPECT_FALSE(sim::desktop().consoleLeft);  // a console of its own was not made for it
 }
 
+TEST_F(WatchTest, TheTrayMenuStepsTheBlackAsideAndBack) {
+    // During a movie the menu does what the hotkey does: Step aside at 3 s (the taskbar shown,
+    // the black gone), Black again at 5 s; each entry only where it applies, so Black again
+    // picked before the Step aside does nothing.
+    uintptr_t player = 0;
+    PlayerAt(500, -1, &player);
+    sim::At(2500, [] { sim::ClickTrayIcon(7); });
+    sim::At(3000, [] { sim::ClickTrayIcon(6); });
+    size_t blackAside = 99;
+    bool taskbarAside = false;
+    sim::At(4000, [&] {
+        blackAside = sim::WindowsOfClass("PaddingWndClass").size();
+        taskbarAside = sim::WindowOf(taskbar).visible;
+    });
+    sim::At(5000, [] { sim::ClickTrayIcon(7); });
+    size_t blackBack = 0;
+    sim::At(6000, [&] { blackBack = sim::WindowsOfClass("PaddingWndClass").size(); });
+    sim::ScheduleConsoleEvent(7000, platform::kCtrlCEvent);
+    Result r = RunWith({"--watch", "--tray", "--hide-taskbar"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(blackAside, 0u);
+    EXPECT_TRUE(taskbarAside);
+    EXPECT_GT(blackBack, 0u);
+    EXPECT_EQ(Occurrences(r.out, "black windows put aside by the hotkey\n"), 1) << r.out;
+    EXPECT_EQ(Occurrences(r.out, "black windows back\n"), 1) << r.out;
+    EXPECT_LT(r.out.find("put aside"), r.out.find("black windows back")) << r.out;
+    const auto& menus = sim::desktop().menusShown;
+    ASSERT_EQ(menus.size(), 3u);
+    EXPECT_EQ(menus[0][2].text, "Step aside");
+    EXPECT_EQ(menus[2][2].text, "Black again");
+    EXPECT_TRUE(sim::WindowOf(taskbar).visible);
+    EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
+}
+
 TEST_F(WatchTest, TheTrayMenuHoldsNothingUp) {
     // The icon clicked while the movie is placed; its menu, open for 5 s from the placement's
     // end, is not closed by the player's activation then; the player closes meanwhile, and the

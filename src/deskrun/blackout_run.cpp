@@ -41,6 +41,14 @@ int32_t LookEveryMs(const Blackout* b, const BlackoutWatch* watch) {
     return every;
 }
 
+// The hotkey, the run's while it lasts; a warning when another program holds it.
+void GrabHotkey(desktop::Desk* desk, const Hotkey& hotkey, FILE* err) {
+    if (hotkey.key == 0) return;
+    const uint32_t modifiers = hotkey.modifiers & (desktop::kKeyAlt | desktop::kKeyControl |
+                                                   desktop::kKeyShift | desktop::kKeySuper);
+    if (!desktop::GrabKey(desk, modifiers, hotkey.key)) WarnHotkeyHeld(err, hotkey);
+}
+
 }  // namespace
 
 bool TakeInScreenChanges(desktop::Desk* desk, const char* listPath,
@@ -56,15 +64,6 @@ bool TakeInScreenChanges(desktop::Desk* desk, const char* listPath,
     return true;
 }
 
-void GrabHotkey(desktop::Desk* desk, const Hotkey& hotkey, bool* warned, FILE* err) {
-    if (hotkey.key == 0) return;
-    const uint32_t modifiers = hotkey.modifiers & (desktop::kKeyAlt | desktop::kKeyControl |
-                                                   desktop::kKeyShift | desktop::kKeySuper);
-    if (desktop::GrabKey(desk, modifiers, hotkey.key)) return;
-    if (warned != nullptr && *warned) return;
-    if (warned != nullptr) *warned = true;
-    WarnHotkeyHeld(err, hotkey);
-}
 
 int RunBlackout(desktop::Desk* desk, const BlackoutSettings& settings,
                 const BlackoutWatch* watch, FILE* out, FILE* err) {
@@ -85,7 +84,7 @@ int RunBlackout(desktop::Desk* desk, const BlackoutSettings& settings,
     desktop::BeginChanges(desk, err);
     // First: on Windows the window that hears the key comes with it.
     const bool caught = desktop::CatchStops(desk);
-    GrabHotkey(desk, b->session.hotkey, settings.hotkeyWarned, err);
+    GrabHotkey(desk, b->session.hotkey, err);
     if (!desktop::PrepareCovers(desk)) {
         PutText(err, "error: Register_WndClass() failed\n");
         desktop::ReleaseKey(desk);

@@ -14,7 +14,6 @@ struct BlackoutSettings {
     SessionSettings session;  // runOn (the monitor asked for), keepRunning, hideTaskbar, hotkey
     bool runOnGiven = false;  // else the lit monitor is the pointer's
     const char* monitorListPath = nullptr;
-    bool* hotkeyWarned = nullptr;  // a held hotkey said once, not at each blackout (--watch)
 };
 
 // What --watch gives a blackout that it lays: asked, at the start and after each wait that
@@ -32,10 +31,6 @@ struct BlackoutWatch {
 bool TakeInScreenChanges(desktop::Desk* desk, const char* listPath,
                          const SessionSettings& settings, FILE* out, FILE* err,
                          MonitorSet* monitors, int32_t* runOn, TargetArea* area, PlayerBox* box);
-
-// The hotkey, the run's while it lasts; a warning when another program holds it (only the
-// first time with warned).
-void GrabHotkey(desktop::Desk* desk, const Hotkey& hotkey, bool* warned, FILE* err);
 
 // The report, the line that says which monitors are black, then the black until a stop, the
 // end of the logon session, the hotkey or the watch's end; display changes taken in, and the

@@ -13,21 +13,11 @@
 
 namespace {
 
-// What the resident's menu and hotkey need while no movie plays, and the movie's session while
-// one does.
+// What the movie's session asks of the run: the player's query.
 struct DeskRun {
     desktop::Desk* desk = nullptr;
-    const DeskRunSettings* settings = nullptr;
-    FILE* out = nullptr;
-    FILE* err = nullptr;
-    int32_t runOn = 0;  // the monitor a movie is on
-    bool aside = false;  // its black stepped aside
-    Session* session = nullptr;
+    const PlayerQuery* query = nullptr;
 };
-
-// A resident looks for players at each new window, and this often besides (a title that
-// changes to match).
-constexpr int32_t kWatchLookMs = 2000;
 
 DeskRun& RunOf(intptr_t user) { return *reinterpret_cast<DeskRun*>(user); }
 
@@ -42,81 +32,19 @@ desktop::WindowId FirstPlayerWhere(desktop::Desk* desk, PlayerQuery query, Accep
     return 0;
 }
 
-bool Paused(const DeskRun* r) { return r->settings->paused != nullptr && *r->settings->paused; }
-
-void SetTrayFor(DeskRun* r, TrayState state) {
-    if (!r->settings->tray) return;
-    const bool paused = Paused(r);
-    std::vector<desktop::TrayItem> items;
-    for (const TrayEntry& entry : ResidentMenu(state, paused, r->aside, true)) {
-        items.push_back({entry.command, entry.label, entry.enabled});
-    }
-    desktop::SetTrayMenu(r->desk, items);
-    if (state == TrayState::Movie) {
-        desktop::SetTrayTip(r->desk, PlayingTip(r->runOn));
-    } else if (state == TrayState::Waiting) {
-        desktop::SetTrayTip(r->desk, WaitingTip(paused));
-    }
-}
-
-// The menu's commands that every run takes the same way: Exit ends as Ctrl+C does, Pause and
-// Resume are the resident's (a movie being served plays on). Gives the run's own command, or 0.
-uint32_t DoCommand(DeskRun* r, uint32_t command, TrayState state) {
-    if (command == kExitCommand) {
-        desktop::RequestStop(r->desk);
-        return 0;
-    }
-    if ((command == kPauseCommand || command == kResumeCommand) && r->settings->paused != nullptr) {
-        const bool pause = command == kPauseCommand;
-        if (*r->settings->paused == pause) return 0;
-        *r->settings->paused = pause;
-        PutText(r->out, pause ? "paused: no new player until Resume\n" : "resumed\n");
-        SetTrayFor(r, state);
-        return 0;
-    }
-    return command;
-}
-
-uint32_t TakeCommand(DeskRun* r, TrayState state) {
-    return DoCommand(r, desktop::TakeTrayCommand(r->desk), state);
-}
-
-// The hotkey, the resident's while no movie or blackout has it.
-void GrabHotkey(DeskRun* r) {
-    GrabHotkey(r->desk, r->settings->session.hotkey, r->settings->hotkeyWarned, r->err);
-}
-
-// During a movie the menu is the movie's as it opens: step aside, or the black again, as the
-// hotkey does.
-void OnMovieMenuOpening(intptr_t user) {
-    DeskRun* r = &RunOf(user);
-    r->aside = r->session->black.aside;
-    r->runOn = r->session->runOn;
-    SetTrayFor(r, TrayState::Movie);
-}
-
-void OnMoviePicked(uint32_t command, intptr_t user) {
-    DeskRun* r = &RunOf(user);
-    const bool aside = r->session->black.aside;
-    command = DoCommand(r, command, TrayState::Movie);
-    if ((command == kAsideCommand && !aside) || (command == kBlackAgainCommand && aside)) {
-        PressHotkey(r->session);
-    }
-}
-
 // The player found by a pattern is the player while its title matches one.
 bool StillMatches(desktop::WindowId player, intptr_t user) {
     const DeskRun* r = &RunOf(user);
     desktop::WindowFacts facts;
     return desktop::Facts(r->desk, player, &facts) &&
-           MatchesAPattern(r->settings->query, facts.title);
+           MatchesAPattern(*r->query, facts.title);
 }
 
 // With --follow, a player that replaces its window (mplayer, at each file and each loop): a
 // shown window of its process that the query takes; 0 when none.
 desktop::WindowId NewWindowOf(uint32_t process, intptr_t user) {
     const DeskRun* r = &RunOf(user);
-    return FirstPlayerWhere(r->desk, r->settings->query, [r, process](desktop::WindowId w) {
+    return FirstPlayerWhere(r->desk, *r->query, [r, process](desktop::WindowId w) {
         desktop::WindowFacts facts;
         return desktop::Facts(r->desk, w, &facts) && facts.process == process && facts.shown;
     });
@@ -131,17 +59,17 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     if (!ChooseTargetArea(monitors, settings.session.runOn, &area, err)) return -1;
     PrintMonitorReport(monitors, settings.monitorListPath, out);
 
+    MovieRun* given = settings.movie;
     DeskRun run;
     DeskRun* r = &run;
     r->desk = desk;
-    r->settings = &settings;
-    r->out = out;
-    r->err = err;
+    // The resident's query passes over the players it serves already.
+    r->query = given != nullptr && given->query != nullptr ? given->query : &settings.query;
     SessionSettings movie = settings.session;
+    if (given != nullptr) movie.hotkey = given->hotkey;
     movie.screensFromFile = settings.monitorListPath != nullptr;
     movie.placeOnScreenChange = true;
-    movie.hotkeyWarned = settings.hotkeyWarned;
-    if (settings.query.byPattern()) {
+    if (r->query->byPattern()) {
         movie.stillThePlayer = &StillMatches;
         movie.stillThePlayerUser = reinterpret_cast<intptr_t>(r);
     }
@@ -152,135 +80,89 @@ int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, 
     // A signal from here on ends the run with everything put back.
     desktop::CatchStops(desk);
     Session session;
-    r->session = &session;
     OpenSession(&session, desk, &movie, out, err, &monitors, area);
 
-    desktop::WindowFacts facts;
     std::string title;
-    session.player.window = settings.player;
-    if (session.player.window != 0 && desktop::Facts(desk, session.player.window, &facts)) {
-        title = facts.title;
+    session.player.window = given != nullptr ? given->player : 0;
+    if (session.player.window != 0 && desktop::Exists(desk, session.player.window)) {
+        title = given->title;
     } else {
-        session.player.window = LookUpPlayer(desk, settings.query,
-                                             settings.waitForPlayerSeconds, out, err, &title);
+        // Gone before its run began: another is looked up (once for the resident).
+        const int32_t seconds = given != nullptr ? 0 : settings.waitForPlayerSeconds;
+        session.player.window = LookUpPlayer(desk, *r->query, seconds, out, err, &title);
     }
     if (session.player.window == 0) {
         StopListening(&session);
         return -1;
     }
-    if (settings.query.byPattern()) PutText(out, ("player: '" + title + "'\n").c_str());
+    if (r->query->byPattern()) PutText(out, ("player: '" + title + "'\n").c_str());
     PlacementResult placement;
     if (!BeginServing(&session, settings.borderless, &placement)) return -1;
-    const desktop::TrayTarget tray{&OnMovieMenuOpening, nullptr, &OnMoviePicked,
-                                   reinterpret_cast<intptr_t>(r)};
-    if (settings.tray) {
-        OnMovieMenuOpening(reinterpret_cast<intptr_t>(r));
-        desktop::HearTrayOn(desk, &tray);
-    }
+    if (given != nullptr) given->session = &session;
     WaitForPlayerToEnd(&session, placement);
-    if (settings.tray) desktop::HearTrayOn(desk, nullptr);
-    if (settings.movieEnded != nullptr) *settings.movieEnded = session.player.movieEnded;
+    if (given != nullptr) {
+        given->session = nullptr;
+        given->movieEnded = session.player.movieEnded;
+    }
     CloseSession(&session);
     return 0;
 }
 
-int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+namespace {
+
+BlackoutSettings BlackoutOf(const DeskRunSettings& settings) {
     BlackoutSettings black;
     black.session = settings.session;
     black.runOnGiven = settings.runOnGiven;
     black.monitorListPath = settings.monitorListPath;
-    black.hotkeyWarned = settings.hotkeyWarned;
-    if (settings.players == nullptr) return RunBlackout(desk, black, nullptr, out, err);
-    // The resident's: its menu, and a player that comes, end it too.
-    DeskRun run;
-    run.desk = desk;
-    run.settings = &settings;
-    run.out = out;
-    run.err = err;
-    SetTrayFor(&run, TrayState::Blackout);
-    BlackoutWatch watch;
-    watch.lookMs = kWatchLookMs;
-    watch.user = reinterpret_cast<intptr_t>(&run);
-    watch.ends = [](desktop::Happened what, intptr_t user) {
-        DeskRun* r = &RunOf(user);
-        if (what == desktop::Happened::TrayCommand) {
-            return TakeCommand(r, TrayState::Blackout) == kLightCommand;
-        }
-        ResidentPlayers* players = r->settings->players;
-        if (what == desktop::Happened::ScreensChanged) players->screensChanged = true;
-        std::string title;
-        return !Paused(r) &&
-               (what == desktop::Happened::WindowsChanged || what == desktop::Happened::Nothing) &&
-               LookForPlayer(r->desk, players, &title) != 0;
-    };
-    return RunBlackout(desk, black, &watch, out, err);
+    return black;
+}
+
+// The runs the resident makes, from the command line's settings.
+struct ResidentRuns {
+    desktop::Desk* desk = nullptr;
+    const DeskRunSettings* settings = nullptr;
+    FILE* out = nullptr;
+    FILE* err = nullptr;
+};
+
+const ResidentRuns& RunsOf(intptr_t user) { return *reinterpret_cast<const ResidentRuns*>(user); }
+
+// The resident gives a movie's run the player found, the hotkey and its query.
+int PlayFor(MovieRun* movie, intptr_t user) {
+    const ResidentRuns& runs = RunsOf(user);
+    DeskRunSettings each = *runs.settings;
+    each.movie = movie;
+    return PlayOnDesk(runs.desk, each, runs.out, runs.err);
+}
+
+int BlackOutFor(const Hotkey& hotkey, const BlackoutWatch* watch, intptr_t user) {
+    const ResidentRuns& runs = RunsOf(user);
+    BlackoutSettings black = BlackoutOf(*runs.settings);
+    black.session.hotkey = hotkey;
+    return RunBlackout(runs.desk, black, watch, runs.out, runs.err);
+}
+
+}  // namespace
+
+int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+    return RunBlackout(desk, BlackoutOf(settings), nullptr, out, err);
 }
 
 int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
-    // One resident at a time: two would serve each player twice.
-    if (uint32_t holder = desktop::ClaimMark(desk, desktop::ResidentMarkName())) {
-        Print(err, "error: another Velmora already watches for players (process %u)\n", holder);
-        return -1;
-    }
-    desktop::CatchStops(desk);
-    bool warned = false;
-    bool paused = false;
-    DeskRunSettings each = settings;
-    each.waitForPlayerSeconds = 0;
-    each.hotkeyWarned = &warned;
-    each.paused = &paused;
-    ResidentPlayers players;
-    players.query = settings.query;
-    each.players = &players;
-    DeskRun watch;  // for the hotkey and the menu while no movie plays
-    watch.desk = desk;
-    watch.settings = &each;
-    watch.out = out;
-    watch.err = err;
-    watch.runOn = settings.session.runOn;
-    if (settings.tray && !desktop::ShowTrayIcon(desk, "waiting for MPlayer")) {
-        PutText(err, "error: --tray needs a notification area (an XEmbed system tray), and this "
-                     "desktop has none\n");
-        desktop::ReleaseMark(desk, desktop::ResidentMarkName());
-        return -1;
-    }
-    while (!desktop::StopCaught(desk)) {
-        PutText(out, "waiting for MPlayer ...\n");
-        SetTrayFor(&watch, TrayState::Waiting);
-        GrabHotkey(&watch);
-        desktop::WatchNewWindows(desk, true);
-        desktop::WindowId player = 0;
-        bool blackout = false;
-        while (!desktop::StopCaught(desk)) {
-            std::string title;
-            player = paused ? 0 : LookForPlayer(desk, &players, &title);
-            if (player != 0) break;
-            desktop::Happened what = desktop::Wait(desk, 0, kWatchLookMs);
-            if (what == desktop::Happened::ScreensChanged) players.screensChanged = true;
-            if (what == desktop::Happened::Hotkey ||
-                (what == desktop::Happened::TrayCommand &&
-                 TakeCommand(&watch, TrayState::Waiting) == kBlackOutCommand)) {
-                blackout = true;
-                break;
-            }
-        }
-        desktop::WatchNewWindows(desk, false);
-        desktop::ReleaseKey(desk);
-        if (desktop::StopCaught(desk)) break;
-        if (blackout) {
-            BlackoutOnDesk(desk, each, out, err);
-            continue;
-        }
-        each.player = player;
-        each.query = players.query;  // should the window go first, no served one is looked up
-        bool movieEnded = false;
-        each.movieEnded = &movieEnded;
-        const int status = PlayOnDesk(desk, each, out, err);
-        each.player = 0;
-        each.movieEnded = nullptr;
-        PassOver(desk, &players, player, RunEnd{status, false, movieEnded});
-    }
-    desktop::RemoveTrayIcon(desk);
-    desktop::ReleaseMark(desk, desktop::ResidentMarkName());
-    return 0;
+    if (!ClaimResident(desk, err)) return -1;
+    ResidentSettings resident;
+    resident.query = settings.query;
+    resident.hotkey = settings.session.hotkey;
+    resident.runOn = settings.session.runOn;
+    resident.tray = settings.tray;
+    resident.noTrayError = "error: --tray needs a notification area (an XEmbed system tray), "
+                           "and this desktop has none\n";
+    resident.play = &PlayFor;
+    resident.blackout = &BlackOutFor;
+    const ResidentRuns runs{desk, &settings, out, err};
+    resident.user = reinterpret_cast<intptr_t>(&runs);
+    const int status = RunResident(desk, resident, out, err);
+    ReleaseResident(desk);
+    return status;
 }

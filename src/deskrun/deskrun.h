@@ -12,7 +12,7 @@
 #include "desktop/desktop.h"
 #include "session/settings.h"
 
-struct ResidentPlayers;
+struct MovieRun;
 
 // The title of mplayer's window on X11, found by default there.
 constexpr char kX11PlayerTitle[] = "MPlayer";
@@ -25,13 +25,9 @@ struct DeskRunSettings {
     const char* monitorListPath = nullptr;
     bool runOnGiven = false;            // a blackout's default is the pointer's monitor
 
-    // What --watch sets for the runs it makes.
-    desktop::WindowId player = 0;                 // found already: no lookup
-    bool* hotkeyWarned = nullptr;                 // the held hotkey said once, not at each run
-    bool tray = false;                            // the notification icon's menu is the runs'
-    bool* paused = nullptr;                       // the resident's Pause: no new player
-    bool* movieEnded = nullptr;  // out: the title stopped matching: the player stays, done
-    ResidentPlayers* players = nullptr;  // the resident's: a blackout also ends when one comes
+    bool tray = false;                  // --watch: the notification icon and its menu
+    MovieRun* movie = nullptr;  // a movie's run that --watch makes: the player found, and how
+                                // the run went
 };
 
 // The run; gives the exit status (0, or -1 after an error line).

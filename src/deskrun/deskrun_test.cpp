@@ -1,4 +1,5 @@
 #include "deskrun/deskrun.h"
+#include "deskrun/resident.h"
 
 #include <gtest/gtest.h>
 
@@ -414,10 +415,10 @@ TEST_F(DeskRunTest, APatternsPlayerThatNamesItselfOtherwiseHasEndedItsMovie) {
     model::RenameAt(desk, mpv, "two - mpv", 2500);  // back within the two seconds
     model::RenameAt(desk, mpv, "mpv", 4000);
     model::StopAt(desk, 30000);
-    bool ended = false;
-    settings.movieEnded = &ended;
+    MovieRun movie;
+    settings.movie = &movie;
     EXPECT_EQ(Run(), 0);
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(movie.movieEnded);
     EXPECT_EQ(desktop::NowMs(desk), 6000u);
     const std::string text = out.Text();
     EXPECT_TRUE(text.size() > 13 && text.substr(text.size() - 13) == "finished ...\n") << text;
@@ -427,7 +428,7 @@ TEST_F(DeskRunTest, APatternsPlayerThatNamesItselfOtherwiseHasEndedItsMovie) {
 
     Open(true);
     Capture o, e;
-    settings.movieEnded = nullptr;
+    settings.movie = nullptr;
     const desktop::WindowId again = model::AddWindow(desk, "one - mpv", "mpv", client, 11);
     model::RenameAt(desk, again, "mpv", 1000);  // during the placement: seen as the wait begins
     model::RenameAt(desk, again, "two - mpv", 5000);
@@ -817,6 +818,32 @@ TEST_F(DeskRunTest, TheResidentsHotkeyBlacksOutUntilAPlayerComes) {
     EXPECT_LT(black, lit);
     EXPECT_LT(lit, movie);
     EXPECT_EQ(Occurrences(text, "finished ...\n"), 1);
+}
+
+// A player the person minimized is served once restored, not while it is down; a hotkey that
+// another program holds is said once for the resident and its runs, which go on without it.
+TEST_F(DeskRunTest, TheResidentWaitsForAMinimizedPlayerAndSaysAHeldHotkeyOnce) {
+    Open(true);
+    settings.session.hotkey = Hotkey{desktop::kKeyControl | desktop::kKeyAlt, 'B', "Ctrl+Alt+B"};
+    model::HoldKeyAsOther(desk);
+    const desktop::WindowId down =
+        model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360}, 11);
+    model::Find(desk, down)->facts.shown = false;  // minimized before the resident starts
+    model::Find(desk, down)->facts.minimized = true;
+    model::RestoreAt(desk, down, 3000);
+    model::DestroyAt(desk, down, 6000);
+    model::AddWindowAt(desk, "MPlayer", Box{5, 5, 640, 360}, 12, 7000, 10000);
+    model::StopAt(desk, 12000);
+    EXPECT_EQ(WatchOnDesk(desk, settings, out.file(), err.file()), 0);
+    EXPECT_EQ(err.Text(), "warning: the hotkey Ctrl+Alt+B is held by another program: Velmora "
+                          "goes on without it\n");
+    EXPECT_EQ(Occurrences(out.Text(), "finished ...\n"), 2) << out.Text();
+    const std::vector<std::string>& log = model::Log(desk);
+    for (const std::string& line : log) {
+        if (line.rfind("placed ", 0) == 0) {
+            EXPECT_GE(std::stoull(line.substr(line.find('@') + 1)), 3000u) << line;
+        }
+    }
 }
 
 // A player whose run failed (its monitor is not there yet) is passed over until the screens

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "io/output.h"
+#include "session/hotkey.h"
+#include "session/session.h"
+#include "session/tray_menu.h"
+
 namespace {
 
 bool NoOtherServes(desktop::Desk* desk, desktop::WindowId window) {
@@ -64,4 +69,304 @@ void PassOver(desktop::Desk* desk, ResidentPlayers* players, desktop::WindowId p
     } else if (end.status != 0) {
         players->failed.push_back(passed);
     }
+}
+
+bool ClaimResident(desktop::Desk* desk, FILE* err) {
+    // Two would serve each player twice.
+    if (uint32_t holder = desktop::ClaimMark(desk, desktop::ResidentMarkName())) {
+        Print(err, "error: another Velmora already watches for players (process %u)\n", holder);
+        return false;
+    }
+    return true;
+}
+
+void ReleaseResident(desktop::Desk* desk) {
+    desktop::ReleaseMark(desk, desktop::ResidentMarkName());
+}
+
+namespace {
+
+// Where window events come, a new player is found at once; where none come (to other
+// processes under Wine, a title that changes to match), a look this often finds it. Each look
+// costs a wake and a walk over the top-level windows.
+constexpr uint32_t kWatchLookMs = 1000;
+
+struct Resident {
+    desktop::Desk* desk = nullptr;
+    const ResidentSettings* settings = nullptr;
+    FILE* out = nullptr;
+    FILE* err = nullptr;
+    desktop::TrayTarget trayTarget;  // the icon's menu asks and tells here
+    bool iconLeftTo = false;         // iconShown was told
+    uint64_t iconSinceMs = 0;        // the first try
+    bool paused = false;
+    bool serving = false;  // a movie's run goes on: its tip stays until it ends
+    MovieRun movie;
+    bool blackoutOn = false;
+    bool lightWanted = false;  // the menu lit the screens: the blackout ends
+    // The hotkey: the resident's while no movie's run or blackout has it.
+    Hotkey hotkey;
+    bool hotkeyHeld = false;
+    bool blackoutWanted = false;  // the hotkey or the menu asked for the black, no movie playing
+    ResidentPlayers players;
+    desktop::WindowId found = 0;  // the player that ended a blackout
+    std::string tip = "waiting for MPlayer";
+    bool lookNow = false;  // a top-level window came: a look for a player
+};
+
+Resident& ResidentOf(intptr_t user) { return *reinterpret_cast<Resident*>(user); }
+
+void SetTip(Resident* r, const std::string& tip) {
+    r->tip = tip;
+    if (r->settings->tray) desktop::SetTrayTip(r->desk, tip);
+}
+
+void TellIconShown(Resident* r) {
+    if (r->iconLeftTo || !desktop::TrayIconShown(r->desk)) return;
+    r->iconLeftTo = true;
+    if (r->settings->iconShown != nullptr) r->settings->iconShown(r->settings->user);
+}
+
+// At logon the notification area often refuses icons for a while: tried again at each look
+// for a minute (the desktop adds it whenever the area says it started again).
+constexpr uint32_t kIconRetryMs = 60000;
+void RetryIcon(Resident* r) {
+    if (!r->settings->tray) return;
+    if (!desktop::TrayIconShown(r->desk) &&
+        desktop::NowMs(r->desk) - r->iconSinceMs < kIconRetryMs) {
+        desktop::ShowTrayIcon(r->desk, r->tip);
+    }
+    TellIconShown(r);
+}
+
+void DoCommand(Resident* r, uint32_t command) {
+    Session* session = r->movie.session;
+    switch (command) {
+    case kBlackOutCommand:
+        if (r->serving || r->blackoutOn) return;
+        r->blackoutWanted = true;
+        r->lookNow = true;
+        return;
+    case kLightCommand:
+        // The pick woke the blackout's wait, which asks BlackoutEnds.
+        r->blackoutWanted = false;
+        if (r->blackoutOn) r->lightWanted = true;
+        return;
+    case kAsideCommand:
+    case kBlackAgainCommand:
+        // As the hotkey does, where the menu said it would.
+        if (session != nullptr && session->black.aside == (command == kBlackAgainCommand)) {
+            PressHotkey(session);
+        }
+        return;
+    case kPauseCommand:
+        if (r->paused) return;
+        r->paused = true;
+        PutText(r->out, "paused: no new player until Resume\n");
+        break;
+    case kResumeCommand:
+        if (!r->paused) return;
+        r->paused = false;
+        PutText(r->out, "resumed\n");
+        break;
+    case kExitCommand:
+        // As a stop: a movie being served is put back first.
+        desktop::RequestStop(r->desk);
+        return;
+    default: return;
+    }
+    if (!r->serving) SetTip(r, WaitingTip(r->paused));
+}
+
+// A pick that a wait gave (the desktops that tell it so); on Windows the menu told it at once.
+void TakePick(Resident* r, desktop::Happened what) {
+    if (what == desktop::Happened::TrayCommand) DoCommand(r, desktop::TakeTrayCommand(r->desk));
+}
+
+// Where the keys go once the menu has closed: to the window that had them; where the click on
+// the icon gave them to the shell, during a movie to what its run knows to be in front.
+desktop::WindowId GiveBackOf(intptr_t user) {
+    const Resident* r = &ResidentOf(user);
+    const desktop::WindowId front = desktop::ActiveWindow(r->desk);
+    const bool ours = front != 0 && desktop::IsOfThisProcess(r->desk, front);
+    const Session* session = r->movie.session;
+    if (session != nullptr && (front == 0 || ours || desktop::IsPanel(r->desk, front))) {
+        return session->desk.behind ? session->desk.behindOf : session->player.window;
+    }
+    return ours ? 0 : front;
+}
+
+// The icon's menu: what can be done now, as it opens.
+void OnMenuOpening(intptr_t user) {
+    const Resident* r = &ResidentOf(user);
+    const Session* movie = r->movie.session;
+    const TrayState state = movie != nullptr ? TrayState::Movie
+                            : r->blackoutOn  ? TrayState::Blackout
+                                             : TrayState::Waiting;
+    std::vector<desktop::TrayItem> items;
+    for (const TrayEntry& entry :
+         ResidentMenu(state, r->paused, movie != nullptr && movie->black.aside, !r->serving)) {
+        items.push_back({entry.command, entry.label, entry.enabled});
+    }
+    desktop::SetTrayMenu(r->desk, items);
+}
+
+void OnPicked(uint32_t command, intptr_t user) { DoCommand(&ResidentOf(user), command); }
+
+// The hotkey goes to whichever run is on; only one can hold it.
+void HoldHotkey(Resident* r, bool hold) {
+    if (r->hotkey.key == 0 || r->hotkeyHeld == hold) return;
+    if (!hold) {
+        desktop::ReleaseKey(r->desk);
+        r->hotkeyHeld = false;
+        return;
+    }
+    r->hotkeyHeld = desktop::GrabKey(r->desk, r->hotkey.modifiers, r->hotkey.key);
+    // Another program holds the keys (from the start, or it took them while a run had them):
+    // said once, and the resident, its movies and blackouts go on without them.
+    if (!r->hotkeyHeld) {
+        WarnHotkeyHeld(r->err, r->hotkey);
+        r->hotkey = Hotkey{};
+    }
+}
+
+// What ends a blackout besides its own ends: the menu's Light, or a player that comes unless
+// paused (the movie's run lays its own black).
+bool BlackoutEnds(desktop::Happened what, intptr_t user) {
+    Resident* r = &ResidentOf(user);
+    TakePick(r, what);
+    if (r->lightWanted) return true;
+    if (what == desktop::Happened::ScreensChanged) r->players.screensChanged = true;
+    if (r->paused) return false;
+    r->found = LookForPlayer(r->desk, &r->players, &r->movie.title);
+    return r->found != 0;
+}
+
+// The blackout that the hotkey or the menu asked for, until the hotkey again, the menu, the
+// end of the resident, or a player; gives that player.
+desktop::WindowId BlackOut(Resident* r) {
+    r->blackoutWanted = r->lightWanted = false;
+    r->found = 0;
+    HoldHotkey(r, false);
+    SetTip(r, "the other screens are black");
+    // The blackout watches for new windows itself, and looks for a player at each.
+    desktop::WatchNewWindows(r->desk, false);
+    r->blackoutOn = true;
+    const BlackoutWatch watch{&BlackoutEnds, int32_t(kWatchLookMs), reinterpret_cast<intptr_t>(r)};
+    r->settings->blackout(r->hotkey, &watch, r->settings->user);
+    r->blackoutOn = false;
+    desktop::WatchNewWindows(r->desk, true);
+    HoldHotkey(r, true);
+    SetTip(r, WaitingTip(r->paused));
+    return r->found;
+}
+
+// Waits for a player window; 0 once the resident is to end.
+desktop::WindowId WaitForNextPlayer(Resident* r) {
+    // Windows made, shown and renamed anywhere (mpv names its window after each file), only
+    // while waiting: the movie's own wait has no use for them. A window that came is a look for
+    // a player now.
+    desktop::WatchNewWindows(r->desk, true);
+    desktop::WindowId player = 0;
+    r->lookNow = true;
+    uint64_t lookedAt = desktop::NowMs(r->desk);
+    while (!desktop::StopCaught(r->desk)) {
+        RetryIcon(r);
+        const uint64_t now = desktop::NowMs(r->desk);
+        // A look when a window came, and every second; the other wakes need none.
+        const bool due =
+            r->lookNow || r->players.screensChanged || now - lookedAt >= kWatchLookMs;
+        if (due) {
+            r->lookNow = false;
+            lookedAt = now;
+        }
+        if (due && !r->paused) {
+            player = LookForPlayer(r->desk, &r->players, &r->movie.title);
+            if (player != 0) break;
+        }
+        if (r->blackoutWanted) {
+            player = BlackOut(r);
+            if (player != 0) break;
+            lookedAt = desktop::NowMs(r->desk);
+            continue;
+        }
+        const uint64_t since = desktop::NowMs(r->desk) - lookedAt;
+        const int32_t left = since < kWatchLookMs ? int32_t(kWatchLookMs - since) : 0;
+        const desktop::Happened what = desktop::Wait(r->desk, 0, left);
+        TakePick(r, what);
+        switch (what) {
+        case desktop::Happened::WindowsChanged: r->lookNow = true; break;
+        // No movie plays and no blackout is on (those have the hotkey then): the black comes.
+        case desktop::Happened::Hotkey: DoCommand(r, kBlackOutCommand); break;
+        case desktop::Happened::ScreensChanged: r->players.screensChanged = true; break;
+        default: break;
+        }
+    }
+    desktop::WatchNewWindows(r->desk, false);
+    return player;
+}
+
+}  // namespace
+
+int RunResident(desktop::Desk* desk, const ResidentSettings& settings, FILE* out, FILE* err) {
+    Resident resident;
+    Resident* r = &resident;
+    r->desk = desk;
+    r->settings = &settings;
+    r->out = out;
+    r->err = err;
+    r->hotkey = settings.hotkey;
+    r->players.query = settings.query;
+    r->players.query.minimizedToo = false;  // one the user minimized is taken once restored
+    // One wait for a stop over all the movies: one asked for while a movie is placed ends that
+    // movie's run, then the resident. On Windows its hidden window comes first.
+    const bool caught = desktop::CatchStops(desk);
+    if (settings.tray) {
+        r->iconSinceMs = desktop::NowMs(desk);
+        r->trayTarget = desktop::TrayTarget{&OnMenuOpening, &GiveBackOf, &OnPicked,
+                                            reinterpret_cast<intptr_t>(r)};
+        desktop::HearTrayOn(desk, &r->trayTarget);
+        desktop::ShowTrayIcon(desk, r->tip);
+        TellIconShown(r);
+        if (!desktop::TrayIconShown(desk) && settings.noTrayError != nullptr) {
+            PutText(err, settings.noTrayError);
+            desktop::HearTrayOn(desk, nullptr);
+            desktop::LetStopsGo(desk);
+            return -1;
+        }
+        if (!desktop::TrayIconShown(desk)) {
+            PutText(err, "warning: the notification area did not take Velmora's icon: it is "
+                         "tried again for a minute, and when the shell starts again\n");
+        }
+    }
+    if (!caught) {
+        PutText(err, "warning: Velmora cannot watch for Ctrl+C while it waits for MPlayer\n");
+    }
+    HoldHotkey(r, true);
+    for (;;) {
+        PutText(out, "waiting for MPlayer ...\n");
+        SetTip(r, WaitingTip(r->paused));
+        const desktop::WindowId player = WaitForNextPlayer(r);
+        if (player == 0) break;  // ended
+        SetTip(r, PlayingTip(settings.runOn));
+        r->serving = true;
+        r->movie.player = player;
+        r->movie.hotkey = r->hotkey;
+        r->movie.query = &r->players.query;
+        HoldHotkey(r, false);
+        const int status = settings.play(&r->movie, settings.user);
+        HoldHotkey(r, true);
+        r->serving = false;
+        PassOver(desk, &r->players, player,
+                 RunEnd{status, r->movie.playerHung, r->movie.movieEnded});
+        r->movie.playerHung = r->movie.movieEnded = false;
+        if (desktop::StopCaught(desk) || r->movie.logonEnded) break;
+    }
+    HoldHotkey(r, false);
+    if (settings.tray) {
+        desktop::RemoveTrayIcon(desk);
+        desktop::HearTrayOn(desk, nullptr);
+    }
+    desktop::LetStopsGo(desk);
+    return 0;
 }

@@ -265,8 +265,11 @@ struct TrayItem {
     std::string label;
     bool enabled = true;
 };
-// false when no notification area takes it. The icon comes back when the area restarts.
+// false when no notification area takes it. The icon comes back when the area restarts
+// (Windows: one refused is added then too, as the shell says "TaskbarCreated"); TrayIconShown
+// says whether it is there.
 bool ShowTrayIcon(Desk* desk, const std::string& tip);
+bool TrayIconShown(Desk* desk);
 void SetTrayMenu(Desk* desk, const std::vector<TrayItem>& items);
 void SetTrayTip(Desk* desk, const std::string& tip);
 // The command picked since the last call; 0 for none.

@@ -257,6 +257,8 @@ bool ShowTrayIcon(Desk* d, const std::string& tip) {
     return true;
 }
 
+bool TrayIconShown(Desk* d) { return d->trayShown; }
+
 void SetTrayMenu(Desk* d, const std::vector<TrayItem>& items) { d->trayItems = items; }
 void SetTrayTip(Desk* d, const std::string& tip) { d->trayTip = tip; }
 

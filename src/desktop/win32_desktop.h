@@ -33,10 +33,6 @@ platform::Handle PlayerProcess(Desk* desk);
 bool PlayerWatched(Desk* desk);
 bool ShellWatched(Desk* desk);
 
-// The notification icon (ShowTrayIcon) on Windows: refused, it is added again each time the
-// shell says "TaskbarCreated" (it restarted), as after a restart; whether it is there now.
-bool TrayIconShown(Desk* desk);
-
 // The run's hidden window (Listen's), where the hotkey's presses are posted; null: none.
 platform::Window ListenerWindow(Desk* desk);
 

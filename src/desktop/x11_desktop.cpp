@@ -743,6 +743,8 @@ bool ShowTrayIcon(Desk* d, const std::string& tip) {
     return true;
 }
 
+bool TrayIconShown(Desk* d) { return d->trayIcon != 0; }
+
 void SetTrayMenu(Desk* d, const std::vector<TrayItem>& items) {
     d->trayItems = items;
     if (d->trayMenu != 0) {

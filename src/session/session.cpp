@@ -419,10 +419,7 @@ static void ListenForBroadcasts(Session* s) {
     const Hotkey& hotkey = s->settings->hotkey;
     if (hotkey.key == 0 || !s->events.listening) return;
     s->hotkey.registered = desktop::GrabKey(s->desktop, hotkey.modifiers, hotkey.key);
-    bool* warned = s->settings->hotkeyWarned;
-    if (s->hotkey.registered || (warned != nullptr && *warned)) return;
-    if (warned != nullptr) *warned = true;
-    WarnHotkeyHeld(s->err, hotkey);
+    if (!s->hotkey.registered) WarnHotkeyHeld(s->err, hotkey);
 }
 
 void OpenSession(Session* s, desktop::Desk* desk, const SessionSettings* settings, FILE* out,

@@ -48,9 +48,6 @@ struct SessionSettings {
     intptr_t findNewWindowUser = 0;
     // --hotkey: during a movie it steps the black aside and back; in a blackout it ends it.
     Hotkey hotkey = {};
-    // Held by another program, said once for all the runs that share this (null: each run says
-    // it).
-    bool* hotkeyWarned = nullptr;
     // A display change reads the monitors again and places the movie again also without
     // --follow (X11).
     bool placeOnScreenChange = false;
