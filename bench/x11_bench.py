@@ -1,6 +1,10 @@
 """The X11 version's goals, measured with a real mpv on Xvfb with openbox and tint2:
-  the end   the player killed -> the panel mapped again and the last black window gone, beside a
-            bare Xlib waiter that only watches DestroyNotify and maps a window (tests/x11/x11_probe);
+  the end   the player killed -> the panel mapped again and the last black window gone, against
+            a bare Xlib waiter (tests/x11/x11_probe) that only watches DestroyNotify and maps the
+            panel, which it unmapped as Velmora hides it, in a run of its own taking turns with
+            Velmora's, with the player as big as Velmora fits it: both are timed by the same
+            observer; and beside each of Velmora's runs the same waiter mapping an
+            override-redirect window of its own, which no window manager handles;
   the start velmora started -> its last black window mapped, less the two 1000 ms pauses of the
             placement;
   the wait  velmora's CPU time (the scheduler's, /proc) while it waits for a playing movie.
@@ -45,8 +49,9 @@ class Bench:
     def display(self):
         return Display(self.args.work, (1280, 1024), [(0, 0, 1280, 1024)], True)
 
-    def start_player(self, display):
-        player = display.start(MPV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def start_player(self, display, options=()):
+        player = display.start(MPV[:-1] + list(options) + MPV[-1:], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
         assert wait_until(lambda: display.window_id("clip.mkv - mpv") is not None
                           and display.mapped(display.window_id("clip.mkv - mpv")), 20)
         time.sleep(0.5)
@@ -85,6 +90,32 @@ class Bench:
                       if e[1] == "map" and int(e[2], 16) == panel and float(e[0]) > killed]
             done = max(gone + mapped)
             return done - killed, waited - killed, len(mapped) == 1
+        finally:
+            display.close()
+
+    def one_bare_end(self):
+        """The bare waiter alone with the panel: the kill -> the panel's MapNotify. The player is
+        as big as Velmora makes it (the monitor's width): a bigger window takes the server and
+        the window manager longer to tear down."""
+        display = self.display()
+        try:
+            panel = int(display.window_id("tint2"), 16)
+            player = self.start_player(display, ["--geometry=1280x720+0+152"])
+            window = display.window_id("clip.mkv - mpv")
+            observer = self.observer(display, hex(panel))
+            waiter = display.start([self.probe, "waiter", window, hex(panel)],
+                                   stdout=subprocess.PIPE, text=True)
+            assert waiter.stdout.readline() == "ready\n"
+            time.sleep(0.5)
+            killed = time.monotonic() * 1000.0
+            player.kill()
+            waiter.stdout.readline()
+            time.sleep(0.3)
+            observer.kill()
+            events = [line.split() for line in observer.stdout.read().splitlines()]
+            mapped = [float(e[0]) for e in events
+                      if e[1] == "map" and int(e[2], 16) == panel and float(e[0]) > killed]
+            return mapped[0] - killed
         finally:
             display.close()
 
@@ -147,15 +178,25 @@ def main():
     test_players.ARGS = args
     bench = Bench(args)
 
-    ends = [bench.one_end() for _ in range(args.runs)]
+    ends, panels = [], []
+    for _ in range(args.runs):
+        ends.append(bench.one_end())
+        panels.append(bench.one_bare_end())
     ours = [e[0] for e in ends]
     bare = [e[1] for e in ends]
     ratios = [e[0] / e[1] for e in ends if e[1] > 0]
-    print("the end, %d runs: velmora %.1f ms median (%.1f-%.1f), the bare waiter %.1f ms median "
-          "(%.1f-%.1f), ratio %.2f median (worst %.2f); the panel mapped again in %d of %d"
-          % (len(ends), statistics.median(ours), min(ours), max(ours), statistics.median(bare),
-             min(bare), max(bare), statistics.median(ratios), max(ratios),
-             sum(1 for e in ends if e[2]), len(ends)))
+    print("the end, %d runs each: velmora %.1f ms median (%.1f-%.1f); the bare waiter that maps "
+          "the panel, in the runs between, %.1f ms median (%.1f-%.1f); ratio of the medians %.2f, "
+          "run by run %.2f median (worst %.2f); the panel mapped again in %d of %d"
+          % (len(ends), statistics.median(ours), min(ours), max(ours),
+             statistics.median(panels), min(panels), max(panels),
+             statistics.median(ours) / statistics.median(panels),
+             statistics.median([o / p for o, p in zip(ours, panels)]),
+             max(o / p for o, p in zip(ours, panels)), sum(1 for e in ends if e[2]), len(ends)))
+    print("  beside velmora, the waiter that maps an override-redirect window: %.1f ms median "
+          "(%.1f-%.1f), ratio %.2f median (worst %.2f)"
+          % (statistics.median(bare), min(bare), max(bare), statistics.median(ratios),
+             max(ratios)))
     starts = [bench.one_start() for _ in range(args.runs)]
     print("the start, %d runs: the last black window %.1f ms median (%.1f-%.1f) after the start, "
           "less the 2000 ms of pauses" % (len(starts), statistics.median(starts), min(starts),

@@ -11,16 +11,14 @@
 #include "app/xdg_autostart.h"
 #include "deskrun/deskrun.h"
 #include "desktop/desktop.h"
+#include "desktop/guard_order.h"
 #include "io/output.h"
 #include "platform/platform.h"
 
 namespace {
 
-// The first option given that the X11 version does not have yet; null when none.
-const char* NotYetOnX11(const RunOptions& options) {
-    if (options.mode == RunMode::Guard) return "--guard";
-    return nullptr;
-}
+// The Windows guard's own option: on X11 velmora starts its guard itself.
+bool WindowsOnly(const RunOptions& options) { return options.mode == RunMode::Guard; }
 
 DeskRunSettings DeskSettingsOf(const RunOptions& options) {
     DeskRunSettings settings;
@@ -45,8 +43,9 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     case ParseResult::StopOk: return 0;
     case ParseResult::StopError: return -1;
     }
-    if (const char* option = NotYetOnX11(options)) {
-        Print(err, "error: %s is not available on X11 yet\n", option);
+    if (WindowsOnly(options)) {
+        Print(err, "error: %s is for Windows: on X11 velmora starts its guard itself\n",
+              kGuardOption);
         return -1;
     }
     if (options.mode == RunMode::Autostart) {

@@ -741,6 +741,9 @@ class CommandLine(unittest.TestCase):
                                     "not set): Velmora needs an X11 desktop\n"))
         self.assertEqual(self.run_velmora(env=dict(bare, DISPLAY=":999")),
                          (255, b"", "error: cannot open the X11 display ':999'\n"))
+        self.assertEqual(self.run_velmora("--taskbar-guard", "1:2:3", env=bare),
+                         (255, b"", "error: --taskbar-guard is for Windows: on X11 velmora starts "
+                                    "its guard itself\n"))
         display = Display(ARGS.work, (800, 600), [(0, 0, 800, 600)], False)
         try:
             self.assertEqual(self.run_velmora("--watch", "--tray", env=display.env),

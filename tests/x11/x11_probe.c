@@ -3,8 +3,12 @@
  *   x11_probe observe [window...]  one line per top-level window made, mapped, unmapped or
  *                              destroyed, and the same of each window named (a framed client):
  *                              "<ms> map|unmap|destroy|create 0x<id> <override-redirect>"
- *   x11_probe waiter <window>  the bare waiter: watches the window's DestroyNotify and then maps
- *                              a window of its own; prints "<ms> mapped" once the server has it.
+ *   x11_probe waiter <window> [panel]  the bare waiter: watches the window's DestroyNotify and
+ *                              then maps a window of its own; prints "<ms> mapped" once the
+ *                              server has it. With a panel, it unmaps the panel first (its
+ *                              window manager lets it go, as when Velmora hides it), then maps
+ *                              the panel instead, through the window manager as Velmora does,
+ *                              and says "mapped" once the panel's MapNotify comes.
  *   x11_probe activate <window>  asks the window manager to make it the active window, as the
  *                              person does with a pager or a panel.
  *   x11_probe iconify <window>  asks the window manager to minimize it (WM_CHANGE_STATE), as
@@ -79,13 +83,19 @@ static void observe(Display* display, int count, char** windows) {
     }
 }
 
-static int waiter(Display* display, Window watched) {
+static int waiter(Display* display, Window watched, Window panel) {
     Window root = DefaultRootWindow(display);
     XSetWindowAttributes attributes;
     memset(&attributes, 0, sizeof attributes);
     attributes.override_redirect = True;
-    Window own = XCreateWindow(display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, CWOverrideRedirect, &attributes);
+    Window own = panel;
+    if (panel == 0) {
+        own = XCreateWindow(display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWOverrideRedirect, &attributes);
+    } else {
+        XUnmapWindow(display, panel);
+        XSelectInput(display, panel, StructureNotifyMask);
+    }
     XSelectInput(display, watched, StructureNotifyMask);
     XSync(display, False);
     printf("ready\n");
@@ -97,6 +107,11 @@ static int waiter(Display* display, Window watched) {
     }
     XMapWindow(display, own);
     XSync(display, False);
+    /* A panel is mapped once its window manager has taken it again. */
+    for (XEvent event; panel != 0;) {
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && event.xmap.window == panel) break;
+    }
     printf("%.3f mapped\n", now_ms());
     fflush(stdout);
     return 0;
@@ -202,8 +217,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc >= 2 && strcmp(argv[1], "observe") == 0) observe(display, argc - 2, argv + 2);
-    if (argc == 3 && strcmp(argv[1], "waiter") == 0) {
-        return waiter(display, (Window)strtoul(argv[2], NULL, 0));
+    if ((argc == 3 || argc == 4) && strcmp(argv[1], "waiter") == 0) {
+        return waiter(display, (Window)strtoul(argv[2], NULL, 0),
+                      argc == 4 ? (Window)strtoul(argv[3], NULL, 0) : 0);
     }
     if (argc == 3 && strcmp(argv[1], "activate") == 0) {
         return activate(display, (Window)strtoul(argv[2], NULL, 0));
@@ -221,7 +237,7 @@ int main(int argc, char** argv) {
     if ((argc == 2 || argc == 4) && strcmp(argv[1], "move") == 0) return move(display, argc, argv);
     if (argc == 2 && strcmp(argv[1], "cursor") == 0) return cursor(display);
     if (argc == 4 && strcmp(argv[1], "click") == 0) return click(display, atoi(argv[2]), atoi(argv[3]));
-    fprintf(stderr, "usage: x11_probe observe [window...] | waiter <window> | activate <window> "
+    fprintf(stderr, "usage: x11_probe observe [window...] | waiter <window> [panel] | activate <window> "
                     "| maximize <window> vert|horz | press <key> | hold <key> | move [x y] "
                     "| click <x> <y> | cursor\n");
     return 2;
