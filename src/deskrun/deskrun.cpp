@@ -2,14 +2,12 @@
 
 #include "deskrun/blackout_run.h"
 #include "deskrun/resident.h"
-
 #include "desktop/player_lookup.h"
 #include "desktop/screens.h"
 #include "io/output.h"
 #include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
 #include "session/session.h"
-#include "session/tray_menu.h"
 
 namespace {
 

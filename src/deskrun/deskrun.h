@@ -1,7 +1,8 @@
 // deskrun: the runs of the X11 front on a desktop of the desktop interface: a movie's (the
 // player looked up, then the session that Windows runs too: the three passes, the black, the
 // panels and the cursor while it plays, everything put back once its window goes or a signal
-// ends the run; the icon's menu during it), --blackout, and --watch.
+// ends the run), --blackout, and --watch (the resident that Windows runs too, given these
+// runs).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ constexpr char kX11PlayerTitle[] = "MPlayer";
 
 struct DeskRunSettings {
     SessionSettings session;            // the fit, the monitors, the panels, the cursor
-    PlayerQuery query{kX11PlayerTitle};  // the title or the patterns; served ones passed over
+    PlayerQuery query{kX11PlayerTitle};  // the title or the patterns
     int32_t waitForPlayerSeconds = 0;   // 0: one look
     bool borderless = false;
     const char* monitorListPath = nullptr;
