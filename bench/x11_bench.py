@@ -7,7 +7,8 @@
             override-redirect window of its own, which no window manager handles;
   the start velmora started -> its last black window mapped, less the two 1000 ms pauses of the
             placement;
-  the wait  velmora's CPU time (the scheduler's, /proc) while it waits for a playing movie.
+  the wait  velmora's CPU time (the scheduler's, /proc) while it waits for a playing movie, and
+            while --watch waits for a player.
 Run after a native build:
   python3 bench/x11_bench.py --build build/native [--runs 10] [--idle-seconds 60]"""
 
@@ -138,13 +139,18 @@ class Bench:
         finally:
             display.close()
 
-    def idle(self, seconds):
+    def idle(self, seconds, resident=False):
+        """CPU a minute while the movie plays; with resident, of --watch while no player is
+        there."""
         display = self.display()
         try:
-            self.start_player(display)
-            run = display.start([self.velmora, "--player-title-match", "* - mpv",
+            if not resident:
+                self.start_player(display)
+            words = ["--watch"] if resident else []
+            run = display.start([self.velmora] + words + ["--player-title-match", "* - mpv",
                                  "--hide-taskbar"], stdout=subprocess.PIPE, text=True)
-            read_lines(run, lambda line: line.startswith("done. waiting"))
+            ready = "waiting for MPlayer" if resident else "done. waiting"
+            read_lines(run, lambda line: line.startswith(ready))
             time.sleep(2)  # the cursor hidden, everything settled
 
             def cpu_ms():
@@ -203,6 +209,8 @@ def main():
                                           max(starts)))
     print("the wait: %.2f ms of CPU a minute (over %d s)"
           % (bench.idle(args.idle_seconds), args.idle_seconds))
+    print("the resident waiting for a player: %.2f ms of CPU a minute (over %d s)"
+          % (bench.idle(args.idle_seconds, resident=True), args.idle_seconds))
 
 
 if __name__ == "__main__":

@@ -846,6 +846,20 @@ TEST_F(DeskRunTest, TheResidentWaitsForAMinimizedPlayerAndSaysAHeldHotkeyOnce) {
     }
 }
 
+// A window that takes a player's title is served as it is renamed, told by the wait, not at
+// the next look.
+TEST_F(DeskRunTest, TheResidentServesAWindowAsItIsRenamedToAPlayer) {
+    Open(true);
+    settings.query.patterns = {"* - mpv"};
+    const desktop::WindowId mpv = model::AddWindow(desk, "mpv", "mpv", Box{5, 5, 640, 360}, 11);
+    model::RenameAt(desk, mpv, "clip.mkv - mpv", 1500);
+    model::DestroyAt(desk, mpv, 6000);
+    model::StopAt(desk, 7000);
+    EXPECT_EQ(WatchOnDesk(desk, settings, out.file(), err.file()), 0);
+    EXPECT_NE(out.Text().find("player: 'clip.mkv - mpv'\n"), std::string::npos) << out.Text();
+    EXPECT_NE(Position(model::Log(desk), "placed 0,0,1920,1080@1500"), std::string::npos);
+}
+
 // A player whose run failed (its monitor is not there yet) is passed over until the screens
 // change, then served.
 TEST_F(DeskRunTest, TheResidentTriesAFailedPlayerAgainOnceTheScreensChange) {

@@ -86,11 +86,6 @@ void ReleaseResident(desktop::Desk* desk) {
 
 namespace {
 
-// Where window events come, a new player is found at once; where none come (to other
-// processes under Wine, a title that changes to match), a look this often finds it. Each look
-// costs a wake and a walk over the top-level windows.
-constexpr uint32_t kWatchLookMs = 1000;
-
 struct Resident {
     desktop::Desk* desk = nullptr;
     const ResidentSettings* settings = nullptr;
@@ -112,6 +107,9 @@ struct Resident {
     desktop::WindowId found = 0;  // the player that ended a blackout
     std::string tip = "waiting for MPlayer";
     bool lookNow = false;  // a top-level window came: a look for a player
+    // Where window events come, a new player is found at once; where none come, a look this
+    // often finds it. Each look costs a wake and a walk over the top-level windows.
+    uint32_t lookMs = 1000;
 };
 
 Resident& ResidentOf(intptr_t user) { return *reinterpret_cast<Resident*>(user); }
@@ -167,6 +165,7 @@ void DoCommand(Resident* r, uint32_t command) {
     case kResumeCommand:
         if (!r->paused) return;
         r->paused = false;
+        r->lookNow = true;  // a player that came meanwhile is taken now
         PutText(r->out, "resumed\n");
         break;
     case kExitCommand:
@@ -252,7 +251,7 @@ desktop::WindowId BlackOut(Resident* r) {
     // The blackout watches for new windows itself, and looks for a player at each.
     desktop::WatchNewWindows(r->desk, false);
     r->blackoutOn = true;
-    const BlackoutWatch watch{&BlackoutEnds, int32_t(kWatchLookMs), reinterpret_cast<intptr_t>(r)};
+    const BlackoutWatch watch{&BlackoutEnds, int32_t(r->lookMs), reinterpret_cast<intptr_t>(r)};
     r->settings->blackout(r->hotkey, &watch, r->settings->user);
     r->blackoutOn = false;
     desktop::WatchNewWindows(r->desk, true);
@@ -273,9 +272,8 @@ desktop::WindowId WaitForNextPlayer(Resident* r) {
     while (!desktop::StopCaught(r->desk)) {
         RetryIcon(r);
         const uint64_t now = desktop::NowMs(r->desk);
-        // A look when a window came, and every second; the other wakes need none.
-        const bool due =
-            r->lookNow || r->players.screensChanged || now - lookedAt >= kWatchLookMs;
+        // A look when a window came, and at lookMs; the other wakes need none.
+        const bool due = r->lookNow || r->players.screensChanged || now - lookedAt >= r->lookMs;
         if (due) {
             r->lookNow = false;
             lookedAt = now;
@@ -291,7 +289,7 @@ desktop::WindowId WaitForNextPlayer(Resident* r) {
             continue;
         }
         const uint64_t since = desktop::NowMs(r->desk) - lookedAt;
-        const int32_t left = since < kWatchLookMs ? int32_t(kWatchLookMs - since) : 0;
+        const int32_t left = since < r->lookMs ? int32_t(r->lookMs - since) : 0;
         const desktop::Happened what = desktop::Wait(r->desk, 0, left);
         TakePick(r, what);
         switch (what) {
@@ -316,6 +314,7 @@ int RunResident(desktop::Desk* desk, const ResidentSettings& settings, FILE* out
     r->out = out;
     r->err = err;
     r->hotkey = settings.hotkey;
+    r->lookMs = desktop::PlayersLookMs(desk);
     r->players.query = settings.query;
     r->players.query.minimizedToo = false;  // one the user minimized is taken once restored
     // One wait for a stop over all the movies: one asked for while a movie is placed ends that

@@ -45,6 +45,7 @@ void BeginChanges(Desk*, FILE*) {}
 void EndChanges(Desk*) {}
 void WatchTheBlack(Desk*, bool, bool) {}
 int32_t LookAgainMs(Desk*, bool) { return -1; }
+uint32_t PlayersLookMs(Desk*) { return 5000; }
 
 // The passes' measure: the side border taken on both sides and at the bottom too, the top as it
 // is, so that the client's place is exact whatever the frame's bottom (openbox: 5, its sides 1).

@@ -3,8 +3,9 @@
 // (MeasureWindow, MoveWindow, Answers, DotsPerInch, Exists), the passed-over windows known
 // again (Passing, StillThere), a window's state (Minimized, Visible) from its facts, the
 // panels' hiding (HidePanels, ShowPanels) one by one, what neither does (BeginChanges,
-// EndChanges, WatchTheBlack, LookAgainMs), and a movie's run heard through their Wait (the
-// session's hooks, wake and hearing: what a wait on the player gives, told to the run).
+// EndChanges, WatchTheBlack, LookAgainMs), the resident's looks (PlayersLookMs), and a movie's
+// run heard through their Wait (the session's hooks, wake and hearing: what a wait on the
+// player gives, told to the run).
 #pragma once
 
 #include <string>

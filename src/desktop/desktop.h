@@ -200,6 +200,11 @@ void WatchTheBlack(Desk* desk, bool watched, bool panels);
 // of: on Windows every 5 s (Wine tells no process of another's windows), 100 ms where its
 // events cannot be had; never on X11 (negative).
 int32_t LookAgainMs(Desk* desk, bool panels);
+// How often a resident looks for players besides at what its waits tell: each second on
+// Windows (under Wine no event tells of other processes' windows); every 5 s on X11, where
+// every new, shown and renamed window is told and only another Velmora's giving a player up
+// is not.
+uint32_t PlayersLookMs(Desk* desk);
 // Every cover just below that window's frame, above the rest: a program the person brought
 // forward shows over the black. RaiseCovers ends it.
 void StepCoversBehind(Desk* desk, WindowId window);

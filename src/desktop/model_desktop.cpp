@@ -170,7 +170,7 @@ void RenameAt(Desk* d, WindowId window, const std::string& title, uint64_t atMs)
     Schedule(d, Change{atMs, [window, title](Desk* desk) {
                            if (ModelWindow* w = Find(desk, window)) w->facts.title = title;
                        },
-                       window, Happened::Changed});
+                       window, Happened::Changed, true});
 }
 
 void MoveAt(Desk* d, WindowId window, const Box& client, uint64_t atMs) {
@@ -549,8 +549,11 @@ Happened Wait(Desk* d, WindowId window, int32_t timeoutMs) {
         if (change.meaning == Happened::Stop && d->stopped) return Happened::Stop;
         if (change.meaning == Happened::Motion && d->motionWatched) return Happened::Motion;
         if (change.meaning == Happened::Hotkey && d->key != 0) return Happened::Hotkey;
-        if (change.meaning == Happened::WindowsChanged && d->newWindowsWatched)
+        if ((change.meaning == Happened::WindowsChanged ||
+             (change.renamed && change.window != window)) &&
+            d->newWindowsWatched) {
             return Happened::WindowsChanged;
+        }
         if (change.meaning == Happened::TrayCommand && d->trayCommand != 0)
             return Happened::TrayCommand;
         if (change.meaning == Happened::ScreensChanged || change.meaning == Happened::Foreground)

@@ -31,6 +31,7 @@ struct Change {
     std::function<void(Desk*)> apply;
     WindowId window = 0;  // 0: to every wait
     Happened meaning = Happened::Nothing;
+    bool renamed = false;  // heard by waits that watch new windows too, as X11's are
 };
 
 // A new model desktop: one monitor of 1920 x 1080 unless monitors are set.

@@ -299,6 +299,8 @@ int32_t LookAgainMs(Desk* d, bool panels) {
     return StopEvent() != nullptr && (!panels || ShellWatched(d)) ? kLookAgainMs : kPollMs;
 }
 
+uint32_t PlayersLookMs(Desk*) { return 1000; }
+
 namespace {
 
 // A guard anew for the run's changes: the taskbars given, and the frame while held.

@@ -70,6 +70,9 @@ struct Desk {
     int xiOpcode = -1;
     bool motionWatched = false;
     bool newWindowsWatched = false;
+    // Other clients' windows whose renames those waits hear too (mpv names its window after
+    // each file), by their PropertyNotify.
+    std::vector<Window> named;
     int randrEvent = -1;
     Window watched = 0;
     bool unmapped = false;  // the watched window was unmapped, not yet told why
@@ -225,12 +228,37 @@ std::vector<Window> StackedClients(Desk* d) {
     return clients;
 }
 
+void HearNamesOf(Desk* d, Window w);
+
 void WatchWindow(Desk* d, Window w) {
     if (d->watched == w) return;
-    if (d->watched != 0) XSelectInput(d->display, d->watched, NoEventMask);
+    const Window old = d->watched;
     d->watched = w;
     d->unmapped = false;
     if (w != 0) XSelectInput(d->display, w, StructureNotifyMask | PropertyChangeMask);
+    if (old == 0) return;
+    // While new windows are watched, the last one watched is heard for its renames still (a
+    // player whose title stopped matching is taken again once it matches).
+    XSelectInput(d->display, old, NoEventMask);
+    d->named.erase(std::remove(d->named.begin(), d->named.end(), old), d->named.end());
+    if (d->newWindowsWatched) HearNamesOf(d, old);
+}
+
+// Our own windows: their masks are their own (the icon, docked, is reparented too).
+bool Ours(const Desk* d, Window w) {
+    return w == d->trayIcon || w == d->trayMenu || w == d->markOwner ||
+           std::find(d->covers.begin(), d->covers.end(), w) != d->covers.end();
+}
+
+// A client window whose renames the waits hear while new windows are watched; the player's
+// own mask has them already.
+void HearNamesOf(Desk* d, Window w) {
+    if (w == 0 || w == d->watched || w == d->root || Ours(d, w) ||
+        std::find(d->named.begin(), d->named.end(), w) != d->named.end()) {
+        return;
+    }
+    XSelectInput(d->display, w, PropertyChangeMask);
+    d->named.push_back(w);
 }
 
 bool WindowExists(Desk* d, Window w) {
@@ -438,12 +466,22 @@ Happened Meaning(Desk* d, const XEvent& event) {
             return Happened::ScreensChanged;
         if (event.type == PropertyNotify && event.xproperty.atom == d->activeWindow)
             return Happened::Foreground;
-        if (d->newWindowsWatched &&
-            ((event.type == MapNotify && !event.xmap.override_redirect) ||
-             (event.type == PropertyNotify && event.xproperty.atom == d->clientList))) {
+        if (!d->newWindowsWatched) return Happened::Nothing;
+        // A client that a window manager takes is reparented into its frame first; one that
+        // none takes is mapped itself.
+        if (event.type == ReparentNotify && event.xreparent.parent != d->root) {
+            HearNamesOf(d, event.xreparent.window);
+        }
+        if ((event.type == MapNotify && !event.xmap.override_redirect) ||
+            (event.type == PropertyNotify && event.xproperty.atom == d->clientList)) {
+            if (event.type == MapNotify) HearNamesOf(d, event.xmap.window);
             return Happened::WindowsChanged;
         }
         return Happened::Nothing;
+    }
+    if (d->newWindowsWatched && w != d->watched && event.type == PropertyNotify &&
+        (event.xproperty.atom == d->netWmName || event.xproperty.atom == XA_WM_NAME)) {
+        return Happened::WindowsChanged;
     }
     if (d->watched == 0 || w != d->watched) return Happened::Nothing;
     switch (event.type) {
@@ -1332,9 +1370,19 @@ void ReleaseMark(Desk* d, const std::string& name) {
 }
 
 void WatchNewWindows(Desk* d, bool watched) {
+    if (d->newWindowsWatched == watched) return;
     d->newWindowsWatched = watched;
     XSelectInput(d->display, d->root,
                  StructureNotifyMask | PropertyChangeMask | (watched ? SubstructureNotifyMask : 0));
+    if (watched) {
+        for (Window w : StackedClients(d)) HearNamesOf(d, w);
+    } else {
+        // A window gone meanwhile only makes an error, which is ignored.
+        for (Window w : d->named) {
+            if (w != d->watched) XSelectInput(d->display, w, NoEventMask);
+        }
+        d->named.clear();
+    }
     XFlush(d->display);
 }
 

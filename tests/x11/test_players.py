@@ -230,6 +230,37 @@ class PlayerCase(unittest.TestCase):
                                    in self.output(run), 20), self.output(run))
         time.sleep(0.3)  # the covers drawn
 
+    def check_the_resident_takes_an_mpv_as_it_is_renamed(self):
+        """The resident looks for players every 5 s; a window renamed to a player's title is
+        told at once, also the player's own once its movie has ended (its title stopped
+        matching)."""
+        ipc = os.path.join(ARGS.work, "mpv.socket")
+        run = self.start_velmora("--watch", "--player-title-match", "* - mpv")
+        self.assertTrue(wait_until(lambda: "waiting for MPlayer ...\n" in self.output(run), 10))
+        mpv = self.start_player(["mpv", "--no-config", "--vo=x11", "--no-audio", "--loop=inf",
+                                 "--osd-level=0", "--no-osc", "--title=waiting",
+                                 "--input-ipc-server=" + ipc, ARGS.clip], "waiting")
+        self.assertNotIn("movie(size", self.output(run))
+        with socket.socket(socket.AF_UNIX) as control:
+            control.connect(ipc)
+            for number, title in ((1, "one - mpv"), (2, "two - mpv")):
+                control.sendall(b'{"command": ["set_property", "title", "%s"]}\n'
+                                % title.encode())
+                renamed = time.monotonic()
+                self.assertTrue(wait_until(lambda: self.output(run).count(
+                    "player: '%s'\n" % title) == 1, 10), self.output(run))
+                self.assertLess(time.monotonic() - renamed, 2.5)
+                self.assertTrue(wait_until(lambda: self.output(run).count(
+                    "done. waiting for MPlayer to finish\n") == number, 20), self.output(run))
+                # Its movie ends: the title matches no more for two seconds.
+                control.sendall(b'{"command": ["set_property", "title", "mpv"]}\n')
+                self.assertTrue(wait_until(lambda: self.output(run).count(
+                    "waiting for MPlayer ...\n") == number + 1, 10), self.output(run))
+        run.send_signal(signal.SIGINT)
+        status, out, err = self.finish(run)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.count("finished ...\n"), 2)
+        self.assertIsNone(mpv.poll())
 
 class WithoutAWindowManager(PlayerCase):
 
@@ -272,6 +303,9 @@ class WithoutAWindowManager(PlayerCase):
         self.assertLess(ended, 5)
         self.assertIsNone(mpv.poll())
         self.assertEqual(self.display.screenshot()[2][:3], b"\xff\xff\xff")
+
+    def test_the_resident_takes_an_mpv_as_it_is_renamed(self):
+        self.check_the_resident_takes_an_mpv_as_it_is_renamed()
 
     def test_a_signal_ends_velmora_and_the_player_plays_on(self):
         mplayer = self.start_player(["mplayer", "-vo", "x11", "-zoom", "-nosound",
@@ -471,6 +505,9 @@ class WithOpenbox(PlayerCase):
         status, out, err = self.finish(run)
         self.assertEqual((status, err), (0, ""))
         self.assertEqual(out.count("finished ...\n"), 2)
+
+    def test_the_resident_takes_an_mpv_as_it_is_renamed(self):
+        self.check_the_resident_takes_an_mpv_as_it_is_renamed()
 
     def test_the_residents_log_can_be_renamed_while_it_runs(self):
         log = os.path.join(ARGS.work, "resident.log")
