@@ -108,8 +108,8 @@ struct Resident {
     std::string tip = "waiting for MPlayer";
     bool lookNow = false;  // a top-level window came: a look for a player
     // Where window events come, a new player is found at once; where none come, a look this
-    // often finds it. Each look costs a wake and a walk over the top-level windows.
-    uint32_t lookMs = 1000;
+    // often (PlayersLookMs) finds it. Each look costs a wake and a walk over the windows.
+    uint32_t lookMs = 0;
 };
 
 Resident& ResidentOf(intptr_t user) { return *reinterpret_cast<Resident*>(user); }

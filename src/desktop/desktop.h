@@ -246,8 +246,8 @@ void ShowCursor(Desk* desk);
 // Pointer motion ends waits from now on (watched: true), or no longer does; false when the
 // desktop cannot tell of it.
 bool WatchMotion(Desk* desk, bool watched);
-// New windows end waits from now on, or no longer do. On Windows: a top-level window of another
-// process made, shown or renamed, told by the next Wait that ends (WindowsChanged).
+// New windows end waits from now on, or no longer do: a top-level window of another process
+// made, shown or renamed, told by the next Wait that ends (WindowsChanged).
 void WatchNewWindows(Desk* desk, bool watched);
 
 // A global key: modifiers and a key by its Windows virtual-key code (letters and digits their

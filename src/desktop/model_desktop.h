@@ -63,7 +63,7 @@ void RestoreAt(Desk* desk, WindowId window, uint64_t atMs);
 // (WM_STATE Withdrawn, or any unmap without a window manager); RestoreAt maps it again.
 void WithdrawAt(Desk* desk, WindowId window, uint64_t atMs);
 // The window's title changed by its owner (a PropertyNotify of _NET_WM_NAME: Changed to a wait
-// on it, nothing to others).
+// on it; to others WindowsChanged while new windows are watched, else nothing).
 void RenameAt(Desk* desk, WindowId window, const std::string& title, uint64_t atMs);
 // The window's client moved there by someone else (the person, the window manager): Changed to
 // a wait on it.

@@ -239,9 +239,12 @@ void WatchWindow(Desk* d, Window w) {
     if (old == 0) return;
     // While new windows are watched, the last one watched is heard for its renames still (a
     // player whose title stopped matching is taken again once it matches).
-    XSelectInput(d->display, old, NoEventMask);
     d->named.erase(std::remove(d->named.begin(), d->named.end(), old), d->named.end());
-    if (d->newWindowsWatched) HearNamesOf(d, old);
+    if (d->newWindowsWatched) {
+        HearNamesOf(d, old);
+    } else {
+        XSelectInput(d->display, old, NoEventMask);
+    }
 }
 
 // Our own windows: their masks are their own (the icon, docked, is reparented too).

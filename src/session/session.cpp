@@ -22,8 +22,7 @@ static bool ClaimPlayer(Session* s);
 
 // From the first read of the monitors on, the desktop hears (on Windows a hidden window) of
 // display changes, of the end of the logon session and of the hotkey (a warning when another
-// program holds it, once where the settings say); StopListening ends it (CloseSession and
-// EndBeforeTheWait do).
+// program holds it); StopListening ends it (CloseSession and EndBeforeTheWait do).
 static void ListenForBroadcasts(Session* s);
 
 // Serves what was broadcast; when the displays changed since the last look, reads the monitors
