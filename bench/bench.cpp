@@ -11,8 +11,8 @@
 #include "values/geometry.h"
 #include "monitors/monitor_list.h"
 #include "padding/layout.h"
-#include "desktop/win32_covers.h"
-#include "platform/sim/desktop.h"
+#include "desktop/win32/win32_padding.h"
+#include "winapi/sim/desktop.h"
 
 namespace {
 

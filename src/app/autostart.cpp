@@ -2,7 +2,7 @@
 
 #include "io/output.h"
 #include "monitors/monitor_list.h"
-#include "platform/platform.h"
+#include "winapi/winapi.h"
 
 std::string QuoteArgument(const std::string& word) {
     // Backslashes are literal unless they come before a quote: then each pair is one, and an
@@ -41,15 +41,15 @@ namespace {
 bool AbsolutePaths(const LogonStart& start, std::vector<std::string>* words, FILE* err) {
     if (start.logPath >= 0) {
         std::string& path = (*words)[size_t(start.logPath)];
-        path = platform::AbsolutePath(path);
-        if (!platform::CanAppendTo(path)) {
-            platform::WriteUtf8(err, "error: the log file cannot be opened for writing: " + path + "\n");
+        path = winapi::AbsolutePath(path);
+        if (!io::CanAppendTo(path)) {
+            io::WriteUtf8(err, "error: the log file cannot be opened for writing: " + path + "\n");
             return false;
         }
     }
     if (start.monitorListPath >= 0) {
         std::string& path = (*words)[size_t(start.monitorListPath)];
-        path = platform::AbsolutePath(path);
+        path = winapi::AbsolutePath(path);
         MonitorSet monitors;
         if (!LoadMonitorList(path.c_str(), &monitors, err)) return false;
     }
@@ -76,7 +76,7 @@ int RunAutostart(AutostartAction action, const LogonStart& start, FILE* out, FIL
                          "would end at once at logon)\n");
             return -1;
         }
-        std::string exe = platform::OwnExePath();
+        std::string exe = winapi::OwnExePath();
         if (exe.empty()) {
             PutText(err, "error: the path of Velmora.exe cannot be told: nothing recorded\n");
             return -1;
@@ -90,37 +90,37 @@ int RunAutostart(AutostartAction action, const LogonStart& start, FILE* out, FIL
                   unsigned(Utf16Length(line)), unsigned(kRunValueLimit));
             return -1;
         }
-        if (!platform::WriteRunValue(kAutostartValueName, line)) {
-            Print(err, "error: the logon start cannot be recorded under %s\n", platform::kRunKeyPath);
+        if (!winapi::WriteRunValue(kAutostartValueName, line)) {
+            Print(err, "error: the logon start cannot be recorded under %s\n", winapi::kRunKeyPath);
             return -1;
         }
-        platform::WriteUtf8(out, "Velmora starts at logon: " + line + "\n");
+        io::WriteUtf8(out, "Velmora starts at logon: " + line + "\n");
         return 0;
     }
     case AutostartAction::Off:
-        switch (platform::DeleteRunValue(kAutostartValueName)) {
-        case platform::RegistryResult::Ok:
+        switch (winapi::DeleteRunValue(kAutostartValueName)) {
+        case winapi::RegistryResult::Ok:
             PutText(out, "Velmora no longer starts at logon\n");
             return 0;
-        case platform::RegistryResult::Missing:
+        case winapi::RegistryResult::Missing:
             PutText(out, "Velmora did not start at logon: nothing to remove\n");
             return 0;
-        case platform::RegistryResult::Failed: break;
+        case winapi::RegistryResult::Failed: break;
         }
-        Print(err, "error: the logon start cannot be removed from %s\n", platform::kRunKeyPath);
+        Print(err, "error: the logon start cannot be removed from %s\n", winapi::kRunKeyPath);
         return -1;
     case AutostartAction::Print: {
         std::string line;
-        switch (platform::ReadRunValue(kAutostartValueName, &line)) {
-        case platform::RegistryResult::Ok:
-            platform::WriteUtf8(out, "Velmora starts at logon: " + line + "\n");
+        switch (winapi::ReadRunValue(kAutostartValueName, &line)) {
+        case winapi::RegistryResult::Ok:
+            io::WriteUtf8(out, "Velmora starts at logon: " + line + "\n");
             return 0;
-        case platform::RegistryResult::Missing:
+        case winapi::RegistryResult::Missing:
             PutText(out, "Velmora does not start at logon\n");
             return 0;
-        case platform::RegistryResult::Failed: break;
+        case winapi::RegistryResult::Failed: break;
         }
-        Print(err, "error: the logon start cannot be read from %s\n", platform::kRunKeyPath);
+        Print(err, "error: the logon start cannot be read from %s\n", winapi::kRunKeyPath);
         return -1;
     }
     }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/run_fixture.h"
-#include "platform/platform.h"
+#include "winapi/winapi.h"
 
 namespace {
 
-constexpr uint32_t kCtrlAlt = platform::kModControl | platform::kModAlt;
+constexpr uint32_t kCtrlAlt = winapi::kModControl | winapi::kModAlt;
 constexpr uint32_t kKeyB = 'B';
 
 class BlackoutTest : public RunTest {
@@ -24,7 +24,7 @@ protected:
         }
         return rects;
     }
-    static std::string Text(const platform::Rect& r) {
+    static std::string Text(const winapi::Rect& r) {
         char text[64];
         std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", int(r.left), int(r.top),
                       int(r.right), int(r.bottom));
@@ -38,13 +38,13 @@ protected:
 
 TEST_F(BlackoutTest, EveryScreenButTheLitOnesGoesBlackUntilCtrlC) {
     // Three monitors: the fixture's two, and a third below the first.
-    const platform::Rect r2{0, 1024, 1280, 2048};
+    const winapi::Rect r2{0, 1024, 1280, 2048};
     const std::string m0 = Text({0, 0, 1280, 1024}), m1 = Text({1280, 0, 3200, 1080}),
                       m2 = Text(r2);
     const struct Case {
         std::vector<const char*> words;
         int monitors;
-        platform::Point cursor;
+        winapi::Point cursor;
         std::vector<std::string> black;
         const char* line;
     } cases[] = {
@@ -68,7 +68,7 @@ TEST_F(BlackoutTest, EveryScreenButTheLitOnesGoesBlackUntilCtrlC) {
         sim::desktop().cursor = c.cursor;
         std::vector<std::string> during;
         BlackAt(2000, &during);
-        sim::ScheduleConsoleEvent(5000, platform::kCtrlCEvent);
+        sim::ScheduleConsoleEvent(5000, winapi::kCtrlCEvent);
         Result r = RunWith(c.words);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
@@ -96,8 +96,8 @@ TEST_F(BlackoutTest, EachEndPutsEverythingBack) {
         std::vector<std::string> during;
         sim::At(2000, [&] { hiddenDuring = !sim::WindowOf(taskbar).visible; });
         BlackAt(2000, &during);
-        if (how == kCtrlC) sim::ScheduleConsoleEvent(3000, platform::kCtrlCEvent);
-        if (how == kClose) sim::ScheduleConsoleEvent(3000, platform::kCtrlCloseEvent);
+        if (how == kCtrlC) sim::ScheduleConsoleEvent(3000, winapi::kCtrlCEvent);
+        if (how == kClose) sim::ScheduleConsoleEvent(3000, winapi::kCtrlCloseEvent);
         if (how == kLogoff) sim::At(3000, [] { sim::EndLogonSession(); });
         if (how == kHotkey) sim::At(3000, [] { sim::PressKeys(kCtrlAlt, kKeyB); });
         Result r = RunWith({"--blackout", "--hide-taskbar", "--hotkey", "ctrl+alt+b"});
@@ -127,7 +127,7 @@ TEST_F(BlackoutTest, AHotkeyThatAnotherProgramHoldsIsSaidAndLeftOut) {
     sim::At(2000, [] { sim::PressKeys(kCtrlAlt, kKeyB); });
     std::vector<std::string> after;
     BlackAt(2500, &after);
-    sim::ScheduleConsoleEvent(3000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(3000, winapi::kCtrlCEvent);
     Result r = RunWith({"--blackout", "--hotkey", "CTRL+alt+B"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "warning: the hotkey Ctrl+Alt+B is held by another program: Velmora goes on "
@@ -139,7 +139,7 @@ TEST_F(BlackoutTest, AHotkeyThatAnotherProgramHoldsIsSaidAndLeftOut) {
 TEST_F(BlackoutTest, DisplayChangesLayTheBlackAgain) {
     // The second monitor goes at 1 s, comes back at 2 s, a third one comes at 3 s; the cursor's
     // monitor 0 stays lit throughout. A change told that moved no monitor lays nothing again.
-    const platform::Rect third{-1280, 0, 0, 1024};
+    const winapi::Rect third{-1280, 0, 0, 1024};
     std::vector<std::string> one, two, three;
     sim::At(1000, [] {
         sim::desktop().monitors.pop_back();
@@ -157,7 +157,7 @@ TEST_F(BlackoutTest, DisplayChangesLayTheBlackAgain) {
     });
     BlackAt(3500, &three);
     sim::At(3700, [] { sim::BroadcastDisplayChange(); });  // told, but nothing moved
-    sim::ScheduleConsoleEvent(4000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(4000, winapi::kCtrlCEvent);
     Result r = RunWith({"--blackout"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -176,7 +176,7 @@ TEST_F(BlackoutTest, ABlackWindowAnotherProgramClosesComesBack) {
         sim::DestroyWindowAsOwner(sim::WindowsOfClass("PaddingWndClass").at(0)->id);
     });
     BlackAt(1500, &after);
-    sim::ScheduleConsoleEvent(2000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(2000, winapi::kCtrlCEvent);
     Result r = RunWith({"--blackout"});
     EXPECT_EQ(after, std::vector<std::string>{"(1280, 0, 3200, 1080)"});
     EXPECT_EQ(r.err, "warning: black window (1280, 0, 1920, 1080) was closed by another program: "
@@ -187,7 +187,7 @@ TEST_F(BlackoutTest, TheWatchsHotkeyAndMenuBlackOutWhileNoMoviePlays) {
     // The hotkey at 1 s blacks out around the cursor's monitor 0; a player that comes at 3 s
     // ends the blackout and is served (its menu offers "Step aside"); it ends at 8 s; the menu
     // blacks out at 9 s and lights the screens at 10 s; Ctrl+C at 11 s.
-    sim::desktop().cursor = platform::Point{10, 10};
+    sim::desktop().cursor = winapi::Point{10, 10};
     uintptr_t player = 0;
     sim::At(3000, [&] {
         player = sim::AddPlayer(kTitle, 50, 50, 640, 480);
@@ -202,7 +202,7 @@ TEST_F(BlackoutTest, TheWatchsHotkeyAndMenuBlackOutWhileNoMoviePlays) {
     BlackAt(9500, &menuBlackout);
     sim::At(10000, [] { sim::ClickTrayIcon(5); });
     BlackAt(10500, &lit);
-    sim::ScheduleConsoleEvent(11000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(11000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--tray", "--hotkey", "ctrl+alt+b"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -233,7 +233,7 @@ TEST_F(BlackoutTest, TheWatchSaysOnceWhenAnotherProgramTookItsHotkey) {
             sim::WindowOf(player).vanishAtMs = at + 4000;
         });
     }
-    sim::ScheduleConsoleEvent(19000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(19000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--hotkey", "ctrl+alt+b"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "warning: the hotkey Ctrl+Alt+B is held by another program: Velmora goes on "

@@ -3,7 +3,7 @@
 // writes nothing.
 #include <cstring>
 
-#include "desktop/win32_guard.h"
+#include "desktop/win32/win32_guard.h"
 
 int main(int argc, char** argv) {
     GuardOrder order;

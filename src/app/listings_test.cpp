@@ -32,10 +32,10 @@ TEST_F(LookupTest, OnlyAShownWindowWithAClientAreaIsThePlayer) {
     // area. The player under them is the one moved; an empty title (an unset variable in a batch
     // file) finds none of the untitled windows, the shown taskbar among them, only an error.
     uintptr_t player = Player(640, 480, 2500);
-    sim::AddWindow("Other", kTitle, platform::Rect{0, 0, 8, 8}, platform::kWsOverlappedWindow, true);
-    sim::AddWindow("Other", kTitle, platform::Rect{0, 0, 300, 200}, platform::kWsPopup, false);
-    sim::AddWindow("Other", "", platform::Rect{0, 0, 300, 200}, platform::kWsPopup, false);
-    sim::AddWindow("Other", "", platform::Rect{0, 0, 300, 200}, platform::kWsPopup, true);
+    sim::AddWindow("Other", kTitle, winapi::Rect{0, 0, 8, 8}, winapi::kWsOverlappedWindow, true);
+    sim::AddWindow("Other", kTitle, winapi::Rect{0, 0, 300, 200}, winapi::kWsPopup, false);
+    sim::AddWindow("Other", "", winapi::Rect{0, 0, 300, 200}, winapi::kWsPopup, false);
+    sim::AddWindow("Other", "", winapi::Rect{0, 0, 300, 200}, winapi::kWsPopup, true);
     Result r = RunWith({});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(player, 2u);
@@ -45,7 +45,7 @@ TEST_F(LookupTest, OnlyAShownWindowWithAClientAreaIsThePlayer) {
     EXPECT_EQ(empty.err, "error: MPlayer is not running\n");
     EXPECT_EQ(empty.out, kReport);
     // The same rule for a pattern.
-    sim::AddWindow("Other", "a - mpv", platform::Rect{0, 0, 300, 200}, platform::kWsPopup, false);
+    sim::AddWindow("Other", "a - mpv", winapi::Rect{0, 0, 300, 200}, winapi::kWsPopup, false);
     Result pattern = RunWith({"--player-title-match", "* - mpv"});
     EXPECT_EQ(pattern.status, -1);
     EXPECT_EQ(pattern.err, "error: MPlayer is not running\n");
@@ -60,7 +60,7 @@ TEST_F(LookupTest, WaitingForAPlayerThatNeverComes) {
 
     // Ctrl+C ends the wait at once, with nothing changed.
     SetUp();
-    sim::ScheduleConsoleEvent(1000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(1000, winapi::kCtrlCEvent);
     Result stopped = RunWith({"--wait-for-player", "60", "--hide-taskbar"});
     EXPECT_EQ(sim::JoinConsoleEvents(), 1);
     EXPECT_EQ(stopped.status, -1);
@@ -83,9 +83,9 @@ TEST_F(LookupTest, ThePatternTakesTheTopmostVisibleWindowWithAMatchingTitle) {
     // Not the console (its title holds the command line), not a window of Velmora's own, not a
     // hidden one, not one without a title; of two that match, the topmost.
     sim::AddConsoleWindow("C:\\films> Velmora.exe --player-title-match * - mpv");
-    sim::AddWindow("Own", "own - mpv", {0, 0, 10, 10}, platform::kWsPopup, true, sim::kOwnThread);
-    sim::AddWindow("mpv", "hidden - mpv", {0, 0, 10, 10}, platform::kWsOverlappedWindow, false);
-    sim::AddWindow("mpv", "", {0, 0, 10, 10}, platform::kWsOverlappedWindow, true);
+    sim::AddWindow("Own", "own - mpv", {0, 0, 10, 10}, winapi::kWsPopup, true, sim::kOwnThread);
+    sim::AddWindow("mpv", "hidden - mpv", {0, 0, 10, 10}, winapi::kWsOverlappedWindow, false);
+    sim::AddWindow("mpv", "", {0, 0, 10, 10}, winapi::kWsOverlappedWindow, true);
     uintptr_t lower = sim::AddPlayer("Older - mpv", 0, 0, 320, 240);
     uintptr_t taken = Player(640, 480, 2500);
     sim::WindowOf(taken).title = "Am\xC3\xA9lie (2001).mkv - mpv";
@@ -109,12 +109,12 @@ TEST_F(LookupTest, NotVelmorasOwnTerminalNorAWindowOnAnotherDesktop) {
         uintptr_t taken = Player(640, 480, 2500);  // the lowest: each one above comes first
         const char* typed = "C:\\films> Velmora.exe --player-title-match * - mpv";
         uintptr_t terminal = sim::AddWindow("CASCADIA_HOSTING_WINDOW_CLASS", typed,
-                                            {0, 0, 800, 600}, platform::kWsOverlappedWindow, true);
+                                            {0, 0, 800, 600}, winapi::kWsOverlappedWindow, true);
         uintptr_t console = sim::AddConsoleWindow(typed);
         sim::WindowOf(console).visible = false;
         sim::WindowOf(console).owner = terminal;
         if (byPattern) {
-            sim::AddWindow("Other", typed, {0, 0, 300, 300}, platform::kWsOverlappedWindow, true);
+            sim::AddWindow("Other", typed, {0, 0, 300, 300}, winapi::kWsOverlappedWindow, true);
         }
         uintptr_t cloaked = sim::AddPlayer(byPattern ? "cloaked - mpv" : kTitle, 0, 0, 320, 240);
         sim::WindowOf(cloaked).cloaked = true;
@@ -126,7 +126,7 @@ TEST_F(LookupTest, NotVelmorasOwnTerminalNorAWindowOnAnotherDesktop) {
         EXPECT_EQ(sim::CountCalls("SetWindowPos(0x" + std::to_string(cloaked) + ","), 0) << byPattern;
     }
     SetUp();
-    uintptr_t cloaked = sim::AddWindow("mpv", "cloaked - mpv", {0, 0, 10, 10}, platform::kWsPopup, true);
+    uintptr_t cloaked = sim::AddWindow("mpv", "cloaked - mpv", {0, 0, 10, 10}, winapi::kWsPopup, true);
     sim::WindowOf(cloaked).cloaked = true;
     Result listed = RunWith({"--list-windows"});
     EXPECT_EQ(listed.out.find("cloaked"), std::string::npos) << listed.out;
@@ -158,7 +158,7 @@ TEST_F(LookupTest, ThePatternComesFromTheUnicodeCommandLine) {
     const char kFilm[] = "\xE5\x8D\x83\xE3\x81\xA8\xE5\x8D\x83\xE5\xB0\x8B.mkv - mpv";
     uintptr_t film = Player(640, 480, 2500);
     sim::WindowOf(film).title = kFilm;
-    sim::AddWindow("vlc", "abcd.mkv - VLC media player", {0, 0, 10, 10}, platform::kWsOverlappedWindow, true);
+    sim::AddWindow("vlc", "abcd.mkv - VLC media player", {0, 0, 10, 10}, winapi::kWsOverlappedWindow, true);
     sim::desktop().commandLine = {"--player-title-match", "\xE5\x8D\x83\xE3\x81\xA8\xE5\x8D\x83\xE5\xB0\x8B*"};
     Result r = RunWith({"--player-title-match", "????*"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -189,9 +189,9 @@ TEST_F(LookupTest, WaitingForAPlayerByItsPattern) {
 }
 
 TEST_F(LookupTest, ListWindowsShowsWhatThePatternSees) {
-    sim::AddWindow("mpv", "Am\xC3\xA9lie - mpv", {100, 50, 1380, 770}, platform::kWsOverlappedWindow, true);
-    sim::AddWindow("Hidden", "not listed", {0, 0, 1, 1}, platform::kWsPopup, false);
-    sim::AddWindow("Left", "", {-1280, 0, 0, 1024}, platform::kWsPopup, true);
+    sim::AddWindow("mpv", "Am\xC3\xA9lie - mpv", {100, 50, 1380, 770}, winapi::kWsOverlappedWindow, true);
+    sim::AddWindow("Hidden", "not listed", {0, 0, 1, 1}, winapi::kWsPopup, false);
+    sim::AddWindow("Left", "", {-1280, 0, 0, 1024}, winapi::kWsPopup, true);
     Result r = RunWith({"--list-windows"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/output.h"
-#include "platform/platform.h"
+#include "winapi/winapi.h"
 #include "values/text.h"
 
 const char kUsageText[] =
@@ -126,10 +126,10 @@ constexpr struct {
     const char* shown;
     uint32_t modifier;
 } kModifiers[] = {
-    {"ctrl", "Ctrl", platform::kModControl},
-    {"alt", "Alt", platform::kModAlt},
-    {"shift", "Shift", platform::kModShift},
-    {"win", "Win", platform::kModWin},
+    {"ctrl", "Ctrl", winapi::kModControl},
+    {"alt", "Alt", winapi::kModAlt},
+    {"shift", "Shift", winapi::kModShift},
+    {"win", "Win", winapi::kModWin},
 };
 
 // One key's virtual key and the name Velmora writes for it; false for none it knows.
@@ -473,4 +473,22 @@ SessionSettings SettingsOf(const RunOptions& options) {
     settings.cursorAutohideMs = options.cursorAutohideMs;
     settings.hotkey = options.hotkey;
     return settings;
+}
+
+MovieSettings MovieOf(const RunOptions& options, const PlayerQuery& query) {
+    MovieSettings movie;
+    movie.session = SettingsOf(options);
+    movie.query = query;
+    movie.waitForPlayerSeconds = options.waitForPlayerSeconds;
+    movie.borderless = options.borderless;
+    movie.monitorListPath = options.monitorListPath;
+    return movie;
+}
+
+BlackoutSettings BlackoutOf(const RunOptions& options) {
+    BlackoutSettings black;
+    black.session = SettingsOf(options);
+    black.runOnGiven = options.runOnGiven;
+    black.monitorListPath = options.monitorListPath;
+    return black;
 }

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "desktop/win32/win32_guard_order.h"
+#include "lookup/lookup.h"
 #include "monitors/monitor_set.h"
-#include "desktop/guard_order.h"
+#include "runs/blackout.h"
+#include "runs/movie.h"
 #include "session/settings.h"
 #include "values/geometry.h"
 
@@ -69,8 +72,11 @@ enum class ParseResult {
     StopError,  // an error line was written, exit status -1
 };
 
-// What the session needs of the options (on every desktop).
+// What the session needs of the options (on every desktop); what a movie's run takes of them,
+// its player known by query; what a blackout takes.
 SessionSettings SettingsOf(const RunOptions& options);
+MovieSettings MovieOf(const RunOptions& options, const PlayerQuery& query);
+BlackoutSettings BlackoutOf(const RunOptions& options);
 
 // Reads the argument vector (the program name in argv[0] is skipped) into *options. Writes the
 // usage text to out and error lines to err.

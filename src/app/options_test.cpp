@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "winapi/winapi.h"
 #include "test_util.h"
 
 namespace {
@@ -322,8 +322,8 @@ TEST(Parse, TheLaterOptionsReadTheirValuesStrictly) {
 }
 
 TEST(Parse, HotkeysAreModifiersAndOneKey) {
-    constexpr uint32_t kCtrl = platform::kModControl, kAlt = platform::kModAlt;
-    constexpr uint32_t kShift = platform::kModShift, kWin = platform::kModWin;
+    constexpr uint32_t kCtrl = winapi::kModControl, kAlt = winapi::kModAlt;
+    constexpr uint32_t kShift = winapi::kModShift, kWin = winapi::kModWin;
     const struct Case {
         const char* text;
         uint32_t modifiers;

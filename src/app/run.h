@@ -1,7 +1,6 @@
-// app: the front. Here, what main runs: the command line read, then the mode it asks for (an
-// action that ends at once, one movie's run, --watch or --blackout), each from a module of its
-// own; the modes call downward only (--watch serves movies and blackouts through play and
-// blackout).
+// app: the Windows front. Here, what main runs: the command line read, then the mode it asks
+// for (an action that ends at once, one movie's run, --watch or --blackout), each a run of
+// runs/ on the Windows desktop.
 #pragma once
 
 #include <cstdio>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/run.h"
-#include "monitors/multimon.h"
-#include "platform/sim/desktop.h"
+#include "desktop/win32/win32_multimon.h"
+#include "winapi/sim/desktop.h"
 #include "test_util.h"
 
 const char kTitle[] = "MPlayer - The Movie Player";

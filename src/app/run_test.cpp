@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_fixture.h"
-#include "platform/sim/desktop.h"
+#include "winapi/sim/desktop.h"
 #include "test_util.h"
 
 namespace {
@@ -70,32 +70,33 @@ TEST_F(RunTest, TheWaitInDetail) {
     Result r = RunWith({"--hide-taskbar"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& calls = sim::desktop().calls;
+    // What tells of the player (its moves and titles, its process's end, its windows shown,
+    // hidden or minimized) is hooked before the placement, and what tells of our own windows
+    // with the first black one.
+    const size_t watched = Position(calls, "SetWinEventHook(0x16, 0x17, 202, 0)");
+    EXPECT_LT(Position(calls, "SetWinEventHook(0x800b, 0x800c, 202, 0)"), watched);
+    EXPECT_LT(Position(calls, "OpenProcess(0x100000, 202)"), watched);
+    EXPECT_LT(watched, Position(calls, "SetWindowPos(0x2, 0, -4, 9, 1288, 987, 0x0)"));
+    EXPECT_NE(Position(calls, "SetWinEventHook(0x8001, 0x800b, 100, 0)"), std::string::npos);
     // The wait's own calls, after the placement's (each move there once the player answered).
-    size_t at = Position(calls, "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)",
-                         Position(calls, "SetConsoleCtrlHandler(add)"));
+    size_t at = Position(calls, "SetForegroundWindow(0x2)") - 1;
     ASSERT_NE(at, std::string::npos);
     // No raise: the movie's top is at y 32. The player to the front once it answers, before
-    // its input is shared, and the foreground known from then on; the taskbar, where the
-    // cursor is; what tells of the player's end, of its windows shown, hidden or minimized, of
-    // the shell showing the taskbar, of the foreground, of windows made anywhere and of our own
-    // windows; a look at whether the player is on the screen, at the foreground and at the
-    // black windows; the taskbars looked up again, and the guard before the first hide, which
+    // its input is shared, and the foreground known from then on; the taskbar looked up, what
+    // tells of the foreground and of windows made anywhere; where the cursor is; a look at
+    // whether the player is on the screen, at the foreground and at the black windows; the
+    // taskbars looked up again, the shell watched, and the guard before the first hide, which
     // waits until the guard watches; the mouse watched; only then the input shared and the
-    // cursor hidden. At the end the desktop first: the taskbar, the cursor, the black.
+    // cursor hidden. The player's end ends the wait. At the end the desktop first: the taskbar
+    // (the shell no longer watched), the cursor, the black (our windows no longer watched).
     const std::vector<std::string> expected = {
         "SendMessageTimeoutA(0x2, 0x0, 0x2, 200)",
         "SetForegroundWindow(0x2)",
         "GetForegroundWindow()",
         "FindWindowA(Shell_traywnd, null)",
-        "GetCursorPos()",
-        "OpenProcess(0x100000, 202)",
-        "SetWinEventHook(0x8001, 0x8003, 202, 0)",
-        "SetWinEventHook(0x16, 0x17, 202, 0)",
-        "GetWindowThreadProcessId(0x1)",
-        "SetWinEventHook(0x8002, 0x8002, 200, 0)",
         "SetWinEventHook(0x3, 0x3, 0, 0)",
         "SetWinEventHook(0x8000, 0x8000, 0, 0)",
-        "SetWinEventHook(0x8001, 0x800b, 100, 0)",
+        "GetCursorPos()",
         "IsWindow(0x2)",
         "IsIconic(0x2)",
         "IsWindowVisible(0x2)",
@@ -110,6 +111,8 @@ TEST_F(RunTest, TheWaitInDetail) {
         "IsWindowVisible(0x6)",
         "GetWindowRect(0x6)",
         "FindWindowA(Shell_traywnd, null)",
+        "GetWindowThreadProcessId(0x1)",
+        "SetWinEventHook(0x8002, 0x8002, 200, 0)",
         "FindWindowExA(0x0, Shell_SecondaryTrayWnd)",
         "StartGuardProgram(--taskbar-guard 100:133000000000000000:1)",
         "CreateNamedEvent(Local\\VelmoraGuard-100-204)",
@@ -120,8 +123,11 @@ TEST_F(RunTest, TheWaitInDetail) {
         "ShowCursor(FALSE)",
         "PeekMessageA(0x0, 0, 0, 1)",
         "MsgWaitForMultipleObjects(2, 5000)",
+        "PeekMessageA(0x0, 0, 0, 1)",
+        "PeekMessageA(0x0, 0, 0, 1)",
         "IsWindow(0x2)",
         "ShowWindowAsync(0x1, 5)",
+        "UnhookWinEvent",
         "ShowCursor(TRUE)",
         "AttachThreadInput(101, 203, FALSE)",
         "SendMessageA(0x4, 0x112, 0xf170, -1)",
@@ -130,6 +136,7 @@ TEST_F(RunTest, TheWaitInDetail) {
         "DestroyWindow(0x5)",
         "SendMessageA(0x6, 0x112, 0xf170, -1)",
         "DestroyWindow(0x6)",
+        "UnhookWinEvent",
         "IsWindow(0x2)",
         "TerminateProcess",
     };
@@ -313,7 +320,7 @@ TEST_F(RunTest, ARefusedWindowIsNamedAndTheRunGoesOn) {
 TEST_F(RunTest, AnInterruptionEndsTheWaitAndRestores) {
     // For a close the system ends the process as soon as the handler returns: what the
     // desktop looks like then is all that counts.
-    for (uint32_t event : {platform::kCtrlCEvent, platform::kCtrlCloseEvent}) {
+    for (uint32_t event : {winapi::kCtrlCEvent, winapi::kCtrlCloseEvent}) {
         SetUp();
         uintptr_t player = Player(640, 480, -1);  // never closes by itself
         sim::ScheduleConsoleEvent(3000, event);
@@ -321,9 +328,9 @@ TEST_F(RunTest, AnInterruptionEndsTheWaitAndRestores) {
         int32_t returnedAtOnce = -1;
         sim::At(3000, [&] { returnedAtOnce = sim::ConsoleHandlersReturned(); });
         Result r = RunWith({"--hide-taskbar"});
-        EXPECT_EQ(returnedAtOnce, event == platform::kCtrlCEvent ? 1 : 0);
+        EXPECT_EQ(returnedAtOnce, event == winapi::kCtrlCEvent ? 1 : 0);
         EXPECT_EQ(sim::JoinConsoleEvents(), 1);  // the handler said it handled the event
-        EXPECT_EQ(sim::ProcessEnded(), event == platform::kCtrlCloseEvent);
+        EXPECT_EQ(sim::ProcessEnded(), event == winapi::kCtrlCloseEvent);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.substr(r.out.size() - 49),
                   "done. waiting for MPlayer to finish\nfinished ...\n");
@@ -375,7 +382,7 @@ TEST_F(RunTest, APlayerThatDoesNotAnswerAtTheStartGetsFiveSeconds) {
     EXPECT_EQ(failed.status, -1);
     EXPECT_EQ(failed.err, "error: MPlayer does not answer\n");
     EXPECT_LE(sim::desktop().clockMs, 5300);
-    EXPECT_EQ(sim::WindowOf(hung).style, platform::kWsOverlappedWindow);  // never touched
+    EXPECT_EQ(sim::WindowOf(hung).style, winapi::kWsOverlappedWindow);  // never touched
     EXPECT_EQ(sim::CountCalls("SetWindowPos(0x2"), 0);
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);
     EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
@@ -384,13 +391,13 @@ TEST_F(RunTest, APlayerThatDoesNotAnswerAtTheStartGetsFiveSeconds) {
     SetUp();
     uintptr_t player = Player(640, 480, -1);
     sim::ThreadOf(sim::WindowOf(player).thread).hungUntilMs = 2000;
-    sim::ScheduleConsoleEvent(6000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(6000, winapi::kCtrlCEvent);
     Result r = RunWith({"--borderless"});
     sim::JoinConsoleEvents();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("finished ...\n"), std::string::npos);
-    EXPECT_EQ(sim::WindowOf(player).style, platform::kWsOverlappedWindow);
+    EXPECT_EQ(sim::WindowOf(player).style, winapi::kWsOverlappedWindow);
     for (const auto& [id, process] : sim::desktop().processes) {
         EXPECT_TRUE(process.arguments.empty() || !process.running) << process.arguments;
     }
@@ -468,7 +475,7 @@ TEST_F(RunTest, WithFollowAPlayerThatReplacesItsWindowIsServedOn) {
             << r.out;
         EXPECT_NE(r.out.find("resized-movie(size: 1280 x 720, aspect: 1.78)\n"), std::string::npos);
         bool borderless = c.words.size() == 3;
-        EXPECT_EQ((styleAfter & platform::kWsCaption) == 0, borderless);
+        EXPECT_EQ((styleAfter & winapi::kWsCaption) == 0, borderless);
     }
 }
 

@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "app/run_fixture.h"
-#include "session/session.h"
+#include "io/output.h"
+#include "runs/session.h"
 
 namespace {
 
@@ -17,6 +18,13 @@ protected:
             *id = sim::AddPlayer(title, left, 50, 640, 480);
             sim::WindowOf(*id).vanishAtMs = closeAtMs;
         });
+    }
+    // The mark that says which Velmora serves a player, as Windows names it.
+    static std::string ServedMark(uintptr_t player) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Local\\VelmoraServes-%llx",
+                      static_cast<unsigned long long>(player));
+        return name;
     }
     // Whether Velmora has taken the window: it has tried to move it.
     static bool Moved(uintptr_t id) {
@@ -48,7 +56,7 @@ TEST_F(WatchTest, EveryPlayerInTurnUntilCtrlC) {
         sim::At(8000 + soon, [&] { bFound = Moved(b); });
         sim::At(11000, [&] { cWaits = !Moved(c); });
         sim::At(12000 + soon, [&] { cFound = Moved(c); });
-        sim::ScheduleConsoleEvent(20000, platform::kCtrlCEvent);
+        sim::ScheduleConsoleEvent(20000, winapi::kCtrlCEvent);
         Result r = RunWith({"--watch", "--hide-taskbar"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
@@ -80,20 +88,20 @@ TEST_F(WatchTest, AMinimizedOrUnmatchedWindowIsTakenOnceItIsAPlayer) {
         uintptr_t player = 0;
         sim::At(1000, [&] {
             player = sim::AddPlayer(renamed ? "mpv" : kTitle, 50, 50, 640, 480);
-            if (!renamed) sim::ShowWindowAsUser(player, platform::kSwMinimize);
+            if (!renamed) sim::ShowWindowAsUser(player, winapi::kSwMinimize);
             sim::WindowOf(player).vanishAtMs = 6000;
         });
         sim::At(3000, [&] {
             if (renamed) {
                 sim::SetTitleAsOwner(player, "movie.mkv - mpv");
             } else {
-                sim::ShowWindowAsUser(player, platform::kSwRestore);
+                sim::ShowWindowAsUser(player, winapi::kSwRestore);
             }
         });
         bool before = true, after = false;
         sim::At(2900, [&] { before = Moved(player); });
         sim::At(3100, [&] { after = Moved(player); });
-        sim::ScheduleConsoleEvent(8000, platform::kCtrlCEvent);
+        sim::ScheduleConsoleEvent(8000, winapi::kCtrlCEvent);
         Result r = renamed ? RunWith({"--watch", "--player-title-match", "* - mpv"})
                            : RunWith({"--watch"});
         EXPECT_EQ(r.status, 0) << r.err;
@@ -113,8 +121,8 @@ TEST_F(WatchTest, EachWayToEndPutsEverythingBack) {
         int64_t atMs;
         uint32_t event;  // a console event, or 0 for the end of the logon session
     } cases[] = {
-        {3000, platform::kCtrlCEvent}, {3000, platform::kCtrlCloseEvent},
-        {8000, platform::kCtrlCEvent}, {8000, platform::kCtrlCloseEvent}, {8000, 0},
+        {3000, winapi::kCtrlCEvent}, {3000, winapi::kCtrlCloseEvent},
+        {8000, winapi::kCtrlCEvent}, {8000, winapi::kCtrlCloseEvent}, {8000, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -154,7 +162,7 @@ TEST_F(WatchTest, APlayerThatCannotBeServedIsSaidOnceWhileItLives) {
     uintptr_t first = 0, second = 0;
     PlayerAt(1000, 4000, &first);
     PlayerAt(5000, -1, &second);
-    sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(9000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--monitor-list", "/nonexistent/velmora-monitors.txt"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Occurrences(r.err, "error: failed to open '/nonexistent/velmora-monitors.txt'\n"), 2)
@@ -173,7 +181,7 @@ TEST_F(WatchTest, APlayerThatHangsAsItAppearsIsServedOnceItAnswers) {
     bool servedBefore = true, served = false;
     sim::At(11900, [&] { servedBefore = Moved(player); });
     sim::At(14000, [&] { served = Moved(player); });
-    sim::ScheduleConsoleEvent(16000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(16000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "error: MPlayer does not answer\n");
@@ -189,7 +197,7 @@ TEST_F(WatchTest, APlayerAnotherVelmoraServesIsLeftToIt) {
     uintptr_t player = Player(640, 480, -1);
     uint32_t other = 0;
     sim::AddProcessWithThread(&other);
-    sim::desktop().namedMarks[desktop::ServedMarkName(player)] = other;
+    sim::desktop().namedMarks[ServedMark(player)] = other;
     Result single = RunWith({});
     EXPECT_EQ(single.status, -1);
     EXPECT_EQ(single.err, "error: MPlayer is served by another Velmora (process " +
@@ -201,7 +209,7 @@ TEST_F(WatchTest, APlayerAnotherVelmoraServesIsLeftToIt) {
     bool before = true, after = false;
     sim::At(4900, [&] { before = Moved(player); });
     sim::At(6100, [&] { after = Moved(player); });
-    sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(9000, winapi::kCtrlCEvent);
     Result watch = RunWith({"--watch"});
     EXPECT_EQ(watch.status, 0);
     EXPECT_EQ(watch.err, "");
@@ -234,7 +242,7 @@ TEST_F(WatchTest, APlayerThatStaysOpenAfterItsFilmEndsItsMovie) {
     EXPECT_TRUE(single.out.find("finished ...\n") != std::string::npos) << single.out;
     EXPECT_GE(sim::desktop().clockMs, 5000);
     EXPECT_LE(sim::desktop().clockMs, 5001);  // and 1 ms for the guard's end
-    EXPECT_EQ(sim::WindowOf(player).style, platform::kWsOverlappedWindow);  // its frame back
+    EXPECT_EQ(sim::WindowOf(player).style, winapi::kWsOverlappedWindow);  // its frame back
     EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
 
     SetUp();
@@ -250,7 +258,7 @@ TEST_F(WatchTest, APlayerThatStaysOpenAfterItsFilmEndsItsMovie) {
     player = sim::AddPlayer("film.mkv - mpv", 50, 50, 640, 480);
     sim::At(3000, [&] { sim::SetTitleAsOwner(player, "No file"); });
     sim::At(8000, [&] { sim::SetTitleAsOwner(player, "other.mkv - mpv"); });
-    sim::ScheduleConsoleEvent(12000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(12000, winapi::kCtrlCEvent);
     Result watch = RunWith({"--watch", "--player-title-match", "* - mpv"});
     EXPECT_EQ(watch.status, 0) << watch.err;
     EXPECT_EQ(Occurrences(watch.out, "done. waiting for MPlayer to finish\n"), 2) << watch.out;
@@ -270,7 +278,7 @@ TEST_F(WatchTest, AWindowWhoseRunFailedIsTriedAgainAfterADisplayChange) {
     bool servedBefore = true, served = false;
     sim::At(3900, [&] { servedBefore = Moved(player); });
     sim::At(5200, [&] { served = Moved(player); });
-    sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(9000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--run-on", "1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "error: specified invalid monitor to run on: 1\n");
@@ -283,16 +291,16 @@ TEST_F(WatchTest, EventsOfObjectsWithinWindowsCostNoLook) {
     // A program shows and hides the items of a list 200 times a second for 5 s: events of
     // objects within its window, never a player. The watch looks for a player once a second,
     // not at each event; a window of its own shown makes a look at once.
-    uintptr_t busy = sim::AddWindow("List", "a program", {0, 0, 300, 300}, platform::kWsOverlappedWindow, true);
+    uintptr_t busy = sim::AddWindow("List", "a program", {0, 0, 300, 300}, winapi::kWsOverlappedWindow, true);
     for (int k = 0; k < 1000; ++k) {
         sim::At(1000 + 5 * k, [busy, k] {
-            sim::NotifyObjectEvent(busy, k % 2 ? platform::kEventObjectShow : platform::kEventObjectHide, -4);
+            sim::NotifyObjectEvent(busy, k % 2 ? winapi::kEventObjectShow : winapi::kEventObjectHide, -4);
         });
     }
     int32_t looks = 0;
     sim::At(999, [&] { looks = -sim::CountCalls("EnumWindows"); });
     sim::At(6000, [&] { looks += sim::CountCalls("EnumWindows"); });
-    sim::ScheduleConsoleEvent(6500, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(6500, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--player-title-match", "* - mpv"});
     EXPECT_EQ(r.status, 0);
     EXPECT_GE(looks, 4);
@@ -305,7 +313,7 @@ TEST_F(WatchTest, TheLogGetsEveryLineAppended) {
     uintptr_t player = 0;
     PlayerAt(1000, 8000, &player);
     sim::desktop().guardStartRefused = true;  // a warning line
-    sim::ScheduleConsoleEvent(9000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(9000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--hide-taskbar", "--log", path.c_str()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
@@ -332,10 +340,10 @@ TEST_F(WatchTest, ALogThatIsRotatedOrFailsIsTakenUpAgain) {
     sim::At(6000, [] { sim::desktop().copyFails = false; });
     uintptr_t third = 0;
     PlayerAt(70000, 72000, &third);
-    sim::ScheduleConsoleEvent(75000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(75000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--log", path.c_str()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, platform::kLogCopyFailed);
+    EXPECT_EQ(r.err, io::kLogCopyFailed);
     std::string rotated = ReadFile(path + ".1"), fresh = ReadFile(path);
     EXPECT_EQ(rotated.substr(0, 10), "yesterday\n");
     EXPECT_EQ(Occurrences(rotated + fresh, "done. waiting for MPlayer to finish\n"), 2) << rotated << fresh;
@@ -376,7 +384,7 @@ TEST_F(WatchTest, TheTrayIconPausesResumesAndEnds) {
         tipPaused = sim::desktop().trayIcons.at(0).tip;
     });
     sim::At(4000, [] {
-        sim::PostToWindow(sim::desktop().trayIcons.at(0).window, platform::kWmCommand, 2, 0);
+        sim::PostToWindow(sim::desktop().trayIcons.at(0).window, winapi::kWmCommand, 2, 0);
     });
     sim::At(5000, [&] { tipPlaying = sim::desktop().trayIcons.at(0).tip; });
     sim::At(7000, [&] { tipAfter = sim::desktop().trayIcons.at(0).tip; });
@@ -447,7 +455,7 @@ TEST_F(WatchTest, TheTrayMenuStepsTheBlackAsideAndBack) {
     sim::At(5000, [] { sim::ClickTrayIcon(7); });
     size_t blackBack = 0;
     sim::At(6000, [&] { blackBack = sim::WindowsOfClass("PaddingWndClass").size(); });
-    sim::ScheduleConsoleEvent(7000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(7000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--tray", "--hide-taskbar"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(blackAside, 0u);
@@ -484,7 +492,7 @@ TEST_F(WatchTest, TheTrayMenuHoldsNothingUp) {
         blackAtFront = !black.empty() && sim::ZIndex(black[0]->id) < sim::ZIndex(player);
     });
     sim::At(4200, [&] { blackAfterEnd = sim::WindowsOfClass("PaddingWndClass").size(); });
-    sim::ScheduleConsoleEvent(8000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(8000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--tray"});
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_NE(menuOwner, 0u);
@@ -517,19 +525,19 @@ TEST_F(WatchTest, TheTrayMenuGivesTheForegroundBack) {
     sim::At(3000, [&] { click(1, 300); });
     sim::At(3600, [&] { afterPause = sim::desktop().foreground; });
     sim::At(4000, [&] {
-        other = sim::AddWindow("Notepad", "notes", {100, 100, 600, 500}, platform::kWsOverlappedWindow, true);
+        other = sim::AddWindow("Notepad", "notes", {100, 100, 600, 500}, winapi::kWsOverlappedWindow, true);
         sim::BringToFrontAsOwner(other);
     });
     sim::At(5000, [&] { click(2, 300); });
     sim::At(5600, [&] { afterResume = sim::desktop().foreground; });
     sim::At(6000, [&] {
-        third = sim::AddWindow("Calc", "calc", {700, 100, 900, 400}, platform::kWsOverlappedWindow, true);
+        third = sim::AddWindow("Calc", "calc", {700, 100, 900, 400}, winapi::kWsOverlappedWindow, true);
         click(3, -1);
     });
     sim::At(6300, [&] { sim::BringToFrontAsOwner(third); });
     sim::At(6600, [&] { afterDismiss = sim::desktop().foreground; });
     sim::At(7000, [&] { click(3, -1); });
-    sim::ScheduleConsoleEvent(7500, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(7500, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--tray"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(afterPause, player);
@@ -556,7 +564,7 @@ TEST_F(WatchTest, WithoutANotificationAreaTheWatchGoesOn) {
         bool leftEarly = true, iconBy6 = false;
         sim::At(4900, [&] { leftEarly = sim::desktop().consoleLeft; });
         sim::At(6100, [&] { iconBy6 = sim::desktop().trayIcons.size() == 1; });
-        sim::ScheduleConsoleEvent(70000, platform::kCtrlCEvent);
+        sim::ScheduleConsoleEvent(70000, winapi::kCtrlCEvent);
         Result r = RunWith({"--watch", "--tray"});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "warning: the notification area did not take Velmora's icon: it is tried "
@@ -579,7 +587,7 @@ TEST_F(WatchTest, AShellThatSaysItStartedButKeptTheIconKeepsItWorking) {
     sim::At(4500, [&] {
         if (!sim::desktop().trayIcons.empty()) tipDuring = sim::desktop().trayIcons.front().tip;
     });
-    sim::ScheduleConsoleEvent(7000, platform::kCtrlCEvent);
+    sim::ScheduleConsoleEvent(7000, winapi::kCtrlCEvent);
     Result r = RunWith({"--watch", "--tray"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");

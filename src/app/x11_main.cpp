@@ -9,31 +9,46 @@
 #include "app/listings.h"
 #include "app/options.h"
 #include "app/xdg_autostart.h"
-#include "deskrun/deskrun.h"
 #include "desktop/desktop.h"
-#include "desktop/guard_order.h"
+#include "desktop/win32/win32_guard_order.h"
 #include "io/output.h"
-#include "platform/platform.h"
+#include "runs/blackout.h"
+#include "runs/movie.h"
+#include "runs/resident.h"
 
 namespace {
 
 // The Windows guard's own option: on X11 velmora starts its guard itself.
 bool WindowsOnly(const RunOptions& options) { return options.mode == RunMode::Guard; }
 
-DeskRunSettings DeskSettingsOf(const RunOptions& options) {
-    DeskRunSettings settings;
-    settings.session = SettingsOf(options);
-    if (options.playerTitleGiven) settings.query.title = options.playerTitle;
+// The title of mplayer's window on X11, found by default there.
+constexpr char kX11PlayerTitle[] = "MPlayer";
+
+MovieSettings MovieOnX11(const RunOptions& options) {
+    PlayerQuery query(kX11PlayerTitle);
+    if (options.playerTitleGiven) query.title = options.playerTitle;
     // Arguments are UTF-8 here already.
     for (const TitlePattern& pattern : options.playerTitlePatterns) {
-        settings.query.patterns.push_back(pattern.text);
+        query.patterns.push_back(pattern.text);
     }
-    settings.waitForPlayerSeconds = options.waitForPlayerSeconds;
-    settings.borderless = options.borderless;
-    settings.monitorListPath = options.monitorListPath;
-    settings.runOnGiven = options.runOnGiven;
-    settings.tray = options.tray;
-    return settings;
+    MovieSettings movie = MovieOf(options, query);
+    // A window manager moves the windows when the monitors change: the movie is placed again.
+    movie.session.placeOnScreenChange = true;
+    return movie;
+}
+
+// --watch: one resident at a time.
+int Watch(const RunOptions& options, desktop::Desk* desk, FILE* out, FILE* err) {
+    if (!ClaimResident(desk, err)) return -1;
+    ResidentSettings resident;
+    resident.movie = MovieOnX11(options);
+    resident.blackout = BlackoutOf(options);
+    resident.tray = options.tray;
+    resident.noTrayError = "error: --tray needs a notification area (an XEmbed system tray), "
+                           "and this desktop has none\n";
+    const int status = RunResident(desk, resident, out, err);
+    ReleaseResident(desk);
+    return status;
 }
 
 int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
@@ -72,20 +87,20 @@ int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
     } else if (options.watch) {
         // The log before anything else: a file that cannot be written is said at once.
         if (options.logPath != nullptr) {
-            if (!platform::CanAppendTo(options.logPath)) {
+            if (!io::CanAppendTo(options.logPath)) {
                 Print(err, "error: the log file cannot be opened for writing: %s\n",
                       options.logPath);
                 desktop::Close(desk);
                 return -1;
             }
-            platform::CopyOutputTo(options.logPath, err);
+            io::CopyOutputTo(options.logPath, err);
         }
-        status = WatchOnDesk(desk, DeskSettingsOf(options), out, err);
-        platform::CopyOutputTo(std::string(), nullptr);
+        status = Watch(options, desk, out, err);
+        io::CopyOutputTo(std::string(), nullptr);
     } else if (options.blackout) {
-        status = BlackoutOnDesk(desk, DeskSettingsOf(options), out, err);
+        status = RunBlackout(desk, BlackoutOf(options), nullptr, out, err);
     } else {
-        status = PlayOnDesk(desk, DeskSettingsOf(options), out, err);
+        status = RunMovie(desk, MovieOnX11(options), nullptr, out, err);
     }
     desktop::Close(desk);
     return status;

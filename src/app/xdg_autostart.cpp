@@ -10,7 +10,7 @@
 
 #include "io/output.h"
 #include "monitors/monitor_list.h"
-#include "platform/platform.h"
+#include "winapi/winapi.h"
 
 bool QuoteExecArgument(const std::string& word, std::string* quoted) {
     std::string text = "\"";
@@ -102,7 +102,7 @@ int RunXdgAutostart(AutostartAction action, const XdgLogonStart& start, const st
         if (start.logPath >= 0) {
             std::string& log = words[size_t(start.logPath)];
             log = Absolute(log);
-            if (!platform::CanAppendTo(log)) {
+            if (!io::CanAppendTo(log)) {
                 Print(err, "error: the log file cannot be opened for writing: %s\n", log.c_str());
                 return -1;
             }

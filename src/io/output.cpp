@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/platform.h"
 
 void Print(FILE* stream, const char* format, ...) {
     va_list arguments;
@@ -16,11 +15,11 @@ void Print(FILE* stream, const char* format, ...) {
         std::string text(size_t(length) + 1, '\0');
         std::vsnprintf(text.data(), text.size(), format, again);
         text.resize(size_t(length));
-        platform::WriteBytes(stream, text);
+        io::WriteBytes(stream, text);
     }
     va_end(again);
 }
 
-void PutText(FILE* stream, const char* text) { platform::WriteBytes(stream, text); }
+void PutText(FILE* stream, const char* text) { io::WriteBytes(stream, text); }
 
-void PutUtf8(FILE* stream, const std::string& text) { platform::WriteUtf8(stream, text); }
+void PutUtf8(FILE* stream, const std::string& text) { io::WriteUtf8(stream, text); }

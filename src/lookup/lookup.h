@@ -13,12 +13,12 @@ struct PlayerQuery {
     // Windows, UTF-8 on X11); an empty one finds none.
     std::string title;
     std::vector<std::string> patterns;  // UTF-8, as the user typed them; any of them matches
-    // Windows not to take (those served already while they live): the window's id and, on
-    // Windows, its thread, so that a handle the system gives again to another program's window
-    // is not passed over (0 on X11, where an id comes back only after a long time).
+    // Windows not to take (those served already while they live): the window's id and what
+    // tells it from a later window of the same id (on Windows its thread: the system gives a
+    // handle again soon to another program's window), 0 where the desktop needs nothing.
     struct Passed {
         uint64_t window = 0;
-        uint32_t thread = 0;
+        uint32_t instance = 0;
     };
     std::vector<Passed> passedOver;
     bool minimizedToo = true;  // a minimized window is taken (and restored by the run)

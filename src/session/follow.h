@@ -39,14 +39,3 @@ FollowAction DecideFollow(FollowState* state, const PlayerMeasure& now, uint32_t
 
 // After Velmora placed the window or laid the padding: this is where it is now.
 void FollowDone(FollowState* state, const PlayerMeasure& measure, uint32_t nowMs);
-
-// A player found by a pattern that names its window otherwise (back to its own name after the
-// film) has ended its movie once its title has not matched one for this long.
-constexpr uint32_t kTitleGoneMs = 2000;
-struct TitleState {
-    bool unmatched = false;  // since:
-    uint32_t sinceMs = 0;
-};
-// The title as it is now: how many milliseconds until the movie counts as ended, 0 once it
-// does, negative while the title matches. Times are milliseconds of a clock that may wrap.
-int32_t FollowTitle(TitleState* state, bool matches, uint32_t nowMs);
