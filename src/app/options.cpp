@@ -486,9 +486,9 @@ MovieSettings MovieOf(const RunOptions& options, const PlayerQuery& query) {
 }
 
 BlackoutSettings BlackoutOf(const RunOptions& options) {
-    BlackoutSettings black;
-    black.session = SettingsOf(options);
-    black.runOnGiven = options.runOnGiven;
-    black.monitorListPath = options.monitorListPath;
-    return black;
+    BlackoutSettings blackout;
+    blackout.session = SettingsOf(options);
+    blackout.runOnGiven = options.runOnGiven;
+    blackout.monitorListPath = options.monitorListPath;
+    return blackout;
 }

@@ -218,7 +218,9 @@ uint32_t DotsPerInch(Desk* desk, WindowId window);
 // --borderless. What the frame is now, into *saved: false when there is none to take off. Off:
 // the guard told first; false when the desktop refused (a player with higher rights, one that
 // does not answer): then there is nothing to put back. Back: as saved, on a window that still
-// has the frame Velmora gave it (one that changed its frame itself keeps what it chose).
+// has the frame Velmora gave it (one that changed its frame itself keeps what it chose); a
+// player that does not answer now gets it later from the guard, or never: the desktop says so
+// once on its err.
 bool ReadFrame(Desk* desk, WindowId window, SavedFrame* saved);
 bool TakeFrameOff(Desk* desk, const SavedFrame& saved);
 enum class FrameBack { Back, ByTheGuard, Lost };  // later, once the player answers; never

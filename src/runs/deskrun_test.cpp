@@ -1,12 +1,64 @@
-#include "runs/deskrun.h"
-#include "runs/resident.h"
-
 #include <gtest/gtest.h>
 
 #include "desktop/model/model_desktop.h"
+#include "runs/blackout.h"
+#include "runs/movie.h"
+#include "runs/resident.h"
 #include "test_util.h"
 
 namespace {
+
+// The runs as the X11 front makes them.
+struct DeskRunSettings {
+    SessionSettings session;
+    PlayerQuery query{"MPlayer"};
+    int32_t waitForPlayerSeconds = 0;
+    bool borderless = false;
+    const char* monitorListPath = nullptr;
+    bool runOnGiven = false;
+    bool tray = false;
+    MovieRun* movie = nullptr;
+};
+
+MovieSettings MovieOf(const DeskRunSettings& settings) {
+    MovieSettings movie;
+    movie.session = settings.session;
+    movie.session.placeOnScreenChange = true;
+    movie.query = settings.query;
+    movie.waitForPlayerSeconds = settings.waitForPlayerSeconds;
+    movie.borderless = settings.borderless;
+    movie.monitorListPath = settings.monitorListPath;
+    return movie;
+}
+
+BlackoutSettings BlackoutOf(const DeskRunSettings& settings) {
+    BlackoutSettings black;
+    black.session = settings.session;
+    black.runOnGiven = settings.runOnGiven;
+    black.monitorListPath = settings.monitorListPath;
+    return black;
+}
+
+int PlayOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+    return RunMovie(desk, MovieOf(settings), settings.movie, out, err);
+}
+
+int BlackoutOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+    return RunBlackout(desk, BlackoutOf(settings), nullptr, out, err);
+}
+
+int WatchOnDesk(desktop::Desk* desk, const DeskRunSettings& settings, FILE* out, FILE* err) {
+    if (!ClaimResident(desk, err)) return -1;
+    ResidentSettings resident;
+    resident.movie = MovieOf(settings);
+    resident.blackout = BlackoutOf(settings);
+    resident.tray = settings.tray;
+    resident.noTrayError = "error: --tray needs a notification area (an XEmbed system tray), "
+                           "and this desktop has none\n";
+    const int status = RunResident(desk, resident, out, err);
+    ReleaseResident(desk);
+    return status;
+}
 
 using desktop::Box;
 namespace model = desktop::model;
@@ -40,16 +92,16 @@ struct DeskRunTest : ::testing::Test {
         for (const std::string& line : model::Log(desk)) {
             Box b, to;
             unsigned long long at = 0;
-            if (std::sscanf(line.c_str(), "cover %d,%d,%d,%d@%llu", &b.x, &b.y, &b.width,
+            if (std::sscanf(line.c_str(), "padding %d,%d,%d,%d@%llu", &b.x, &b.y, &b.width,
                             &b.height, &at) == 5 && at <= ms) {
                 covers.push_back(b);
                 continue;
             }
             const bool moved =
-                std::sscanf(line.c_str(), "cover moved %d,%d,%d,%d to %d,%d,%d,%d@%llu", &b.x,
+                std::sscanf(line.c_str(), "padding moved %d,%d,%d,%d to %d,%d,%d,%d@%llu", &b.x,
                             &b.y, &b.width, &b.height, &to.x, &to.y, &to.width, &to.height,
                             &at) == 9;
-            if (!moved && std::sscanf(line.c_str(), "cover gone %d,%d,%d,%d@%llu", &b.x, &b.y,
+            if (!moved && std::sscanf(line.c_str(), "padding gone %d,%d,%d,%d@%llu", &b.x, &b.y,
                                       &b.width, &b.height, &at) != 5) {
                 continue;
             }
@@ -185,7 +237,7 @@ TEST_F(DeskRunTest, EverythingChangedIsPutBackHoweverTheRunEnds) {
         EXPECT_EQ(p->state, (std::vector<uint64_t>{1, 2, 3}));
         EXPECT_EQ(p->facts.client.y, 1050);
         EXPECT_FALSE(model::CursorHidden(desk));
-        EXPECT_TRUE(model::Covers(desk).empty());
+        EXPECT_TRUE(model::Padding(desk).empty());
         if (signalled) {
             const model::ModelWindow* w = model::Find(desk, player);
             ASSERT_NE(w, nullptr);
@@ -422,7 +474,7 @@ TEST_F(DeskRunTest, APatternsPlayerThatNamesItselfOtherwiseHasEndedItsMovie) {
     EXPECT_EQ(desktop::NowMs(desk), 6000u);
     const std::string text = out.Text();
     EXPECT_TRUE(text.size() > 13 && text.substr(text.size() - 13) == "finished ...\n") << text;
-    EXPECT_TRUE(model::Covers(desk).empty());
+    EXPECT_TRUE(model::Padding(desk).empty());
     EXPECT_TRUE(model::Find(desk, mpv)->alive);
     desktop::Close(desk);
 
@@ -507,7 +559,7 @@ TEST_F(DeskRunTest, WithFollowAPlayerThatReplacesItsWindowIsServedOn) {
         // The black stays while the new window is looked for, and goes with the last window.
         EXPECT_EQ(CoversAt(4006).empty(), !follow);
         EXPECT_EQ(CoversAt(6999).empty(), !follow);
-        EXPECT_TRUE(model::Covers(desk).empty());
+        EXPECT_TRUE(model::Padding(desk).empty());
         EXPECT_EQ(desktop::NowMs(desk), follow ? 8000u : 4000u);  // a second for a next one
         desktop::Close(desk);
         desk = nullptr;
@@ -523,7 +575,7 @@ TEST_F(DeskRunTest, WithFollowAPlayerMovedByTheUserIsFittedAgain) {
     desktop::WindowId player = model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
     model::MoveAt(desk, player, Box{700, 500, 640, 360}, 3000);
     model::Schedule(desk, model::Change{3500, [](desktop::Desk*) {}, player,
-                                        desktop::Happened::Changed});
+                                        desktop::Happened::PlayerMoved});
     model::DestroyAt(desk, player, 6000);
     EXPECT_EQ(Run(), 0);
     std::vector<std::string> placed;
@@ -541,8 +593,8 @@ TEST_F(DeskRunTest, WithFollowAPlayerMovedByTheUserIsFittedAgain) {
     int moved = 0;
     for (const std::string& line : model::Log(desk)) {
         unsigned long long at = 0;
-        if (line.rfind("cover moved ", 0) == 0) ++moved;
-        if (line.rfind("cover gone ", 0) == 0 &&
+        if (line.rfind("padding moved ", 0) == 0) ++moved;
+        if (line.rfind("padding gone ", 0) == 0 &&
             std::sscanf(line.c_str(), "%*[^@]@%llu", &at) == 1) {
             EXPECT_GE(at, 6000u) << line;
         }
@@ -640,13 +692,16 @@ TEST_F(DeskRunTest, AProgramBroughtForwardShowsOverTheBlack) {
               text.rfind("another program is in front: black windows behind it\n"));
     std::vector<std::string> stacking;
     for (const std::string& line : model::Log(desk)) {
-        if (line.rfind("covers ", 0) == 0 || line.rfind("activated ", 0) == 0) stacking.push_back(line);
+        if (line.rfind("padding raised", 0) == 0 || line.rfind("padding behind ", 0) == 0 ||
+            line.rfind("activated ", 0) == 0) {
+            stacking.push_back(line);
+        }
     }
     const std::string id = std::to_string(other);
     EXPECT_EQ(stacking, (std::vector<std::string>{
-                            "covers raised@2000", "activated " + std::to_string(player) + "@2000",
-                            "covers behind " + id + "@3000", "covers raised@4000",
-                            "covers behind " + id + "@5000", "covers behind " + id + "@5300"}));
+                            "padding raised@2000", "activated " + std::to_string(player) + "@2000",
+                            "padding behind " + id + "@3000", "padding raised@4000",
+                            "padding behind " + id + "@5000", "padding behind " + id + "@5300"}));
 }
 
 // The monitor with the pointer lit, the others black, the panels hidden, until a signal or
@@ -692,7 +747,7 @@ TEST_F(DeskRunTest, ABlackoutLightsThePointersMonitorUntilItEnds) {
         EXPECT_EQ(black[0].x, c.black.x);
         EXPECT_EQ(black[0].width, c.black.width);
         EXPECT_EQ(black[0].height, c.black.height);
-        EXPECT_TRUE(model::Covers(desk).empty());
+        EXPECT_TRUE(model::Padding(desk).empty());
         EXPECT_TRUE(model::Find(desk, panel)->facts.shown);
         const std::vector<std::string>& log = model::Log(desk);
         EXPECT_NE(Position(log, "panel hidden@0"), std::string::npos);
@@ -757,11 +812,13 @@ TEST_F(DeskRunTest, TheResidentServesEachPlayerThatComes) {
     EXPECT_EQ(err.Text(), "");
     EXPECT_TRUE(CoversAt(6000).empty());
     EXPECT_FALSE(CoversAt(10000).empty());
-    EXPECT_TRUE(model::Covers(desk).empty());
-    for (const char* mark : {"VELMORA_WATCHES", "VELMORA_SERVES_0x400001"}) {
+    EXPECT_TRUE(model::Padding(desk).empty());
+    for (const desktop::Mark& mark : {desktop::Mark{desktop::MarkKind::Resident, 0},
+                                      desktop::Mark{desktop::MarkKind::Served, 0x400001}}) {
         EXPECT_EQ(desktop::MarkHolder(desk, mark), 0u);
-        EXPECT_NE(Position(model::Log(desk), std::string("mark ") + mark + "@" +
-                                                 (mark[8] == 'W' ? "0" : "1000")),
+        const std::string name = model::MarkName(mark);
+        EXPECT_NE(Position(model::Log(desk),
+                           "mark " + name + "@" + (name[8] == 'W' ? "0" : "1000")),
                   std::string::npos);
     }
 }
@@ -769,20 +826,21 @@ TEST_F(DeskRunTest, TheResidentServesEachPlayerThatComes) {
 // One Velmora per player, and one resident: another's is one error line and -1, and the
 // resident passes a player another serves over.
 TEST_F(DeskRunTest, APlayerServedByAnotherVelmoraIsLeftToIt) {
+    const desktop::Mark served{desktop::MarkKind::Served, 0x400001};
+    const desktop::Mark resident{desktop::MarkKind::Resident, 0};
     struct Case {
-        const char* mark;
+        desktop::Mark mark;
         bool watch;
         int status;
         const char* error;
     } cases[] = {
-        {"VELMORA_SERVES_0x400001", false, -1,
-         "error: MPlayer is served by another Velmora (process 4321)\n"},
-        {"VELMORA_SERVES_0x400001", true, 0, ""},
-        {"VELMORA_WATCHES", true, -1,
+        {served, false, -1, "error: MPlayer is served by another Velmora (process 4321)\n"},
+        {served, true, 0, ""},
+        {resident, true, -1,
          "error: another Velmora already watches for players (process 4321)\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mark) + (c.watch ? " --watch" : ""));
+        SCOPED_TRACE(model::MarkName(c.mark) + (c.watch ? " --watch" : ""));
         Open(true);
         Capture o, e;
         model::AddWindow(desk, "MPlayer", "MPlayer", Box{5, 5, 640, 360});
@@ -794,7 +852,7 @@ TEST_F(DeskRunTest, APlayerServedByAnotherVelmoraIsLeftToIt) {
                   c.status);
         EXPECT_EQ(e.Text(), c.error);
         EXPECT_EQ(o.Text().find("movie(size"), std::string::npos);
-        EXPECT_TRUE(model::Covers(desk).empty());
+        EXPECT_TRUE(model::Padding(desk).empty());
         desktop::Close(desk);
         desk = nullptr;
     }

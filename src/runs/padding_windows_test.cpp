@@ -8,8 +8,8 @@
 
 namespace {
 
-// The layout laid on the Windows desktop's covers, on the simulated desktop.
-class CoversTest : public ::testing::Test {
+// The layout laid on the Windows desktop's padding windows, on the simulated Windows.
+class PaddingWindowsOnTheDeskTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sim::Reset();
@@ -17,12 +17,12 @@ protected:
         desk = desktop::Open(nullptr);
     }
     void TearDown() override { desktop::Close(desk); }
-    uintptr_t Cover(size_t index) { return sim::IdOf(desktop::CoverWindows(desk)[index]); }
+    uintptr_t Cover(size_t index) { return sim::IdOf(desktop::PaddingWindowsOf(desk)[index]); }
 
     desktop::Desk* desk = nullptr;
 };
 
-TEST_F(CoversTest, ACoverAnotherProgramTouchedIsPutBack) {
+TEST_F(PaddingWindowsOnTheDeskTest, APaddingWindowAnotherProgramTouchedIsPutBack) {
     // Hidden, moved or destroyed by another program: shown, moved back or made again, one
     // warning line each; the untouched ones, and an entry without area, are left alone.
     std::vector<PaddingEntry> entries(4);
@@ -32,13 +32,13 @@ TEST_F(CoversTest, ACoverAnotherProgramTouchedIsPutBack) {
         entries[size_t(i)].height = i == 3 ? 0 : 50;
     }
     Capture out, err;
-    LayCovers(desk, entries, out.file(), err.file());
+    LayPaddingWindows(desk, entries, out.file(), err.file());
     uintptr_t hidden = Cover(0), moved = Cover(1), closed = Cover(2);
     sim::ShowWindowAsShell(hidden, false);
     sim::MoveWindowAsUser(moved, 5, 5, 100, 50);
     sim::DestroyWindowAsOwner(closed);
     sim::desktop().calls.clear();
-    EXPECT_TRUE(MendCovers(desk, entries, err.file()));
+    EXPECT_TRUE(MendPaddingWindows(desk, entries, err.file()));
     EXPECT_EQ(err.Text(),
               "warning: black window (0, 0, 100, 50) was hidden by another program: shown again\n"
               "warning: black window (100, 0, 100, 50) was moved by another program: put back\n"
@@ -47,14 +47,15 @@ TEST_F(CoversTest, ACoverAnotherProgramTouchedIsPutBack) {
     EXPECT_EQ(sim::WindowOf(moved).outer.left, 100);
     EXPECT_NE(Cover(2), closed);
     EXPECT_TRUE(sim::WindowOf(Cover(2)).visible);
-    EXPECT_TRUE(desktop::IsCover(desk, desktop::IdOf(desktop::CoverWindows(desk)[2])));
-    EXPECT_FALSE(desktop::IsCover(desk, closed));
+    EXPECT_EQ(desktop::OwnWindow(desk, desktop::IdOf(desktop::PaddingWindowsOf(desk)[2])),
+              desktop::Own::Padding);
+    EXPECT_NE(desktop::OwnWindow(desk, closed), desktop::Own::Padding);
     EXPECT_EQ(sim::CountCalls("SetForegroundWindow"), 0);
-    EXPECT_FALSE(MendCovers(desk, entries, err.file()));  // all in place now
+    EXPECT_FALSE(MendPaddingWindows(desk, entries, err.file()));  // all in place now
 }
 
-TEST_F(CoversTest, ALayoutMovesTheCoversInPlace) {
-    const PaddingList& list = desktop::CoverWindows(desk);
+TEST_F(PaddingWindowsOnTheDeskTest, ALayoutMovesThePaddingWindowsInPlace) {
+    const PaddingList& list = desktop::PaddingWindowsOf(desk);
     Capture out, err;
     auto entry = [](const char* line, int32_t x, int32_t width) {
         PaddingEntry e;
@@ -65,22 +66,22 @@ TEST_F(CoversTest, ALayoutMovesTheCoversInPlace) {
         return e;
     };
     // The first layout makes its windows as the padding always did.
-    LayCovers(desk, {entry("\tone\n", 0, 10), entry(nullptr, 10, 10)}, out.file(), err.file());
+    LayPaddingWindows(desk, {entry("\tone\n", 0, 10), entry(nullptr, 10, 10)}, out.file(), err.file());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 2);
     uintptr_t first = Cover(0), second = Cover(1);
     // As many again: moved and resized, none made or destroyed.
-    LayCovers(desk, {entry("\tone\n", 5, 20), entry("\ttwo\n", 30, 40)}, out.file(), err.file());
+    LayPaddingWindows(desk, {entry("\tone\n", 5, 20), entry("\ttwo\n", 30, 40)}, out.file(), err.file());
     EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 2);
     EXPECT_EQ(sim::CountCalls("DestroyWindow"), 0);
     EXPECT_EQ(sim::WindowOf(first).outer.left, 5);
     EXPECT_EQ(sim::WindowOf(second).outer.right, 70);
     EXPECT_TRUE(sim::WindowOf(second).topmost());
     // More: one made; fewer: the last destroyed, the first kept.
-    LayCovers(desk, {entry("\ta\n", 0, 1), entry(nullptr, 1, 1), entry(nullptr, 2, 1)},
+    LayPaddingWindows(desk, {entry("\ta\n", 0, 1), entry(nullptr, 1, 1), entry(nullptr, 2, 1)},
               out.file(), err.file());
     EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 3);
-    LayCovers(desk, {entry("\tb\n", 0, 1)}, out.file(), err.file());
+    LayPaddingWindows(desk, {entry("\tb\n", 0, 1)}, out.file(), err.file());
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(Cover(0), first);
     EXPECT_EQ(sim::WindowsOfClass("PaddingWndClass").size(), 1u);
@@ -90,7 +91,7 @@ TEST_F(CoversTest, ALayoutMovesTheCoversInPlace) {
     // A window closed meanwhile is made again in its place; a refused one is named.
     sim::DestroyWindowAsOwner(first);
     sim::desktop().refuseCreation = sim::desktop().creations + 2;
-    LayCovers(desk, {entry("\tc\n", 0, 1), entry(nullptr, 7, 8)}, out.file(), err.file());
+    LayPaddingWindows(desk, {entry("\tc\n", 0, 1), entry(nullptr, 7, 8)}, out.file(), err.file());
     EXPECT_NE(list[0], nullptr);
     EXPECT_NE(Cover(0), first);
     EXPECT_EQ(list[1], nullptr);

@@ -219,9 +219,8 @@ void MakePlayerBorderless(Session* s) {
     s->frame.taken = desktop::TakeFrameOff(s->desktop, s->frame.saved);
 }
 
-// The frame, only while the player answers: a style change and a move wait for its thread.
-// One that does not answer keeps it (frame.taken stays) for the guard to give back; whether
-// one does is said.
+// The frame, where the player takes it: one that does not answer keeps it (frame.taken stays),
+// for the guard to give back where one watches.
 desktop::FrameBack PutPlayerFrameBack(Session* s) {
     if (!s->frame.taken) return desktop::FrameBack::Back;
     const desktop::FrameBack back = desktop::PutFrameBack(s->desktop, s->frame.saved);
@@ -290,17 +289,8 @@ void PutDesktopBack(Session* s) {
     GiveTheCursorBack(s);
     desktop::TrimPadding(s->desktop, 0);
     if (!desktop::Exists(s->desktop, s->player.window)) return;
-    switch (PutPlayerFrameBack(s)) {
-    case desktop::FrameBack::Back: break;
-    case desktop::FrameBack::ByTheGuard:
-        PutText(s->err, "warning: MPlayer does not answer: its caption and frame come back "
-                        "once it does\n");
-        return;
-    case desktop::FrameBack::Lost:
-        PutText(s->err, "warning: MPlayer does not answer: its caption and frame could not be "
-                        "given back\n");
-        return;
-    }
+    // One that the player cannot take back now is said by the desktop.
+    if (PutPlayerFrameBack(s) != desktop::FrameBack::Back) return;
     const desktop::WindowId player = s->player.window;
     if (s->frame.wasMaximized && !desktop::Minimized(s->desktop, player) &&
         desktop::Answers(s->desktop, player)) {
@@ -381,8 +371,8 @@ void ServeTheWindow(Session* s) {
         Sooner(&looks.full, LookAtThePlayer(s));
         // The panels go with it, and the poll changes.
         full = full || s->player.away != was || s->padding.aside != wasAside;
-        const bool black = s->player.away == PlayerAway::No && !s->padding.aside;
-        if (black) {
+        const bool paddingUp = s->player.away == PlayerAway::No && !s->padding.aside;
+        if (paddingUp) {
             LookAtTheForeground(s);
             if (full && MendPaddingWindows(s->desktop, s->padding.layout, s->err) &&
                 s->person.behind) {
@@ -390,15 +380,15 @@ void ServeTheWindow(Session* s) {
             }
         }
         // The panels again, each told to the guard before it is hidden.
-        if (full && s->settings->hideTaskbar && black) desktop::HidePanels(s->desktop);
+        if (full && s->settings->hideTaskbar && paddingUp) desktop::HidePanels(s->desktop);
         looks.light = LookAtTheMouse(s);
         // After the panels: their guard starts before the input is shared.
-        if (black) TakeTheCursor(s);
+        if (paddingUp) TakeTheCursor(s);
         TakeInWhatCame(s);
         if (StopNow(s)) break;
-        if (full && s->settings->follow && black) {
+        if (full && s->settings->follow && paddingUp) {
             Sooner(&looks.full, FollowThePlayer(s));
-        } else if (full && s->settings->placeOnScreenChange && black &&
+        } else if (full && s->settings->placeOnScreenChange && paddingUp &&
                    TakeInScreenChanges(s)) {
             s->follow.placementsInARow = 0;
             PlaceAgain(s);

@@ -1,6 +1,6 @@
-// The fixture of the session's own tests: the simulated desktop (two monitors side by side,
-// 1280 x 1024 and 1920 x 1080, and a visible taskbar), a player made on demand, and the session
-// served as the front serves it, from settings of the test's choosing: the screens read and
+// The fixture of the session's own tests: the simulated Windows (two monitors side by side,
+// 1280 x 1024 and 1920 x 1080, and a visible taskbar), a player made on demand, and the movie's
+// run for it as the front makes it, from settings of the test's choosing: the screens read and
 // reported, the player placed, the black laid, the wait to its end, the session closed.
 #pragma once
 
@@ -17,7 +17,7 @@
 #include "desktop/win32/win32_multimon.h"
 #include "winapi/winapi.h"
 #include "winapi/sim/desktop.h"
-#include "runs/session.h"
+#include "runs/movie.h"
 #include "session/settings.h"
 #include "test_util.h"
 
@@ -83,20 +83,15 @@ private:
     }
 
     int ServeOn(desktop::Desk* desk, const Serving& serving, FILE* out, FILE* err) {
-        MonitorSet monitors;
-        SessionSettings settings = serving.settings;
-        settings.screensFromFile = serving.monitorList != nullptr;
-        TargetArea area;
-        if (!ReadScreens(desk, serving.monitorList, &monitors, err) || !ChooseTargetArea(monitors, settings.runOn, &area, err)) return -1;
-        PrintMonitorReport(monitors, serving.monitorList, out);
-        Session session;
-        OpenSession(&session, desk, &settings, out, err, &monitors, area);
-        session.player.window = player;
-        PlacementResult placement;
-        if (!BeginServing(&session, serving.borderless, &placement)) return -1;
-        WaitForPlayerToEnd(&session, placement);
-        CloseSession(&session);
+        MovieSettings movie;
+        movie.session = serving.settings;
+        movie.query = PlayerQuery(kPlayerTitle);
+        movie.borderless = serving.borderless;
+        movie.monitorListPath = serving.monitorList;
+        MovieRun run;
+        run.player = player;
+        const int status = RunMovie(desk, movie, &run, out, err);
         io::FlushOutput(io::kNoLimit);
-        return 0;
+        return status;
     }
 };

@@ -1,78 +1,14 @@
-#include "desktop/model/model_desktop.h"
-
-#include <algorithm>
+// The model's backend: the entries of the desktop layer, as an X server with openbox answers
+// them.
 #include <cstring>
-#include <map>
 #include <string>
 
-#include "desktop/backend.h"
-#include "desktop/client_windows.h"
+#include "desktop/model/model_state.h"
 
 namespace desktop {
 namespace model {
 
 namespace {
-
-// A padding window of the model's: its id, whether it covers anything, and where.
-struct PaddingWindow {
-    WindowId id = 0;
-    bool shown = false;  // false: none (a box of no area)
-    Box box;
-};
-
-// A wait whose clock does not move for this many calls in a row spins for ever.
-constexpr int kStandStillWaits = 100000;
-
-struct State {
-    bool windowManager = false;
-    Extents frame;
-    std::vector<MonitorEntry> monitors;
-    std::vector<ModelWindow> windows;  // top of the stack first
-    WindowId nextId = 0x400001;
-    std::vector<PaddingWindow> padding;  // in their order
-    bool cursorHidden = false;
-    bool motionWatched = false;
-    bool newWindowsWatched = false;
-    bool deskWatched = false;
-    WindowId watched = 0;  // the player the waits watch
-    WindowId active = 0;
-    WindowId terminal = 0;
-    bool keyHeldByOther = false;
-    uint32_t keyModifiers = 0, key = 0;
-    int32_t pointerX = 0, pointerY = 0;
-    std::map<std::string, uint32_t> marks;  // name: the holder, 0 for this process
-    bool trayPresent = false;
-    bool trayShown = false;
-    std::string trayTip;
-    std::vector<TrayItem> trayItems;
-    std::vector<std::string> picks;  // the labels to pick from the next menus that open
-    int stopsCaught = 0;
-    bool stopped = false;
-    uint64_t now = 0;
-    int standingStill = 0;
-    std::vector<Change> changes;  // in the order of their times
-    std::vector<std::string> log;
-    std::vector<std::string> faults;
-    std::vector<SavedPanel> panels;  // hidden by HidePanels
-};
-
-State* M(Desk* d) { return static_cast<State*>(d->own); }
-
-void Note(State* m, const std::string& what) {
-    m->log.push_back(what + "@" + std::to_string(m->now));
-}
-
-std::string Text(const Box& b) {
-    return std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.width) + "," +
-           std::to_string(b.height);
-}
-
-ModelWindow* FindIn(State* m, WindowId window) {
-    for (ModelWindow& w : m->windows) {
-        if (w.facts.id == window && w.alive) return &w;
-    }
-    return nullptr;
-}
 
 // ---- The backend's entries
 
@@ -126,7 +62,11 @@ void WaitOf(Desk* d, int32_t timeoutMs, bool) {
     const bool limited = timeoutMs >= 0;
     const uint64_t end = limited ? m->now + uint64_t(timeoutMs) : 0;
     const uint64_t from = m->now;
-    for (;;) {
+    // What came while the run slept is read first, as from the server's queue.
+    bool told = false;
+    for (const Change& change : m->untold) told = Tell(d, change) || told;
+    m->untold.clear();
+    for (; !told;) {
         if (Stopped(d) != Stop::NotAsked) break;
         if (m->changes.empty() || (limited && m->changes.front().atMs > end)) {
             if (!limited) {
@@ -155,9 +95,20 @@ void WaitOf(Desk* d, int32_t timeoutMs, bool) {
     }
 }
 
-// The clock moves on; what falls due meanwhile is told by the next wait, as the X server keeps
-// its events for the next read.
-void SleepOf(Desk* d, uint32_t milliseconds) { M(d)->now += milliseconds; }
+// The clock moves on and what falls due meanwhile happens; it is told by the next wait, as the
+// X server keeps its events for the next read.
+void SleepOf(Desk* d, uint32_t milliseconds) {
+    State* m = M(d);
+    const uint64_t end = m->now + milliseconds;
+    while (!m->changes.empty() && m->changes.front().atMs <= end) {
+        Change change = m->changes.front();
+        m->changes.erase(m->changes.begin());
+        if (change.atMs > m->now) m->now = change.atMs;
+        change.apply(d);
+        m->untold.push_back(change);
+    }
+    m->now = end;
+}
 
 uint32_t WatchPlayerOf(Desk* d, WindowId player) {
     M(d)->watched = player;
@@ -366,7 +317,7 @@ bool SetPaddingWindowOf(Desk* d, size_t index, const Box& box) {
         Note(m, area ? "padding moved " + Text(p.box) + " to " + Text(box)
                      : "padding gone " + Text(p.box));
     } else if (area) {
-        p.id = m->nextId++;
+        p.id = m->nextPaddingId++;
         Note(m, "padding " + Text(box));
     }
     p.shown = area;
@@ -507,6 +458,8 @@ void ReleaseMarkOf(Desk* d, const Mark& mark) {
     Note(m, "mark released " + MarkName(mark));
 }
 
+}  // namespace
+
 const Backend kModel = {
     "model",
     &CloseModel, &CapabilitiesOf, &NowOf,
@@ -530,189 +483,6 @@ const Backend kModel = {
     &ShowTrayIconOf, &TrayIconShownOf, &SetTrayTipOf, &OpenTrayMenuOf, &RemoveTrayIconOf,
     &ClaimMarkOf, &MarkHolderOf, &ReleaseMarkOf,
 };
-
-}  // namespace
-
-// ---- What a test does to the model, and reads of it
-
-Desk* OpenModel(bool windowManager) {
-    State* m = new State;
-    m->windowManager = windowManager;
-    MonitorEntry screen;
-    screen.primary = true;
-    screen.width = 1920;
-    screen.height = 1080;
-    screen.colorBits = 24;
-    SetMonitorName(&screen, "screen", 6);
-    m->monitors.push_back(screen);
-    return MakeDesk(&kModel, m);
-}
-
-void SetMonitors(Desk* d, const std::vector<MonitorEntry>& monitors) { M(d)->monitors = monitors; }
-
-void SetTerminal(Desk* d, WindowId terminal) { M(d)->terminal = terminal; }
-
-void SetFrame(Desk* d, const Extents& frame) {
-    M(d)->frame = frame;
-    for (ModelWindow& w : M(d)->windows) {
-        if (!w.facts.dock) w.facts.frame = frame;
-    }
-}
-
-void AddWindowAt(Desk* d, const std::string& title, const Box& client, uint32_t process,
-                 uint64_t atMs, uint64_t destroyAtMs) {
-    Schedule(d, Change{atMs, [=](Desk* desk) {
-                           WindowId w = AddWindow(desk, title, "MPlayer", client, process);
-                           if (destroyAtMs != 0) DestroyAt(desk, w, destroyAtMs);
-                       },
-                       0, Happened::WindowsChanged});
-}
-
-WindowId AddWindow(Desk* d, const std::string& title, const std::string& className,
-                   const Box& client, uint32_t process) {
-    State* m = M(d);
-    ModelWindow w;
-    w.facts.id = m->nextId++;
-    w.facts.title = title;
-    w.facts.className = className;
-    w.facts.process = process;
-    w.facts.shown = true;
-    w.facts.client = client;
-    if (m->windowManager) w.facts.frame = m->frame;
-    m->windows.insert(m->windows.begin(), w);
-    return w.facts.id;
-}
-
-WindowId AddPanel(Desk* d, const Box& client) {
-    WindowId id = AddWindow(d, "panel", "Tint2", client);
-    ModelWindow* panel = Find(d, id);
-    panel->facts.dock = true;
-    panel->facts.frame = Extents{};
-    panel->state = {1, 2, 3};  // skip taskbar, skip pager, above
-    return id;
-}
-
-ModelWindow* Find(Desk* d, WindowId window) { return FindIn(M(d), window); }
-
-void Schedule(Desk* d, const Change& change) {
-    std::vector<Change>& changes = M(d)->changes;
-    auto at = std::upper_bound(changes.begin(), changes.end(), change,
-                               [](const Change& a, const Change& b) { return a.atMs < b.atMs; });
-    changes.insert(at, change);
-}
-
-void DestroyAt(Desk* d, WindowId window, uint64_t atMs) {
-    Schedule(d, Change{atMs, [window](Desk* desk) {
-                           if (ModelWindow* w = Find(desk, window)) w->alive = false;
-                       },
-                       window, Happened::PlayerChanged});
-}
-
-void MaximizeAs(Desk* d, WindowId window, const Box& client) {
-    ModelWindow* w = Find(d, window);
-    if (w == nullptr || !M(d)->windowManager) return;
-    if (!w->maximized) w->normal = w->facts.client;
-    w->maximized = true;
-    w->facts.client = client;
-}
-
-void MinimizeAt(Desk* d, WindowId window, uint64_t atMs) {
-    Schedule(d, Change{atMs, [window](Desk* desk) {
-                           if (ModelWindow* w = Find(desk, window)) {
-                               w->facts.shown = false;
-                               w->facts.minimized = true;
-                           }
-                       },
-                       window, Happened::PlayerChanged});
-}
-
-void WithdrawAt(Desk* d, WindowId window, uint64_t atMs) {
-    Schedule(d, Change{atMs, [window](Desk* desk) {
-                           if (ModelWindow* w = Find(desk, window)) w->facts.shown = false;
-                       },
-                       window, Happened::PlayerChanged});
-}
-
-void RestoreAt(Desk* d, WindowId window, uint64_t atMs) {
-    Schedule(d, Change{atMs, [window](Desk* desk) {
-                           if (ModelWindow* w = Find(desk, window)) {
-                               w->facts.shown = true;
-                               w->facts.minimized = false;
-                           }
-                       },
-                       window, Happened::PlayerChanged});
-}
-
-void RenameAt(Desk* d, WindowId window, const std::string& title, uint64_t atMs) {
-    Schedule(d, Change{atMs, [window, title](Desk* desk) {
-                           if (ModelWindow* w = Find(desk, window)) w->facts.title = title;
-                       },
-                       window, Happened::PlayerRenamed, true});
-}
-
-void MoveAt(Desk* d, WindowId window, const Box& client, uint64_t atMs) {
-    Schedule(d, Change{atMs, [window, client](Desk* desk) {
-                           if (ModelWindow* w = Find(desk, window)) w->facts.client = client;
-                       },
-                       window, Happened::PlayerMoved});
-}
-
-// The pointer goes a pixel to the right, and motion is told.
-void MoveMouseAt(Desk* d, uint64_t atMs) {
-    Schedule(d, Change{atMs, [](Desk* desk) { ++M(desk)->pointerX; }, 0, Happened::Motion});
-}
-
-void ActivateAt(Desk* d, WindowId window, uint64_t atMs) {
-    Schedule(d, Change{atMs, [window](Desk* desk) { M(desk)->active = window; }, 0,
-                       Happened::ForegroundChanged});
-}
-
-void PressKeyAt(Desk* d, uint64_t atMs) {
-    Schedule(d, Change{atMs, [](Desk*) {}, 0, Happened::Hotkey});
-}
-
-void HoldKeyAsOther(Desk* d) { M(d)->keyHeldByOther = true; }
-
-void GiveATray(Desk* d) { M(d)->trayPresent = true; }
-
-// A click on the icon asks for its menu; the label is picked once it opens.
-void PickAt(Desk* d, const std::string& label, uint64_t atMs) {
-    Schedule(d, Change{atMs, [label](Desk* desk) { M(desk)->picks.push_back(label); }, 0,
-                       Happened::TrayClicked});
-}
-
-const std::vector<TrayItem>& TrayMenu(Desk* d) { return M(d)->trayItems; }
-bool TrayShown(Desk* d) { return M(d)->trayShown; }
-
-void HoldMarkAsOther(Desk* d, const Mark& mark, uint32_t process) {
-    M(d)->marks[MarkName(mark)] = process;
-}
-
-std::string MarkName(const Mark& mark) { return SelectionMarkName(mark); }
-
-void SetPointer(Desk* d, int32_t x, int32_t y) {
-    M(d)->pointerX = x;
-    M(d)->pointerY = y;
-}
-
-// A signal, caught as the desk catches them now.
-void StopAt(Desk* d, uint64_t atMs) {
-    Schedule(d, Change{atMs, [](Desk* desk) { M(desk)->stopped = M(desk)->stopsCaught > 0; }, 0,
-                       Happened::Stop});
-}
-
-std::vector<Box> Padding(Desk* d) {
-    std::vector<Box> boxes;
-    for (const PaddingWindow& p : M(d)->padding) {
-        if (p.shown) boxes.push_back(p.box);
-    }
-    return boxes;
-}
-
-bool CursorHidden(Desk* d) { return M(d)->cursorHidden; }
-bool MotionWatched(Desk* d) { return M(d)->motionWatched; }
-const std::vector<std::string>& Log(Desk* d) { return M(d)->log; }
-const std::vector<std::string>& Faults(Desk* d) { return M(d)->faults; }
 
 }  // namespace model
 }  // namespace desktop

@@ -78,6 +78,7 @@ struct Win32Desk {
     bool shellWatched = false;              // its hook was made (or refused) for this shell
     bool frameHeld = false;
     SavedFrame frame;
+    bool frameWarned = false;  // that the player does not answer to take it back: said once
     winapi::Window unmaximized = nullptr;  // restored from maximized, maximized at a logoff
 
     // The notification icon: the window it belongs to, whose messages it sends, and the menu

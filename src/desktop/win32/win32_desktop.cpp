@@ -27,7 +27,9 @@ constexpr uint32_t kLogoffShownWaitMs = 2000;
 
 void CloseOn(Desk* d) {
     Win32Desk* w = W(d);
-    // What a run left (it puts back all of it itself): no hook may call into a desk that went.
+    // What a run left (it puts back all of it itself): no hook may call into a desk that went,
+    // and no stop waits for a run that ended.
+    while (w->stopsDepth > 0) LetStopsGoOn(d);
     CloseEvents(d);
     RemoveTrayIconOn(d);
     SetCursorOn(d, Cursor::GivenBack);

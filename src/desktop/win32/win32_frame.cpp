@@ -2,6 +2,7 @@
 // and back; one path for the run and for the guard after a forced end.
 #include "desktop/win32/win32_desk.h"
 #include "desktop/win32/win32_desktop.h"
+#include "io/output.h"
 
 #include "values/geometry.h"
 
@@ -40,6 +41,7 @@ bool TakeFrameOffOn(Desk* d, const SavedFrame& saved) {
     Win32Desk* w = W(d);
     w->frame = saved;
     w->frameHeld = true;
+    w->frameWarned = false;
     std::vector<winapi::Window> hidden;
     if (w->taskbars.hidden) {
         hidden = w->taskbars.list.secondaries;
@@ -51,11 +53,20 @@ bool TakeFrameOffOn(Desk* d, const SavedFrame& saved) {
 }
 
 // Only while the player answers: a style change and a move wait for its thread. One that does
-// not answer keeps it for the guard to give back, where a guard watches.
+// not answer keeps it for the guard to give back, where a guard watches; said once.
 FrameBack PutFrameBackOn(Desk* d, const SavedFrame& saved) {
     Win32Desk* w = W(d);
     if (!WindowAnswers(WindowOf(saved.window))) {
-        return w->guard.process != nullptr ? FrameBack::ByTheGuard : FrameBack::Lost;
+        const FrameBack left = w->guard.process != nullptr ? FrameBack::ByTheGuard : FrameBack::Lost;
+        if (!w->frameWarned && w->err != nullptr) {
+            PutText(w->err, left == FrameBack::ByTheGuard
+                                ? "warning: MPlayer does not answer: its caption and frame come "
+                                  "back once it does\n"
+                                : "warning: MPlayer does not answer: its caption and frame could "
+                                  "not be given back\n");
+        }
+        w->frameWarned = true;
+        return left;
     }
     if (saved.window == w->frame.window) w->frameHeld = false;
     PutWindowFrameBack(saved);

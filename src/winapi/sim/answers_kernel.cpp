@@ -207,6 +207,7 @@ Handle StartGuardProgram(const std::string& arguments, GuardParent* parent) {
     uint32_t process = sim::NewProcess();
     g_desktop.processes[process].arguments = arguments;
     sim::NewThread(process);
+    if (g_desktop.onGuardStart) g_desktop.onGuardStart();
     // The guard says it watches as soon as it has opened Velmora's process: its event, named
     // after both processes, made or opened.
     if (g_desktop.guardEndsAtOnce) {

@@ -422,7 +422,7 @@ bool PeekMessageA(Message* message, Window window, uint32_t first, uint32_t last
         if (sent.then) sent.then(result);
         if (Dead()) return false;
         // The session may end as soon as every program has answered WM_ENDSESSION.
-        if (sent.message == kWmEndSession && sent.wParam != 0) {
+        if (sent.message == kWmEndSession && sent.wParam != 0 && !sent.fromProgram) {
             sim::g_processEnded = true;
             return false;
         }

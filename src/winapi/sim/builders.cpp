@@ -220,6 +220,12 @@ void PostToWindow(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t
     g_desktop.queue.push_back(posted);
 }
 
+void SendFromOther(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    SentMessage sent{window, message, wParam, lParam, nullptr};
+    sent.fromProgram = true;
+    g_desktop.pendingSent.push_back(sent);
+}
+
 void ClickTrayIcon(uint32_t choice, int64_t pickAfterMs) {
     if (g_desktop.trayIcons.empty()) return;
     g_desktop.menuChoice = choice;

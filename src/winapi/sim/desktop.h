@@ -149,6 +149,8 @@ struct SentMessage {
     // What the system does with the answer, for a message that input sends (the click's
     // WM_MOUSEACTIVATE, Alt+F4's WM_SYSCOMMAND).
     std::function<void(intptr_t)> then;
+    // Sent by another program, not by the system: a WM_ENDSESSION so sent ends nothing.
+    bool fromProgram = false;
 };
 
 struct WinEvent {
@@ -260,6 +262,7 @@ struct Desktop {
     bool guardSignalsReady = true;  // a guard sets its named event once it watches,
     int64_t guardReadyAfterMs = 0;  // this long after its start
     bool guardEndsAtOnce = false;   // a guard ends 1 ms after its start (an old one, say)
+    std::function<void()> onGuardStart;  // what happens the moment a guard's process exists
     std::map<std::string, winapi::Handle> namedEvents;
     // Marks by name (ClaimName) and the process that holds each; one of another process that
     // has ended is gone with it.
@@ -414,8 +417,10 @@ void EndLogonSession();
 void ClickTrayIcon(uint32_t choice, int64_t pickAfterMs = 0);
 // The menu open now (null: none).
 const SimMenu* OpenMenu();
-// Another program posts a message to the window.
+// Another program posts a message to the window, or sends it (served by the window's thread at
+// its next look at its messages).
 void PostToWindow(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void SendFromOther(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Input for the thread at atMs, as the user types or clicks in its window.
 void SendInput(uint32_t thread, int64_t atMs);
 // What the person does, now (call them from At): the mouse moved to a point (raw input to the
