@@ -1,6 +1,7 @@
 #include "runs/fake_desks.h"
 
 #include <cstdio>
+#include <map>
 
 #include "desktop/backend.h"
 #include "desktop/model/model_desktop.h"
@@ -44,6 +45,7 @@ public:
     WindowId AddPlayer(const std::string& title, const Box& client, uint64_t closeAtMs) override {
         const WindowId w = model::AddWindow(desk_, title, "MPlayer", client, nextProcess_++);
         if (closeAtMs != 0) model::DestroyAt(desk_, w, closeAtMs);
+        players_.push_back(w);
         return w;
     }
     void AddPlayerAt(uint64_t atMs, const std::string& title, const Box& client,
@@ -53,6 +55,7 @@ public:
                                                  const WindowId w = model::AddWindow(
                                                      d, title, "MPlayer", client, nextProcess_++);
                                                  if (closeAtMs != 0) model::DestroyAt(d, w, closeAtMs);
+                                                 players_.push_back(w);
                                              },
                                              0, desktop::Happened::WindowsChanged});
     }
@@ -62,10 +65,11 @@ public:
         const uint32_t process = old->facts.process;
         model::DestroyAt(desk_, player, atMs);
         model::Schedule(desk_, model::Change{atMs + 7,
-                                             [=](desktop::Desk* d) {
+                                             [=, this](desktop::Desk* d) {
                                                  const WindowId w = model::AddWindow(
                                                      d, title, "MPlayer", client, process);
                                                  if (closeAtMs != 0) model::DestroyAt(d, w, closeAtMs);
+                                                 players_.push_back(w);
                                              },
                                              0, desktop::Happened::WindowsChanged});
     }
@@ -119,6 +123,15 @@ public:
         model::HoldMarkAsOther(desk_, desktop::Mark{desktop::MarkKind::Served, player}, other);
         return other;
     }
+    uint32_t WatchAsOther() override {
+        const uint32_t other = nextProcess_++;
+        model::HoldMarkAsOther(desk_, desktop::Mark{desktop::MarkKind::Resident, 0}, other);
+        return other;
+    }
+    void EndOtherAt(uint32_t process, uint64_t atMs) override {
+        model::EndOtherAt(desk_, process, atMs);
+    }
+    void RefuseTheTray() override {}  // none until GiveATray
 
     void At(uint64_t atMs, std::function<void()> read) override {
         model::Schedule(desk_, model::Change{atMs, [read](desktop::Desk*) { read(); }, 0,
@@ -141,6 +154,46 @@ public:
     bool Maximized(WindowId window) override {
         const model::ModelWindow* w = model::Find(desk_, window);
         return w != nullptr && w->maximized;
+    }
+    std::vector<WindowId> Players() override { return players_; }
+    // XFixes hides it over every window.
+    bool CursorShownOverPadding() override { return !model::CursorHidden(desk_); }
+    // As the model's log says: each mark claimed and not released since.
+    size_t MarksHeld() override {
+        std::map<std::string, bool> held;
+        for (const std::string& line : model::Log(desk_)) {
+            const std::string name = line.substr(0, line.rfind('@'));
+            if (name.rfind("mark released ", 0) == 0) {
+                held[name.substr(14)] = false;
+            } else if (name.rfind("mark ", 0) == 0) {
+                held[name.substr(5)] = true;
+            }
+        }
+        size_t count = 0;
+        for (const auto& [name, ours] : held) count += ours ? 1 : 0;
+        return count;
+    }
+    bool TrayIconShown() override { return model::TrayShown(desk_); }
+    std::string TrayTip() override {
+        return model::TrayShown(desk_) ? model::TrayTip(desk_) : std::string();
+    }
+    std::vector<std::string> TrayMenu() override {
+        std::vector<std::string> labels;
+        for (const desktop::TrayItem& item : model::TrayMenu(desk_)) {
+            labels.push_back(item.label + (item.enabled ? "" : " (off)"));
+        }
+        return labels;
+    }
+    int PaddingWindowsMade() override { return model::PaddingWindowsMade(desk_); }
+    bool OverThePadding(WindowId window) override {
+        return window != 0 && model::PaddingBehind(desk_) == window;
+    }
+    bool HotkeyGrabbed() override { return model::KeyGrabbed(desk_); }
+    int Activations(WindowId window) override {
+        int asked = 0;
+        const std::string head = "activated " + std::to_string(window) + "@";
+        for (const std::string& line : model::Log(desk_)) asked += line.rfind(head, 0) == 0;
+        return asked;
     }
     void CheckAfterTheRun() override {
         for (const std::string& fault : model::Faults(desk_)) ADD_FAILURE() << fault;
@@ -165,6 +218,7 @@ private:
 
     desktop::Desk* desk_;
     uint32_t nextProcess_ = 4000;
+    std::vector<WindowId> players_;
 };
 
 // ---- The simulated Windows: Wine's frames (4 at the sides and the bottom, 23 on top), its
@@ -214,6 +268,7 @@ public:
         const uintptr_t id = sim::AddPlayer(title, client.x - kWineSide, client.y - kWineTop,
                                             client.width, client.height);
         sim::WindowOf(id).vanishAtMs = closeAtMs != 0 ? int64_t(closeAtMs) : -1;
+        players_.push_back(id);
         return id;
     }
     void AddPlayerAt(uint64_t atMs, const std::string& title, const Box& client,
@@ -228,11 +283,12 @@ public:
         old.processEndsWithWindow = false;
         const std::string title = old.title;
         const uint32_t thread = old.thread;
-        sim::At(int64_t(atMs + 7), [=] {
+        sim::At(int64_t(atMs + 7), [=, this] {
             const uintptr_t next = sim::AddPlayer(title, client.x - kWineSide,
                                                   client.y - kWineTop, client.width,
                                                   client.height, kWineSide, kWineTop, thread);
             sim::WindowOf(next).vanishAtMs = closeAtMs != 0 ? int64_t(closeAtMs) : -1;
+            players_.push_back(next);
         });
     }
     void MinimizeAt(WindowId window, uint64_t atMs) override {
@@ -305,6 +361,16 @@ public:
         sim::desktop().namedMarks[name] = other;
         return other;
     }
+    uint32_t WatchAsOther() override {
+        uint32_t other = 0;
+        sim::AddProcessWithThread(&other);
+        sim::desktop().namedMarks["Local\\VelmoraWatches"] = other;
+        return other;
+    }
+    void EndOtherAt(uint32_t process, uint64_t atMs) override {
+        sim::At(int64_t(atMs), [process] { sim::desktop().processes[process].running = false; });
+    }
+    void RefuseTheTray() override { sim::desktop().trayRefused = true; }
 
     void At(uint64_t atMs, std::function<void()> read) override {
         sim::At(int64_t(atMs), std::move(read));
@@ -334,6 +400,56 @@ public:
         return (sim::WindowOf(window).style & winapi::kWsCaption) != 0;
     }
     bool Maximized(WindowId window) override { return sim::WindowOf(window).maximized; }
+    std::vector<WindowId> Players() override { return players_; }
+    bool CursorShownOverPadding() override {
+        for (const sim::SimWindow* w : sim::WindowsOfClass("PaddingWndClass")) {
+            if (!sim::CursorShownOver(w->id)) return false;
+        }
+        return true;
+    }
+    size_t MarksHeld() override {
+        size_t count = 0;
+        for (const auto& [name, holder] : sim::desktop().namedMarks) {
+            count += holder == sim::kOwnProcess ? 1 : 0;
+        }
+        return count;
+    }
+    bool TrayIconShown() override { return !sim::desktop().trayIcons.empty(); }
+    std::string TrayTip() override {
+        const auto& icons = sim::desktop().trayIcons;
+        return icons.empty() ? std::string() : icons.front().tip;
+    }
+    std::vector<std::string> TrayMenu() override {
+        std::vector<std::string> labels;
+        if (sim::desktop().menusShown.empty()) return labels;
+        for (const winapi::MenuItem& item : sim::desktop().menusShown.back()) {
+            labels.push_back(item.text + (item.enabled ? "" : " (off)"));
+        }
+        return labels;
+    }
+    int PaddingWindowsMade() override {
+        return sim::CountCalls("CreateWindowExA(0x8000088, PaddingWndClass");
+    }
+    bool HotkeyGrabbed() override {
+        for (const sim::SimHotkey& hotkey : sim::desktop().hotkeys) {
+            if (hotkey.window != 0) return true;
+        }
+        return false;
+    }
+    int Activations(WindowId window) override {
+        char call[64];
+        std::snprintf(call, sizeof call, "SetForegroundWindow(0x%llx)",
+                      static_cast<unsigned long long>(window));
+        return sim::CountCalls(call);
+    }
+    bool OverThePadding(WindowId window) override {
+        const int32_t at = sim::ZIndex(window);
+        if (at < 0) return false;
+        for (const sim::SimWindow* w : sim::WindowsOfClass("PaddingWndClass")) {
+            if (w->visible && sim::ZIndex(w->id) < at) return false;
+        }
+        return true;
+    }
     void CheckAfterTheRun() override {
         sim::JoinConsoleEvents();
         EndRun();
@@ -353,6 +469,7 @@ private:
     }
 
     desktop::Desk* desk_ = nullptr;
+    std::vector<WindowId> players_;
 };
 
 }  // namespace

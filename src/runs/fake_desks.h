@@ -76,6 +76,12 @@ public:
     virtual void PickAt(const std::string& label, uint64_t atMs) = 0;
     // Another Velmora (of a process that lives) serves the player; gives its process.
     virtual uint32_t ServeAsOther(desktop::WindowId player) = 0;
+    // Another Velmora (of a process that lives) is the resident; gives its process. Another
+    // Velmora's process ends at a time, and its marks go with it.
+    virtual uint32_t WatchAsOther() = 0;
+    virtual void EndOtherAt(uint32_t process, uint64_t atMs) = 0;
+    // No notification area takes the icon (the model has none until GiveATray).
+    virtual void RefuseTheTray() = 0;
 
     // Does this when the fake's clock reaches atMs: a read at a moment of the run.
     virtual void At(uint64_t atMs, std::function<void()> read) = 0;
@@ -90,6 +96,25 @@ public:
     // Whether the window has its frame (the caption and borders the desktop draws).
     virtual bool Framed(desktop::WindowId window) = 0;
     virtual bool Maximized(desktop::WindowId window) = 0;
+    // Every player's window made so far (AddPlayer, AddPlayerAt, ReplaceAt), in the order made.
+    virtual std::vector<desktop::WindowId> Players() = 0;
+    // Whether the cursor shows over every padding window there is.
+    virtual bool CursorShownOverPadding() = 0;
+    // How many marks Velmora holds now (the resident's, each served player's).
+    virtual size_t MarksHeld() = 0;
+    // The notification icon: whether it shows, its tip (empty when it does not), the entries of
+    // its menu as it last opened (" (off)" after one that cannot be picked).
+    virtual bool TrayIconShown() = 0;
+    virtual std::string TrayTip() = 0;
+    virtual std::vector<std::string> TrayMenu() = 0;
+    // How many padding windows were made so far (one moved in place is not made again).
+    virtual int PaddingWindowsMade() = 0;
+    // Whether the window shows over the black (the padding stepped just below it).
+    virtual bool OverThePadding(desktop::WindowId window) = 0;
+    // How often the run asked for the window to be the active one.
+    virtual int Activations(desktop::WindowId window) = 0;
+    // Whether Velmora holds the hotkey now.
+    virtual bool HotkeyGrabbed() = 0;
     // After the run: what no run may leave behind (the stops' threads joined, a fault the fake
     // saw), as test failures.
     virtual void CheckAfterTheRun() = 0;

@@ -333,9 +333,13 @@ void TrimPaddingOf(Desk* d, size_t count) {
     if (m->padding.size() > count) m->padding.resize(count);
 }
 
-void RaisePaddingOf(Desk* d) { Note(M(d), "padding raised"); }
+void RaisePaddingOf(Desk* d) {
+    M(d)->paddingBehind = 0;
+    Note(M(d), "padding raised");
+}
 
 void StepPaddingBehindOf(Desk* d, WindowId window) {
+    M(d)->paddingBehind = window;
     Note(M(d), "padding behind " + std::to_string(window));
 }
 

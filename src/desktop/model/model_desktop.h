@@ -82,8 +82,12 @@ void GiveATray(Desk* desk);
 void PickAt(Desk* desk, const std::string& label, uint64_t atMs);
 const std::vector<TrayItem>& TrayMenu(Desk* desk);
 bool TrayShown(Desk* desk);
+const std::string& TrayTip(Desk* desk);
 // Another Velmora's mark (its process id); the names the marks go by, as on X11.
 void HoldMarkAsOther(Desk* desk, const Mark& mark, uint32_t process);
+// That other Velmora's process ends at a time: the server drops the marks it held (told to no
+// other client).
+void EndOtherAt(Desk* desk, uint32_t process, uint64_t atMs);
 std::string MarkName(const Mark& mark);
 void SetPointer(Desk* desk, int32_t x, int32_t y);
 // The person brings that window forward (0: none is active).
@@ -97,6 +101,11 @@ bool MotionWatched(Desk* desk);
 // Each padding window shown, moved ("padding moved OLD to NEW") or removed, each panel,
 // cursor and frame change, as "what@ms".
 const std::vector<std::string>& Log(Desk* desk);
+// How many padding windows were made so far; the window the padding is just below (0: above
+// everything).
+int PaddingWindowsMade(Desk* desk);
+WindowId PaddingBehind(Desk* desk);
+bool KeyGrabbed(Desk* desk);
 // What could never have happened on a real desktop: a wait with no limit that nothing could
 // end, the clock at a stand for ever. Empty when all went well.
 const std::vector<std::string>& Faults(Desk* desk);

@@ -1,5 +1,6 @@
 // What a test does to the model, and reads of it.
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "desktop/model/model_state.h"
@@ -157,9 +158,22 @@ void PickAt(Desk* d, const std::string& label, uint64_t atMs) {
 
 const std::vector<TrayItem>& TrayMenu(Desk* d) { return M(d)->trayItems; }
 bool TrayShown(Desk* d) { return M(d)->trayShown; }
+const std::string& TrayTip(Desk* d) { return M(d)->trayTip; }
 
 void HoldMarkAsOther(Desk* d, const Mark& mark, uint32_t process) {
     M(d)->marks[MarkName(mark)] = process;
+}
+
+void EndOtherAt(Desk* d, uint32_t process, uint64_t atMs) {
+    Schedule(d, Change{atMs, [process](Desk* desk) {
+                           std::map<std::string, uint32_t>& marks = M(desk)->marks;
+                           for (auto it = marks.begin(); it != marks.end();) {
+                               // 0 is this process's own.
+                               const bool its = process != 0 && it->second == process;
+                               it = its ? marks.erase(it) : std::next(it);
+                           }
+                       },
+                       0, Happened::Nothing});
 }
 
 std::string MarkName(const Mark& mark) { return SelectionMarkName(mark); }
@@ -187,6 +201,12 @@ bool CursorHidden(Desk* d) { return M(d)->cursorHidden; }
 bool MotionWatched(Desk* d) { return M(d)->motionWatched; }
 const std::vector<std::string>& Log(Desk* d) { return M(d)->log; }
 const std::vector<std::string>& Faults(Desk* d) { return M(d)->faults; }
+
+int PaddingWindowsMade(Desk* d) { return int(M(d)->nextPaddingId - 0x7F0001); }
+
+WindowId PaddingBehind(Desk* d) { return M(d)->paddingBehind; }
+
+bool KeyGrabbed(Desk* d) { return M(d)->key != 0; }
 
 }  // namespace model
 }  // namespace desktop

@@ -31,6 +31,7 @@ struct State {
     WindowId nextId = 0x400001;
     std::vector<PaddingWindow> padding;  // in their order
     WindowId nextPaddingId = 0x7F0001;   // ids of their own, as the server's for each client
+    WindowId paddingBehind = 0;          // the window the padding is just below; 0: raised
     bool cursorHidden = false;
     bool motionWatched = false;
     bool newWindowsWatched = false;

@@ -1,5 +1,8 @@
-// While the movie plays: the cursor, every taskbar and its guard, the player's frame, the end of
-// the session, what tells the wait of the player's end, and --follow.
+// A movie's session where only Windows does it so, on the simulated Windows: the cursor over
+// threads that share their input, a held output, the logoff, the console's handler, every
+// taskbar and its guard, the player's frame and its styles, a player that hangs or may not be
+// moved, what tells the wait of the player's end, screens that cannot be read, a player that
+// clamps its own size. What every desktop does is tested once for all in movie_test.cpp.
 #include "runs/session.h"
 
 #include <gtest/gtest.h>
@@ -300,96 +303,9 @@ TEST_F(SessionTest, WhatTellsTheWaitThatThePlayerWent) {
     }
 }
 
-TEST_F(SessionTest, FollowFitsTheMovieAgainWhenThePlayerChanges) {
-    // The next file of a playlist is 16:9: the player's client becomes 1280 x 720 at 3000.
-    // Velmora places it again and moves its three black windows; its own moves are no
-    // change to follow. Without --follow nothing of this happens.
-    for (bool follow : {true, false}) {
-        SetUp();
-        uintptr_t player = Player(640, 480, 5000);
-        sim::At(3000, [&] { sim::MoveWindowAsUser(player, 100, 100, 1288, 747); });
-        Served r = follow ? Serve({.settings = {.follow = true}}) : Serve({});
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), follow ? 2 : 1) << r.out;
-        EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 3);
-        EXPECT_EQ(Occurrences(r.out, "done. waiting for MPlayer to finish\n"), 1);
-        if (!follow) continue;
-        const std::string again =
-            "movie(size: 1280 x 720, aspect: 1.78)\n"
-            "MPlayer has a new position (-4, 129, 1288, 747)\n"
-            "resized-movie(size: 1280 x 720, aspect: 1.78)\n"
-            "MPlayer has a new position (-4, 129, 1288, 747)\n"
-            "resized-movie(size: 1280 x 720, aspect: 1.78)\n"
-            "MPlayer has a new position (-4, 129, 1288, 747)\n"
-            "adding black padding windows ...\n"
-            "\twindows above / below\n"
-            "\twindow on \\\\.\\DISPLAY2\n"
-            "finished ...\n";
-        EXPECT_EQ(r.out.substr(r.out.size() - again.size()), again);
-        // Moved in place: the windows of the first layout, none destroyed before the end.
-        const auto& calls = sim::desktop().calls;
-        EXPECT_NE(Position(calls, "SetWindowPos(0x4, -1, 0, 0, 1280, 152, 0x10)"), std::string::npos);
-        EXPECT_NE(Position(calls, "SetWindowPos(0x5, -1, 0, 872, 1280, 152, 0x10)"), std::string::npos);
-        EXPECT_LT(Position(calls, "SetWindowPos(0x5, -1, 0, 872, 1280, 152, 0x10)"),
-                  Position(calls, "DestroyWindow(0x4)"));
-    }
-}
-
-TEST_F(SessionTest, FollowGivesUpOnAPlayerThatKeepsUndoingIt) {
-    // Every 300 ms the player goes back where it wants to be: placed three times in a row,
-    // then left there with the padding laid around it.
-    uintptr_t player = Player(640, 480, 6000);
-    for (int k = 0; k < 8; ++k) {
-        sim::At(3000 + 300 * k, [player, k] { sim::MoveWindowAsUser(player, 300 + 10 * (k % 2), 300, 648, 507); });
-    }
-    Served r = Serve({.settings = {.follow = true}});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), 1 + 3) << r.out;
-    EXPECT_EQ(Occurrences(r.out, "adding black padding windows ...\n"), 1 + 3 + 5);
-    EXPECT_NE(r.out.find("resized-movie(size: 640 x 480, aspect: 1.33)\n"
-                         "MPlayer has a new position (310, 300, 648, 507)\n"
-                         "adding black padding windows ...\n"),
-              std::string::npos);
-}
-
-TEST_F(SessionTest, FollowReadsTheScreensAgainWhenTheyChange) {
-    // The second monitor is switched off at 3000 while the movie runs on it: the report again,
-    // a line that says so, the movie on monitor 0, and fewer black windows. Screens from a
-    // monitor list file do not change.
-    Player(640, 480, 5000);
-    sim::At(3000, [] {
-        sim::desktop().monitors.pop_back();
-        sim::BroadcastDisplayChange();
-    });
-    Served r = Serve({.settings = {.follow = true, .runOn = 1}});
-    EXPECT_EQ(r.status, 0);
-    size_t gone = r.out.find("monitor 1 is gone: running on monitor 0\n"
-                             "there are 1 monitors\n"
-                             "virtual-screen(size: 1280 x 1024, position: (0, 0))\n"
-                             "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: "
-                             "(0, 0), colors: 32 bit, refresh: 60 Hz)\n"
-                             "movie(size: 1440 x 1065, aspect: 1.35)\n");
-    ASSERT_NE(gone, std::string::npos) << r.out;
-    EXPECT_EQ(r.out.substr(r.out.rfind("adding black padding windows ...\n")),
-              "adding black padding windows ...\n\twindows above / below\nfinished ...\n");
-    // Five windows on the second monitor's layout, two now: three destroyed, none made.
-    EXPECT_EQ(sim::CountCalls("CreateWindowExA"), 5);
-
-    SetUp();
-    std::string path = WriteTestFile("follow_list.txt", "a;0;0;1280;1024\nb;1280;0;1920;1080\n");
-    Player(640, 480, 5000);
-    sim::At(3000, [] {
-        sim::desktop().monitors.pop_back();
-        sim::BroadcastDisplayChange();
-    });
-    Served listed = Serve({.settings = {.follow = true, .runOn = 1}, .monitorList = path.c_str()});
-    EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(Occurrences(listed.out, "there are 2 monitors"), 1);
-    EXPECT_EQ(Occurrences(listed.out, "\nmovie(size: "), 1);
-
-    // Screens that cannot be read after the change (none for a moment): the run keeps those it
-    // has, and says nothing of it.
-    SetUp();
+TEST_F(SessionTest, ScreensThatCannotBeReadAfterAChangeAreKept) {
+    // None for a moment after a display change: the run keeps those it has, and says nothing of
+    // it.
     Player(640, 480, 5000);
     sim::At(3000, [] {
         sim::desktop().monitors.clear();
@@ -400,36 +316,6 @@ TEST_F(SessionTest, FollowReadsTheScreensAgainWhenTheyChange) {
     EXPECT_EQ(kept.err, "");
     EXPECT_EQ(Occurrences(kept.out, "there are 2 monitors"), 1);
     EXPECT_EQ(Occurrences(kept.out, "\nmovie(size: "), 1);
-}
-
-TEST_F(SessionTest, ScreensSwitchedDuringThePlacementAreHeard) {
-    // Monitor 1 goes at 1.5 s, during the placement's pauses: with --follow the movie is placed
-    // again on monitor 0, with the report again and the line for the monitor gone.
-    const std::string gone = "monitor 1 is gone: running on monitor 0\n"
-                             "there are 1 monitors\n"
-                             "virtual-screen(size: 1280 x 1024, position: (0, 0))\n"
-                             "monitor(id: 0, name: '\\\\.\\DISPLAY1', size: 1280 x 1024, position: "
-                             "(0, 0), colors: 32 bit, refresh: 60 Hz)\n";
-    for (bool follow : {true, false}) {
-        SetUp();
-        Player(640, 480, 6000);
-        sim::At(1500, [] {
-            sim::desktop().monitors.pop_back();
-            sim::BroadcastDisplayChange();
-        });
-        Served r = follow ? Serve({.settings = {.follow = true, .runOn = 1}}) : Serve({.settings = {.runOn = 1}});
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(Occurrences(r.out, gone), follow ? 1 : 0) << r.out;
-        EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), follow ? 2 : 1) << r.out;
-        if (follow) {
-            EXPECT_NE(r.out.find(gone + "movie(size: "), std::string::npos) << r.out;
-            EXPECT_NE(r.out.find("resized-movie(size: 1280 x 960, aspect: 1.33)\n"
-                                 "MPlayer has a new position (-4, 9, 1288, 987)\n"
-                                 "adding black padding windows ...\n"),
-                      std::string::npos)
-                << r.out;
-        }
-    }
 }
 
 TEST_F(SessionTest, AnExtremeMonitorListIsNoUndefinedBehaviour) {
@@ -462,94 +348,6 @@ TEST_F(SessionTest, AMirroredMonitorIsNotLaidOverTheMovie) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-// What the screens show at a moment of the run.
-struct Screens {
-    int paddingShown = 0;
-    bool taskbarShown = false;
-    bool cursorOverMovie = false;
-};
-
-Screens Look(uintptr_t taskbar, uintptr_t player) {
-    Screens s;
-    for (const sim::SimWindow* w : sim::WindowsOfClass("PaddingWndClass")) s.paddingShown += w->visible;
-    s.taskbarShown = sim::WindowOf(taskbar).visible;
-    s.cursorOverMovie = sim::CursorShownOver(player);
-    return s;
-}
-
-TEST_F(SessionTest, AMinimizedOrHiddenPlayerLeavesTheScreensToTheUser) {
-    // Minimized (to reach the desktop) or hidden, the player takes the padding with it: the
-    // taskbar and the cursor come back; restored, all goes as before it went. With --follow the
-    // movie is placed again from the window as it is, never from the minimized one.
-    struct Case {
-        bool follow;
-        bool hide;  // hidden instead of minimized
-        const char* line;
-    } cases[] = {
-        {false, false, "MPlayer is minimized: padding hidden\n"},
-        {true, false, "MPlayer is minimized: padding hidden\n"},
-        {false, true, "MPlayer is hidden: padding hidden\n"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        uintptr_t player = Player(640, 480, 9000);
-        Screens away, back;
-        sim::At(3000, [&] {
-            if (c.hide) {
-                sim::ShowWindowAsShell(player, false);
-            } else {
-                sim::ShowWindowAsUser(player, winapi::kSwMinimize);
-            }
-        });
-        sim::At(6500, [&] { away = Look(taskbar, player); });
-        sim::At(7000, [&] {
-            if (c.hide) {
-                sim::ShowWindowAsShell(player, true);
-            } else {
-                sim::ShowWindowAsUser(player, winapi::kSwRestore);
-            }
-        });
-        sim::At(8000, [&] { back = Look(taskbar, player); });
-        Served r = c.follow ? Serve({.settings = {.hideTaskbar = true, .follow = true}}) : Serve({.settings = {.hideTaskbar = true}});
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(away.paddingShown, 0) << c.line;
-        EXPECT_TRUE(away.taskbarShown);
-        EXPECT_TRUE(away.cursorOverMovie);
-        EXPECT_EQ(back.paddingShown, 3) << c.line;
-        EXPECT_FALSE(back.taskbarShown);
-        EXPECT_FALSE(back.cursorOverMovie);
-        size_t went = r.out.find(std::string("done. waiting for MPlayer to finish\n") + c.line);
-        ASSERT_NE(went, std::string::npos) << r.out;
-        size_t returned = r.out.find("MPlayer is back\n", went);
-        ASSERT_NE(returned, std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("0 x 0"), std::string::npos) << r.out;
-        // Placed again once, where it was placed before: its own size, not the minimized one.
-        EXPECT_EQ(Occurrences(r.out, "\nmovie(size: "), c.follow ? 2 : 1) << r.out;
-        if (c.follow) {
-            EXPECT_NE(r.out.find("MPlayer is back\nmovie(size: 1280 x 960, aspect: 1.33)\n"),
-                      std::string::npos)
-                << r.out;
-        }
-        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
-        EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0);
-        ExpectNoGuardLeft();
-    }
-    // A player that closes hides its window first (under Wine for up to 2 s): no line for it,
-    // and the padding stays until the window goes.
-    SetUp();
-    uintptr_t player = Player(640, 480, 4500);
-    sim::At(3000, [&] { sim::ShowWindowAsShell(player, false); });
-    Served r = Serve({.settings = {.hideTaskbar = true}});
-    EXPECT_EQ(r.status, 0);
-    const std::string end = "done. waiting for MPlayer to finish\nfinished ...\n";
-    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
-    EXPECT_EQ(sim::CountCalls("ShowWindow(0x4, 0)"), 0);
-}
-
 TEST_F(SessionTest, FollowKeepsTheMoviesShapeUntilThePlayerChangesItsSize) {
     // A player that holds its client at 700 lines takes 1280 x 700 for a 16:9 movie. Placed
     // again (back from a minimize), the fit is the movie's 16:9 again, not the 1280 x 700 that
@@ -567,35 +365,6 @@ TEST_F(SessionTest, FollowKeepsTheMoviesShapeUntilThePlayerChangesItsSize) {
                          "MPlayer has a new position (-4, 129, 1288, 747)\n"),
               std::string::npos)
         << r.out;
-}
-
-TEST_F(SessionTest, APlayerMinimizedOrMaximizedAtTheStartIsRestoredFirst) {
-    // Measured minimized, the movie would be 0 x 0 and the padding would cover every screen;
-    // maximized, the player would not keep its rectangle. Maximized, it is maximized again at
-    // the end.
-    for (int32_t state : {winapi::kSwMinimize, winapi::kSwShowMaximized}) {
-        SetUp();
-        uintptr_t player = Player(640, 480, 4000);
-        sim::ShowWindowAsUser(player, state);
-        Served r = Serve({});
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find("movie(size: 640 x 480, aspect: 1.33)\n"
-                             "MPlayer has a new position (-4, 9, 1288, 987)\n"),
-                  std::string::npos)
-            << r.out;
-        EXPECT_EQ(Occurrences(r.out, "resized-movie(size: 1280 x 960, aspect: 1.33)\n"), 2);
-    }
-    // Maximized again at the end; a minimized one is left as placed.
-    SetUp();
-    uintptr_t player = Player(640, 480, -1);
-    sim::ShowWindowAsUser(player, winapi::kSwShowMaximized);
-    bool maximizedDuring = true;
-    sim::At(3000, [&] { maximizedDuring = sim::WindowOf(player).maximized; });
-    sim::ScheduleConsoleEvent(3500, winapi::kCtrlCEvent);
-    Served r = Serve({});
-    sim::JoinConsoleEvents();
-    EXPECT_FALSE(maximizedDuring);
-    EXPECT_TRUE(sim::WindowOf(player).maximized);
 }
 
 TEST_F(SessionTest, TheFrameComesBackWhateverStateThePlayerIsIn) {
@@ -629,63 +398,6 @@ TEST_F(SessionTest, TheFrameComesBackWhateverStateThePlayerIsIn) {
         EXPECT_EQ(w.outer.right, 50 + 648) << state;
         EXPECT_EQ(w.outer.bottom, 50 + 507) << state;
         EXPECT_EQ(w.clientWidth(), 640) << state;
-    }
-}
-
-TEST_F(SessionTest, TheHotkeyPutsTheBlackAsideAndBringsItBack) {
-    // Placed by 2 s; pressed at 3 s and 5 s, and twice at once at 7 s (no change); the player
-    // ends at 9 s. Minimized while aside at 4 s and restored at 4.5 s, it does not bring the
-    // black back.
-    for (bool minimizedWhileAside : {false, true}) {
-        SetUp();
-        uintptr_t player = Player(640, 480, 9000);
-        struct State {
-            size_t black = 0;
-            bool taskbarShown = false, cursorShown = false;
-        } before, aside, back, twice;
-        auto look = [&](State* state) {
-            state->black = 0;
-            for (const sim::SimWindow* w : sim::WindowsOfClass("PaddingWndClass")) {
-                state->black += w->visible ? 1 : 0;
-            }
-            state->taskbarShown = sim::WindowOf(taskbar).visible;
-            state->cursorShown = sim::CursorShownOver(player);
-        };
-        sim::At(2900, [&] { look(&before); });
-        sim::At(3000, [] { sim::PressKeys(kCtrlAlt, 'B'); });
-        if (minimizedWhileAside) {
-            sim::At(4000, [=] { sim::ShowWindowAsUser(player, winapi::kSwMinimize); });
-            sim::At(4500, [=] { sim::ShowWindowAsUser(player, winapi::kSwRestore); });
-        }
-        sim::At(4900, [&] { look(&aside); });
-        sim::At(5000, [] { sim::PressKeys(kCtrlAlt, 'B'); });
-        sim::At(5500, [&] { look(&back); });
-        sim::At(7000, [] {
-            sim::PressKeys(kCtrlAlt, 'B');
-            sim::PressKeys(kCtrlAlt, 'B');
-        });
-        sim::At(7500, [&] { look(&twice); });
-        Serving serving{.settings = {.hideTaskbar = true}};
-        serving.settings.hotkey = Hotkey{kCtrlAlt, 'B', "Ctrl+Alt+B"};
-        Served r = Serve(serving);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(aside.black, 0u);
-        EXPECT_TRUE(aside.taskbarShown);
-        EXPECT_TRUE(aside.cursorShown);
-        EXPECT_EQ(before.black, 3u);  // above and below the movie, and the other monitor
-        EXPECT_FALSE(before.taskbarShown);
-        EXPECT_EQ(back.black, 3u);
-        EXPECT_FALSE(back.taskbarShown);
-        EXPECT_FALSE(back.cursorShown);
-        EXPECT_EQ(twice.black, 3u);
-        EXPECT_FALSE(twice.taskbarShown);
-        EXPECT_EQ(Occurrences(r.out, "black windows put aside by the hotkey\n"), 1) << r.out;
-        EXPECT_EQ(Occurrences(r.out, "black windows back\n"), 1);
-        EXPECT_LT(r.out.find("done. waiting"), r.out.find("black windows put aside"));
-        EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
-        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
-        EXPECT_TRUE(sim::desktop().hotkeys.empty());
     }
 }
 
