@@ -85,8 +85,8 @@ class Bench:
             time.sleep(0.3)
             observer.kill()
             events = [line.split() for line in observer.stdout.read().splitlines()]
-            covers = {e[2] for e in events if e[1] == "create" and e[3] == "1"}
-            gone = [float(e[0]) for e in events if e[1] == "destroy" and e[2] in covers]
+            padding = {e[2] for e in events if e[1] == "create" and e[3] == "1"}
+            gone = [float(e[0]) for e in events if e[1] == "destroy" and e[2] in padding]
             mapped = [float(e[0]) for e in events
                       if e[1] == "map" and int(e[2], 16) == panel and float(e[0]) > killed]
             done = max(gone + mapped)

@@ -19,13 +19,6 @@ protected:
             sim::WindowOf(*id).vanishAtMs = closeAtMs;
         });
     }
-    // The mark that says which Velmora serves a player, as Windows names it.
-    static std::string ServedMark(uintptr_t player) {
-        char name[64];
-        std::snprintf(name, sizeof name, "Local\\VelmoraServes-%llx",
-                      static_cast<unsigned long long>(player));
-        return name;
-    }
     // Whether Velmora has taken the window: it has tried to move it.
     static bool Moved(uintptr_t id) {
         char call[64];
@@ -36,8 +29,10 @@ protected:
 
 TEST_F(WatchTest, EveryPlayerInTurnUntilCtrlC) {
     // A appears at 2 s and ends at 6 s; B and C appear together at 8 s (B on top); B ends at
-    // 12 s, then C is served until it ends at 15 s; Ctrl+C at 20 s. Window events come: each is
-    // found at once. The taskbar is back between the players.
+    // 12 s, then C is served until it ends at 15 s; Ctrl+C at 20 s. Found at once where window
+    // events come (what else the resident does, on every desktop: runs/resident_test.cpp), within
+    // a look (1 s) where none come, as under Wine. The padding's class is registered once, and
+    // every hook made is removed.
     for (bool events : {true, false}) {
         SetUp();
         sim::desktop().winEventsDelivered = events;
@@ -46,13 +41,9 @@ TEST_F(WatchTest, EveryPlayerInTurnUntilCtrlC) {
         PlayerAt(8000, 12000, &c, kTitle, 60);
         PlayerAt(8000, 12000, &b);  // made last: on top
         sim::At(8001, [&] { sim::WindowOf(c).vanishAtMs = 15000; });
-        // Found within 100 ms with events, within a look (1 s) without.
         const int64_t soon = events ? 100 : 1000;
-        bool aFound = false, bFound = false, cWaits = false, cFound = false, shownBetween = false;
-        bool hiddenDuring = false;
-        sim::At(5000, [&] { hiddenDuring = !sim::WindowOf(taskbar).visible; });
+        bool aFound = false, bFound = false, cWaits = false, cFound = false;
         sim::At(2000 + soon, [&] { aFound = Moved(a); });
-        sim::At(7000, [&] { shownBetween = sim::WindowOf(taskbar).visible; });
         sim::At(8000 + soon, [&] { bFound = Moved(b); });
         sim::At(11000, [&] { cWaits = !Moved(c); });
         sim::At(12000 + soon, [&] { cFound = Moved(c); });
@@ -61,56 +52,14 @@ TEST_F(WatchTest, EveryPlayerInTurnUntilCtrlC) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(aFound) << events;
-        EXPECT_TRUE(hiddenDuring);
-        EXPECT_TRUE(shownBetween);
         EXPECT_TRUE(bFound) << events;
         EXPECT_TRUE(cWaits);
         EXPECT_TRUE(cFound) << events;
-        EXPECT_EQ(Occurrences(r.out, "waiting for MPlayer ...\n"), 4) << r.out;
         EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 3);
-        EXPECT_EQ(Occurrences(r.out, "there are 2 monitors\n"), 3);  // read afresh for each
-        EXPECT_EQ(r.out.substr(r.out.size() - 24), "waiting for MPlayer ...\n");
-        EXPECT_EQ(r.out.substr(0, 24), "waiting for MPlayer ...\n");
-        EXPECT_TRUE(sim::WindowOf(taskbar).visible);
-        EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0);
-        EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
         EXPECT_EQ(sim::CountCalls("RegisterClassExA"), 1);
-        // Nothing per look: no line between the players but the ones above.
+        // Nothing per look: no line between the players but their own.
+        EXPECT_EQ(Occurrences(r.out, "waiting for MPlayer ...\n"), 4) << r.out;
         EXPECT_EQ(sim::CountCalls("UnhookWinEvent"), sim::CountCalls("SetWinEventHook"));
-    }
-}
-
-TEST_F(WatchTest, AMinimizedOrUnmatchedWindowIsTakenOnceItIsAPlayer) {
-    // One minimized at first, restored at 3 s; one named "mpv" at first, named after its file
-    // at 3 s (as mpv does).
-    for (bool renamed : {false, true}) {
-        SetUp();
-        uintptr_t player = 0;
-        sim::At(1000, [&] {
-            player = sim::AddPlayer(renamed ? "mpv" : kTitle, 50, 50, 640, 480);
-            if (!renamed) sim::ShowWindowAsUser(player, winapi::kSwMinimize);
-            sim::WindowOf(player).vanishAtMs = 6000;
-        });
-        sim::At(3000, [&] {
-            if (renamed) {
-                sim::SetTitleAsOwner(player, "movie.mkv - mpv");
-            } else {
-                sim::ShowWindowAsUser(player, winapi::kSwRestore);
-            }
-        });
-        bool before = true, after = false;
-        sim::At(2900, [&] { before = Moved(player); });
-        sim::At(3100, [&] { after = Moved(player); });
-        sim::ScheduleConsoleEvent(8000, winapi::kCtrlCEvent);
-        Result r = renamed ? RunWith({"--watch", "--player-title-match", "* - mpv"})
-                           : RunWith({"--watch"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_FALSE(before) << renamed;
-        EXPECT_TRUE(after) << renamed;
-        EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
-        if (renamed) {
-            EXPECT_NE(r.out.find("player: 'movie.mkv - mpv'\n"), std::string::npos);
-        }
     }
 }
 
@@ -190,48 +139,11 @@ TEST_F(WatchTest, APlayerThatHangsAsItAppearsIsServedOnceItAnswers) {
     EXPECT_EQ(Occurrences(r.out, "done. waiting for MPlayer to finish\n"), 1) << r.out;
 }
 
-TEST_F(WatchTest, APlayerAnotherVelmoraServesIsLeftToIt) {
-    // Another Velmora (process 300) serves the player until it ends at 5 s: a run of its own for
-    // that player is refused, and the resident passes it over, without a line, until then; it
-    // serves it from then on. A second resident is refused.
-    uintptr_t player = Player(640, 480, -1);
-    uint32_t other = 0;
-    sim::AddProcessWithThread(&other);
-    sim::desktop().namedMarks[ServedMark(player)] = other;
-    Result single = RunWith({});
-    EXPECT_EQ(single.status, -1);
-    EXPECT_EQ(single.err, "error: MPlayer is served by another Velmora (process " +
-                              std::to_string(other) + ")\n");
-    EXPECT_EQ(sim::CountCalls("SetWindowPos"), 0);
-    EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
-
-    sim::At(5000, [other] { sim::desktop().processes[other].running = false; });
-    bool before = true, after = false;
-    sim::At(4900, [&] { before = Moved(player); });
-    sim::At(6100, [&] { after = Moved(player); });
-    sim::ScheduleConsoleEvent(9000, winapi::kCtrlCEvent);
-    Result watch = RunWith({"--watch"});
-    EXPECT_EQ(watch.status, 0);
-    EXPECT_EQ(watch.err, "");
-    EXPECT_FALSE(before);
-    EXPECT_TRUE(after);
-    EXPECT_TRUE(sim::desktop().namedMarks.empty());  // ours went with the runs
-
-    uint32_t resident = 0;
-    sim::AddProcessWithThread(&resident);
-    sim::desktop().namedMarks["Local\\VelmoraWatches"] = resident;
-    Result second = RunWith({"--watch"});
-    EXPECT_EQ(second.status, -1);
-    EXPECT_EQ(second.err, "error: another Velmora already watches for players (process " +
-                              std::to_string(resident) + ")\n");
-    EXPECT_EQ(second.out, "");
-}
-
 TEST_F(WatchTest, APlayerThatStaysOpenAfterItsFilmEndsItsMovie) {
     // Found by a pattern, the player names its window otherwise at 3 s and stays open: 2 s
     // later the movie has ended, as if the window had closed. A title that matches again
-    // within the 2 s (the next file of a playlist) changes nothing. Under --watch the window is
-    // taken again once its title matches again.
+    // within the 2 s (the next file of a playlist) changes nothing. (The resident takes it again
+    // once its title matches again, on every desktop: runs/resident_test.cpp.)
     uintptr_t player = sim::AddPlayer("film.mkv - mpv", 50, 50, 640, 480);
     sim::At(3000, [&] { sim::SetTitleAsOwner(player, "No file"); });
     bool during = false;
@@ -253,38 +165,6 @@ TEST_F(WatchTest, APlayerThatStaysOpenAfterItsFilmEndsItsMovie) {
     Result kept = RunWith({"--player-title-match", "* - mpv"});
     EXPECT_EQ(kept.status, 0);
     EXPECT_EQ(sim::desktop().clockMs, 7000);
-
-    SetUp();
-    player = sim::AddPlayer("film.mkv - mpv", 50, 50, 640, 480);
-    sim::At(3000, [&] { sim::SetTitleAsOwner(player, "No file"); });
-    sim::At(8000, [&] { sim::SetTitleAsOwner(player, "other.mkv - mpv"); });
-    sim::ScheduleConsoleEvent(12000, winapi::kCtrlCEvent);
-    Result watch = RunWith({"--watch", "--player-title-match", "* - mpv"});
-    EXPECT_EQ(watch.status, 0) << watch.err;
-    EXPECT_EQ(Occurrences(watch.out, "done. waiting for MPlayer to finish\n"), 2) << watch.out;
-    EXPECT_NE(watch.out.find("player: 'other.mkv - mpv'\n"), std::string::npos) << watch.out;
-}
-
-TEST_F(WatchTest, AWindowWhoseRunFailedIsTriedAgainAfterADisplayChange) {
-    // --run-on 1 while the projector is still off: the error once, and once it is switched on
-    // (a display change) the player is served on it.
-    sim::desktop().monitors.pop_back();
-    uintptr_t player = 0;
-    PlayerAt(1000, -1, &player);
-    sim::At(4000, [] {
-        sim::AddMonitor({1280, 0, 3200, 1080}, false, "\\\\.\\DISPLAY2", 24, 75);
-        sim::BroadcastDisplayChange();
-    });
-    bool servedBefore = true, served = false;
-    sim::At(3900, [&] { servedBefore = Moved(player); });
-    sim::At(5200, [&] { served = Moved(player); });
-    sim::ScheduleConsoleEvent(9000, winapi::kCtrlCEvent);
-    Result r = RunWith({"--watch", "--run-on", "1"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "error: specified invalid monitor to run on: 1\n");
-    EXPECT_FALSE(servedBefore);
-    EXPECT_TRUE(served);
-    EXPECT_NE(r.out.find("MPlayer has a new position (1"), std::string::npos) << r.out;
 }
 
 TEST_F(WatchTest, EventsOfObjectsWithinWindowsCostNoLook) {
@@ -371,43 +251,29 @@ TEST_F(WatchTest, ALogThatCannotBeOpenedChangesNothing) {
 }
 
 TEST_F(WatchTest, TheTrayIconPausesResumesAndEnds) {
-    // Paused from the icon's menu at 1 s, the player that comes at 2 s waits; resumed at 4 s
-    // (a command sent to the icon's window), it is served until it ends at 6 s; Exit at 8 s.
+    // Paused from the icon's menu at 1 s, the player that comes at 2 s waits; resumed at 4 s by
+    // a command sent to the icon's window, it is served until it ends at 6 s; Exit at 8 s. A
+    // console made for Velmora alone is left once the icon is up. (The menu's entries and the
+    // icon's tips, on every desktop: runs/resident_test.cpp.)
     sim::desktop().consoleOwnOnly = true;
     uintptr_t player = 0;
     PlayerAt(2000, 6000, &player);
     sim::At(1000, [] { sim::ClickTrayIcon(1); });
     bool servedWhilePaused = true;
-    std::string tipPaused, tipPlaying, tipAfter;
-    sim::At(3500, [&] {
-        servedWhilePaused = Moved(player);
-        tipPaused = sim::desktop().trayIcons.at(0).tip;
-    });
+    sim::At(3500, [&] { servedWhilePaused = Moved(player); });
     sim::At(4000, [] {
         sim::PostToWindow(sim::desktop().trayIcons.at(0).window, winapi::kWmCommand, 2, 0);
     });
-    sim::At(5000, [&] { tipPlaying = sim::desktop().trayIcons.at(0).tip; });
-    sim::At(7000, [&] { tipAfter = sim::desktop().trayIcons.at(0).tip; });
     sim::At(8000, [] { sim::ClickTrayIcon(3); });
     Result r = RunWith({"--watch", "--tray", "--hide-taskbar"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_FALSE(servedWhilePaused);
     EXPECT_TRUE(Moved(player));
-    EXPECT_EQ(tipPaused, "paused: no new player until Resume");
-    EXPECT_EQ(tipPlaying, "MPlayer on monitor 0");
-    EXPECT_EQ(tipAfter, "waiting for MPlayer");
     const std::string start =
         "waiting for MPlayer ...\npaused: no new player until Resume\nresumed\n";
     EXPECT_EQ(r.out.substr(0, start.size()), start);
     EXPECT_EQ(Occurrences(r.out, "finished ...\n"), 1);
-    // The menu offers what can be done: Pause while running, Resume while paused.
-    const auto& menus = sim::desktop().menusShown;
-    ASSERT_EQ(menus.size(), 2u);
-    EXPECT_TRUE(menus[0][0].enabled);
-    EXPECT_FALSE(menus[0][1].enabled);
-    EXPECT_EQ(menus[0][2].text, "Black out other screens");
-    EXPECT_EQ(menus[0][3].text, "Exit");
     EXPECT_TRUE(sim::desktop().trayIcons.empty());  // gone at the end
     EXPECT_TRUE(sim::desktop().consoleLeft);
     EXPECT_TRUE(sim::WindowOf(taskbar).visible);
@@ -436,40 +302,6 @@ TEST_F(WatchTest, TheTrayIconComesBackWithTheShellAndExitEndsAMovie) {
     EXPECT_TRUE(sim::desktop().trayIcons.empty());
     EXPECT_LE(sim::desktop().clockMs, 5000);
     EXPECT_FALSE(sim::desktop().consoleLeft);  // a console of its own was not made for it
-}
-
-TEST_F(WatchTest, TheTrayMenuStepsTheBlackAsideAndBack) {
-    // During a movie the menu does what the hotkey does: Step aside at 3 s (the taskbar shown,
-    // the black gone), Black again at 5 s; each entry only where it applies, so Black again
-    // picked before the Step aside does nothing.
-    uintptr_t player = 0;
-    PlayerAt(500, -1, &player);
-    sim::At(2500, [] { sim::ClickTrayIcon(7); });
-    sim::At(3000, [] { sim::ClickTrayIcon(6); });
-    size_t blackAside = 99;
-    bool taskbarAside = false;
-    sim::At(4000, [&] {
-        blackAside = sim::WindowsOfClass("PaddingWndClass").size();
-        taskbarAside = sim::WindowOf(taskbar).visible;
-    });
-    sim::At(5000, [] { sim::ClickTrayIcon(7); });
-    size_t blackBack = 0;
-    sim::At(6000, [&] { blackBack = sim::WindowsOfClass("PaddingWndClass").size(); });
-    sim::ScheduleConsoleEvent(7000, winapi::kCtrlCEvent);
-    Result r = RunWith({"--watch", "--tray", "--hide-taskbar"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(blackAside, 0u);
-    EXPECT_TRUE(taskbarAside);
-    EXPECT_GT(blackBack, 0u);
-    EXPECT_EQ(Occurrences(r.out, "black windows put aside by the hotkey\n"), 1) << r.out;
-    EXPECT_EQ(Occurrences(r.out, "black windows back\n"), 1) << r.out;
-    EXPECT_LT(r.out.find("put aside"), r.out.find("black windows back")) << r.out;
-    const auto& menus = sim::desktop().menusShown;
-    ASSERT_EQ(menus.size(), 3u);
-    EXPECT_EQ(menus[0][2].text, "Step aside");
-    EXPECT_EQ(menus[2][2].text, "Black again");
-    EXPECT_TRUE(sim::WindowOf(taskbar).visible);
-    EXPECT_TRUE(sim::WindowsOfClass("PaddingWndClass").empty());
 }
 
 TEST_F(WatchTest, TheTrayMenuHoldsNothingUp) {

@@ -22,13 +22,16 @@ constexpr desktop::Extents kOpenboxFrame{1, 1, 20, 5};
 
 class ModelFake : public FakeDesk {
 public:
-    ModelFake() : desk_(model::OpenModel(true)) { model::SetFrame(desk_, kOpenboxFrame); }
+    explicit ModelFake(const model::Profile& profile) : desk_(model::OpenModel(true)) {
+        model::SetFrame(desk_, kOpenboxFrame);
+        model::SetProfile(desk_, profile);
+    }
     ~ModelFake() override { desktop::Close(desk_); }
 
     // The model's world is its desk's: it stays for the reads after the run.
     desktop::Desk* Desk(FILE*) override { return desk_; }
     void EndRun() override {}
-    std::string MonitorName(size_t index) const override { return "m" + std::to_string(index); }
+    std::string MonitorName(size_t index) const override { return NameOf(index); }
 
     void SetMonitors(const std::vector<Box>& monitors) override {
         model::SetMonitors(desk_, Entries(monitors));
@@ -63,7 +66,7 @@ public:
         const model::ModelWindow* old = model::Find(desk_, player);
         const std::string title = old->facts.title;
         const uint32_t process = old->facts.process;
-        model::DestroyAt(desk_, player, atMs);
+        model::DestroyKeepingProcessAt(desk_, player, atMs);
         model::Schedule(desk_, model::Change{atMs + 7,
                                              [=, this](desktop::Desk* d) {
                                                  const WindowId w = model::AddWindow(
@@ -195,8 +198,10 @@ public:
         for (const std::string& line : model::Log(desk_)) asked += line.rfind(head, 0) == 0;
         return asked;
     }
+    bool Guarded() override { return model::Guarded(desk_); }
     void CheckAfterTheRun() override {
         for (const std::string& fault : model::Faults(desk_)) ADD_FAILURE() << fault;
+        EXPECT_FALSE(Guarded()) << "a guard left running after the run";
     }
 
 private:
@@ -205,12 +210,17 @@ private:
         desktop::ReadMonitors(desk_, &set, nullptr);
         return set.monitors;
     }
+    // "m0", "m1": built by appending (GCC 12 warns of a false overlap in "m" + text).
+    static std::string NameOf(size_t index) {
+        std::string name = "m";
+        name += std::to_string(index);
+        return name;
+    }
     static std::vector<MonitorEntry> Entries(const std::vector<Box>& monitors) {
         std::vector<MonitorEntry> entries;
         for (size_t i = 0; i < monitors.size(); ++i) {
             const Box& m = monitors[i];
-            entries.push_back(
-                MakeMonitor(("m" + std::to_string(i)).c_str(), m.x, m.y, m.width, m.height));
+            entries.push_back(MakeMonitor(NameOf(i).c_str(), m.x, m.y, m.width, m.height));
             entries.back().primary = i == 0;
         }
         return entries;
@@ -450,8 +460,15 @@ public:
         }
         return true;
     }
+    bool Guarded() override {
+        for (const auto& [id, process] : sim::desktop().processes) {
+            if (process.running && !process.arguments.empty()) return true;
+        }
+        return false;
+    }
     void CheckAfterTheRun() override {
         sim::JoinConsoleEvents();
+        EXPECT_FALSE(Guarded()) << "a guard left running after the run";
         EndRun();
         EXPECT_EQ(sim::ThreadOf(sim::kOwnThread).cursorLevel, 0) << "the cursor left hidden";
     }
@@ -475,7 +492,11 @@ private:
 }  // namespace
 
 std::unique_ptr<FakeDesk> MakeFakeDesk(Fake fake) {
-    if (fake == Fake::Model) return std::make_unique<ModelFake>();
+    switch (fake) {
+    case Fake::Model: return std::make_unique<ModelFake>(model::Profile{});
+    case Fake::ModelUntold: return std::make_unique<ModelFake>(model::Profile{false, false});
+    case Fake::Windows: break;
+    }
     return std::make_unique<WindowsFake>();
 }
 
@@ -485,11 +506,15 @@ const Hotkey& TestHotkey() {
 }
 
 void PrintTo(Fake fake, std::ostream* os) {
-    *os << (fake == Fake::Model ? "the model" : "the Windows backend");
+    *os << (fake == Fake::Model         ? "the model"
+            : fake == Fake::ModelUntold ? "the model telling nothing of the player"
+                                        : "the Windows backend");
 }
 
 std::string NameOf(const ::testing::TestParamInfo<Fake>& info) {
-    return info.param == Fake::Model ? "OnTheModel" : "OnWindows";
+    return info.param == Fake::Model         ? "OnTheModel"
+           : info.param == Fake::ModelUntold ? "OnTheModelTellingNothing"
+                                             : "OnWindows";
 }
 
 bool Overlap(const desktop::Box& a, const desktop::Box& b) {

@@ -20,7 +20,9 @@
 #include "runs/resident.h"
 #include "test_util.h"
 
-enum class Fake { Model, Windows };
+// The model as X11 with openbox tells it; the model as a desktop that tells nothing of the
+// player (Wine's way, which the runs look past); the Windows backend on the simulated Windows.
+enum class Fake { Model, ModelUntold, Windows };
 void PrintTo(Fake fake, std::ostream* os);
 
 class FakeDesk {
@@ -115,8 +117,10 @@ public:
     virtual int Activations(desktop::WindowId window) = 0;
     // Whether Velmora holds the hotkey now.
     virtual bool HotkeyGrabbed() = 0;
-    // After the run: what no run may leave behind (the stops' threads joined, a fault the fake
-    // saw), as test failures.
+    // Whether a guard holds Velmora's changes now (to put them back should it be killed).
+    virtual bool Guarded() = 0;
+    // After the run: what no run may leave behind (the stops' threads joined, a guard still
+    // running, a fault the fake saw), as test failures.
     virtual void CheckAfterTheRun() = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/model/model_desktop.h"
 #include "runs/fake_desks.h"
 
 namespace {
@@ -458,8 +459,11 @@ TEST_P(MovieTest, WithFollowAPlayerThatReplacesItsWindowIsServedOn) {
         EXPECT_TRUE(fake().Padding().empty());
         EXPECT_TRUE(fake().PanelShown(panel));
         // Where the desktop tells of the player's process's end (Windows), the run ends with
-        // it; elsewhere a second is given for a next window.
-        const uint64_t end = GetParam() == Fake::Windows ? 7100 : 8000;
+        // it; elsewhere a second is given for a next window, from when the last one was seen
+        // gone (by a look, where that is not told).
+        const uint64_t end = GetParam() == Fake::Windows       ? 7100
+                             : GetParam() == Fake::ModelUntold ? 9000
+                                                               : 8000;
         EXPECT_LE(fake().Now(), follow ? end : 4100u);
     }
 }
@@ -636,20 +640,20 @@ TEST_P(MovieTest, AMonitorThatGoesGivesItsPlaceToMonitorZero) {
 TEST_P(MovieTest, AProgramBroughtForwardShowsOverTheBlack) {
     const desktop::WindowId other = fake().AddOtherWindow("notes", Box{2000, 100, 200, 100});
     const desktop::WindowId panel = fake().AddPanel();
-    const desktop::WindowId player = fake().AddPlayer("MPlayer", Box{50, 50, 640, 360}, 6000);
+    const desktop::WindowId player = fake().AddPlayer("MPlayer", Box{50, 50, 640, 360}, 8000);
     fake().BringForwardAt(other, 3000);
     fake().BringForwardAt(panel, 3500);
     fake().BringForwardAt(player, 4000);
     fake().BringForwardAt(player, 4500);
     fake().BringForwardAt(other, 5000);
     fake().MinimizeAt(player, 5200);
-    fake().RestoreAt(player, 5300);
-    fake().BringForwardAt(other, 5400);
+    fake().RestoreAt(player, 6500);
+    fake().BringForwardAt(other, 6600);
     bool over3 = false, over4 = true, over5 = false, overBack = false;
     fake().At(3400, [&] { over3 = fake().OverThePadding(other); });
     fake().At(4400, [&] { over4 = fake().OverThePadding(other); });
     fake().At(5100, [&] { over5 = fake().OverThePadding(other); });
-    fake().At(5800, [&] { overBack = fake().OverThePadding(other); });
+    fake().At(7500, [&] { overBack = fake().OverThePadding(other); });
     MovieSettings movie = Movie();
     movie.session.maxHeight = 720;
     const RunOutput run = RunMovie(movie);
@@ -666,6 +670,38 @@ TEST_P(MovieTest, AProgramBroughtForwardShowsOverTheBlack) {
     EXPECT_EQ(fake().Activations(player), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(, MovieTest, ::testing::Values(Fake::Model, Fake::Windows), NameOf);
+// The player's outer rectangle as X11 says it: the client on the fitted rectangle exactly,
+// its frame (openbox's, whose bottom is not its side) around it.
+TEST(MovieOnTheModelTest, AWindowManagersFrameIsFittedAroundTheExactClient) {
+    desktop::Desk* desk = desktop::model::OpenModel(true);
+    desktop::model::SetFrame(desk, desktop::Extents{1, 1, 20, 5});
+    const desktop::WindowId player =
+        desktop::model::AddWindow(desk, "MPlayer", "MPlayer", Box{100, 100, 640, 360});
+    desktop::model::DestroyAt(desk, player, 5000);
+    MovieSettings movie;
+    movie.query = PlayerQuery("MPlayer");
+    movie.session.placeOnScreenChange = true;
+    Capture out, err;
+    EXPECT_EQ(RunMovie(desk, movie, nullptr, out.file(), err.file()), 0);
+    EXPECT_EQ(out.Text(),
+              "there are 1 monitors\n"
+              "virtual-screen(size: 1920 x 1080, position: (0, 0))\n"
+              "monitor(id: 0, name: 'screen', size: 1920 x 1080, position: (0, 0), colors: 24 "
+              "bit, refresh: 0 Hz)\n"
+              "movie(size: 640 x 360, aspect: 1.78)\n"
+              "MPlayer has a new position (-1, -20, 1922, 1101)\n"
+              "resized-movie(size: 1920 x 1080, aspect: 1.78)\n"
+              "MPlayer has a new position (-1, -20, 1922, 1101)\n"
+              "resized-movie(size: 1920 x 1080, aspect: 1.78)\n"
+              "MPlayer has a new position (-1, -20, 1922, 1101)\n"
+              "adding black padding windows ...\n"
+              "done. waiting for MPlayer to finish\n"
+              "finished ...\n");
+    EXPECT_EQ(err.Text(), "");
+    desktop::Close(desk);
+}
+
+INSTANTIATE_TEST_SUITE_P(, MovieTest,
+                         ::testing::Values(Fake::Model, Fake::ModelUntold, Fake::Windows), NameOf);
 
 }  // namespace

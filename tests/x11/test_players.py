@@ -228,7 +228,7 @@ class PlayerCase(unittest.TestCase):
     def until_waiting(self, run):
         self.assertTrue(wait_until(lambda: "done. waiting for MPlayer to finish\n"
                                    in self.output(run), 20), self.output(run))
-        time.sleep(0.3)  # the covers drawn
+        time.sleep(0.3)  # the padding drawn
 
     def check_the_resident_takes_an_mpv_as_it_is_renamed(self):
         """The resident looks for players every 5 s; a window renamed to a player's title is
@@ -277,7 +277,7 @@ class WithoutAWindowManager(PlayerCase):
         self.assertIn("player: 'clip.mkv - mpv'\n", out)
         self.assertIn("MPlayer has a new position (0, 152, 1280, 720)\n", out)
         self.assertTrue(out.endswith("finished ...\n"))
-        # The covers gone: the root's white is back.
+        # The padding gone: the root's white is back.
         width, _, pixels = self.display.screenshot()
         self.assertEqual(pixels[:3], b"\xff\xff\xff")
 
@@ -428,7 +428,7 @@ class WithOpenbox(PlayerCase):
         self.display.command([ARGS.probe, "activate", window])
         self.assertTrue(wait_until(lambda: "MPlayer is back\n" in self.output(run), 5))
         self.assertTrue(wait_until(lambda: not self.display.mapped(panel), 5))
-        time.sleep(0.3)  # the covers drawn
+        time.sleep(0.3)  # the padding drawn
         self.check_screen(fitted(self.monitors[0]))
         mpv.kill()
         status, out, err = self.finish(run)
@@ -591,7 +591,7 @@ class WithOpenbox(PlayerCase):
             window, "_NET_FRAME_EXTENTS"), 5), self.display.property(window, "_NET_FRAME_EXTENTS"))
         run.kill()
         run.wait()
-        # The server takes the covers and the cursor's hiding with the connection; the guard
+        # The server takes the padding and the cursor's hiding with the connection; the guard
         # maps the panel with its state and gives the frame back.
         self.assertTrue(wait_until(lambda: self.display.mapped(panel), 5))
         self.assertEqual(self.display.property(panel, "_NET_WM_STATE"), state)

@@ -14,11 +14,14 @@ namespace {
 
 void CloseModel(Desk* d) { delete M(d); }
 
-Capabilities CapabilitiesOf(Desk*) {
+// As the X server tells every client of every window; a desktop that tells less says so as the
+// Windows backend does under Wine: a look now and then, and at the players every second.
+Capabilities CapabilitiesOf(Desk* d) {
+    const Profile& profile = M(d)->profile;
     Capabilities can;
-    can.playerChangesSure = true;  // as the X server tells every client of every window
-    can.looksEveryMs = -1;
-    can.playersLookMs = 5000;
+    can.playerChangesSure = profile.playerTold;
+    can.looksEveryMs = profile.playerTold && !profile.panelsComeBack ? -1 : 5000;
+    can.playersLookMs = profile.playerTold ? 5000 : 1000;
     return can;
 }
 
@@ -44,10 +47,18 @@ bool Tell(Desk* d, const Change& change) {
         break;
     case Happened::ScreensChanged:
     case Happened::TrayClicked: break;
+    case Happened::PanelShown: break;
     default:
-        // The watched player's; a rename of another window is heard while new windows are.
-        if (change.window != 0 && change.window == m->watched) break;
-        if (change.renamed && m->newWindowsWatched) {
+        // The watched player's, where the desktop tells them; a rename of another window is
+        // heard while new windows are.
+        if (change.window != 0 && change.window == m->watched) {
+            if (m->profile.playerTold) break;
+            // Of the player only its end is told, as its process's (Windows waits on it).
+            if (FindIn(m, change.window) != nullptr || change.processLives) return false;
+            Post(d, Happened::PlayerEnded, change.window);
+            return true;
+        }
+        if (change.heardAsNewWindow && m->newWindowsWatched) {
             Post(d, Happened::WindowsChanged, change.window);
             return true;
         }
@@ -270,6 +281,14 @@ bool ReadFrameOf(Desk* d, WindowId window, SavedFrame* saved) {
     return true;
 }
 
+// As X11's guard: started by the first change that the server would not undo were the run
+// killed (a frame's hints, a panel unmapped), ended when the run's changes are back.
+void Guard(State* m) {
+    if (m->guarded) return;
+    m->guarded = true;
+    Note(m, "guard started");
+}
+
 bool TakeFrameOffOf(Desk* d, const SavedFrame& saved) {
     State* m = M(d);
     ModelWindow* w = FindIn(m, saved.window);
@@ -278,6 +297,7 @@ bool TakeFrameOffOf(Desk* d, const SavedFrame& saved) {
     w->hasHints = true;
     w->hints[0] |= 2;
     w->hints[2] = 0;
+    Guard(m);
     w->facts.frame = Extents{};  // the window manager takes the frame away at once
     Note(m, "frame off");
     return true;
@@ -343,12 +363,22 @@ void StepPaddingBehindOf(Desk* d, WindowId window) {
     Note(M(d), "padding behind " + std::to_string(window));
 }
 
-// Once: a panel that comes while others are hidden (tint2 restarted) is left as it is.
+// Once: a panel that comes while others are hidden (tint2 restarted) is left as it is; where the
+// shell shows its panels again by itself, those it showed are hidden again.
 void HidePanelsOf(Desk* d) {
     State* m = M(d);
+    if (m->profile.panelsComeBack) {
+        for (const SavedPanel& saved : m->panels) {
+            ModelWindow* w = FindIn(m, saved.id);
+            if (w == nullptr || !w->facts.shown) continue;
+            w->facts.shown = false;
+            Note(m, "panel hidden");
+        }
+    }
     if (!m->panels.empty()) return;
     for (ModelWindow& w : m->windows) {
         if (!w.alive || !w.facts.dock || !w.facts.shown) continue;
+        Guard(m);
         m->panels.push_back(SavedPanel{w.facts.id, w.facts.client, w.state});
         w.facts.shown = false;
         if (m->windowManager) w.state.clear();  // openbox drops it with the unmap
@@ -382,8 +412,12 @@ int ShowHiddenPanelsOf(Desk* d) {
     return shown;
 }
 
-// The model's changes need no guard: a test ends as it likes.
-void EndChangesOf(Desk*) {}
+void EndChangesOf(Desk* d) {
+    State* m = M(d);
+    if (!m->guarded) return;
+    m->guarded = false;
+    Note(m, "guard ended");
+}
 
 // As XFixes keeps it: hidden once for this client, however often it asks, over every window.
 void SetCursorOf(Desk* d, Cursor cursor) {

@@ -35,11 +35,27 @@ struct Change {
     std::function<void(Desk*)> apply;
     WindowId window = 0;
     Happened meaning = Happened::Nothing;
-    bool renamed = false;  // heard by waits that watch new windows too, as X11's are
+    // Heard by waits that watch new windows too, as X11's are: a rename (PropertyNotify), a
+    // map (MapNotify).
+    bool heardAsNewWindow = false;
+    // A window destroyed whose process lives on: no end to a desktop that waits on processes.
+    bool processLives = false;
 };
 
 // A new model desktop: one monitor of 1920 x 1080 unless monitors are set.
 Desk* OpenModel(bool windowManager);
+// Where it matters, the model can behave as a desktop that tells less does: as Wine, which tells
+// a process nothing of another's windows (no change of the player's comes but its end, as the
+// end of its process that Windows waits on, and the desktop says so in its capabilities as the
+// Windows backend there does), and as a shell that shows its panels again by itself (hidden
+// again at each call; ShowPanelAt).
+struct Profile {
+    bool playerTold = true;
+    bool panelsComeBack = false;
+};
+void SetProfile(Desk* desk, const Profile& profile);
+// The shell shows a hidden panel again, and says so where it is told.
+void ShowPanelAt(Desk* desk, WindowId panel, uint64_t atMs);
 void SetMonitors(Desk* desk, const std::vector<MonitorEntry>& monitors);
 // The window manager's frame for every window it frames (openbox's: 1, 1, 20, 5).
 void SetFrame(Desk* desk, const Extents& frame);
@@ -61,10 +77,12 @@ void Schedule(Desk* desk, const Change& change);
 // The usual changes: the window destroyed, minimized, restored, renamed; the pointer moved; a
 // signal.
 void DestroyAt(Desk* desk, WindowId window, uint64_t atMs);
+// Destroyed by its process, which lives on (a player that makes its window anew).
+void DestroyKeepingProcessAt(Desk* desk, WindowId window, uint64_t atMs);
 void MinimizeAt(Desk* desk, WindowId window, uint64_t atMs);
 void RestoreAt(Desk* desk, WindowId window, uint64_t atMs);
 // Unmapped by its owner, not minimized: withdrawn (WM_STATE Withdrawn); RestoreAt maps it
-// again.
+// again, which a wait that watches new windows hears of any window (MapNotify).
 void WithdrawAt(Desk* desk, WindowId window, uint64_t atMs);
 // The window's title changed by its owner (a PropertyNotify of _NET_WM_NAME: told as the
 // player's rename to a wait on it; to others as a window changed while new windows are
@@ -99,13 +117,15 @@ std::vector<Box> Padding(Desk* desk);
 bool CursorHidden(Desk* desk);
 bool MotionWatched(Desk* desk);
 // Each padding window shown, moved ("padding moved OLD to NEW") or removed, each panel,
-// cursor and frame change, as "what@ms".
+// cursor and frame change, the guard's start and end, as "what@ms".
 const std::vector<std::string>& Log(Desk* desk);
 // How many padding windows were made so far; the window the padding is just below (0: above
 // everything).
 int PaddingWindowsMade(Desk* desk);
 WindowId PaddingBehind(Desk* desk);
 bool KeyGrabbed(Desk* desk);
+// Whether a guard holds the run's changes (started with the first, ended by EndChanges).
+bool Guarded(Desk* desk);
 // What could never have happened on a real desktop: a wait with no limit that nothing could
 // end, the clock at a stand for ever. Empty when all went well.
 const std::vector<std::string>& Faults(Desk* desk);

@@ -25,6 +25,15 @@ Desk* OpenModel(bool windowManager) {
 
 void SetMonitors(Desk* d, const std::vector<MonitorEntry>& monitors) { M(d)->monitors = monitors; }
 
+void SetProfile(Desk* d, const Profile& profile) { M(d)->profile = profile; }
+
+void ShowPanelAt(Desk* d, WindowId panel, uint64_t atMs) {
+    Schedule(d, Change{atMs, [panel](Desk* desk) {
+                           if (ModelWindow* w = Find(desk, panel)) w->facts.shown = true;
+                       },
+                       panel, Happened::PanelShown});
+}
+
 void SetTerminal(Desk* d, WindowId terminal) { M(d)->terminal = terminal; }
 
 void SetFrame(Desk* d, const Extents& frame) {
@@ -83,6 +92,15 @@ void DestroyAt(Desk* d, WindowId window, uint64_t atMs) {
                        window, Happened::PlayerChanged});
 }
 
+void DestroyKeepingProcessAt(Desk* d, WindowId window, uint64_t atMs) {
+    Change change{atMs, [window](Desk* desk) {
+                      if (ModelWindow* w = Find(desk, window)) w->alive = false;
+                  },
+                  window, Happened::PlayerChanged};
+    change.processLives = true;
+    Schedule(d, change);
+}
+
 void MaximizeAs(Desk* d, WindowId window, const Box& client) {
     ModelWindow* w = Find(d, window);
     if (w == nullptr || !M(d)->windowManager) return;
@@ -115,7 +133,7 @@ void RestoreAt(Desk* d, WindowId window, uint64_t atMs) {
                                w->facts.minimized = false;
                            }
                        },
-                       window, Happened::PlayerChanged});
+                       window, Happened::PlayerChanged, true});
 }
 
 void RenameAt(Desk* d, WindowId window, const std::string& title, uint64_t atMs) {
@@ -207,6 +225,7 @@ int PaddingWindowsMade(Desk* d) { return int(M(d)->nextPaddingId - 0x7F0001); }
 WindowId PaddingBehind(Desk* d) { return M(d)->paddingBehind; }
 
 bool KeyGrabbed(Desk* d) { return M(d)->key != 0; }
+bool Guarded(Desk* d) { return M(d)->guarded; }
 
 }  // namespace model
 }  // namespace desktop

@@ -25,6 +25,7 @@ constexpr int kStandStillWaits = 100000;
 
 struct State {
     bool windowManager = false;
+    Profile profile;
     Extents frame;
     std::vector<MonitorEntry> monitors;
     std::vector<ModelWindow> windows;  // top of the stack first
@@ -57,6 +58,7 @@ struct State {
     std::vector<std::string> log;
     std::vector<std::string> faults;
     std::vector<SavedPanel> panels;  // hidden by HidePanels
+    bool guarded = false;            // a guard holds the run's changes
 };
 
 inline State* M(Desk* d) { return static_cast<State*>(d->own); }

@@ -1,5 +1,5 @@
-// The Windows desktop's covers: the black windows around the movie, their class, creation,
-// placing in place, mending, raising and destruction.
+// desktop/win32: the padding windows, black around the movie: their class, creation, placing in
+// place, mending, raising and destruction.
 #pragma once
 
 #include <cstdint>

@@ -103,8 +103,8 @@ bool WatchMotionOn(Desk* d, bool watched);
 bool CatchStopsOn(Desk* d);
 void LetStopsGoOn(Desk* d);
 Stop StoppedOn(Desk* d);
-// Whether a stop was caught (the guard's child must not keep the signals' pipe).
-bool StopCaught();
+// The signals' pipe closed, the signals back to their defaults (the desk's close); its write end
+// (which the guard's process closes).
 void CloseStops(X11Desk* x);
 int StopWriteEnd();
 // Our own windows: their masks are their own (the icon, docked, is reparented too).

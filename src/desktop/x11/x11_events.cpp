@@ -301,8 +301,6 @@ void LetStopsGoOn(Desk* d) {
 
 Stop StoppedOn(Desk*) { return g_stopped ? Stop::Asked : Stop::NotAsked; }
 
-bool StopCaught() { return g_stopped != 0; }
-
 int StopWriteEnd() { return g_stopWrite; }
 
 void CloseStops(X11Desk* x) {
