@@ -21,10 +21,6 @@ constexpr uint32_t kFollowPauseMs = 40;
 // often.
 constexpr uint32_t kNewWindowMs = 1000;
 constexpr uint32_t kNewWindowLookMs = 50;
-// A player that does not answer cannot be placed (every move waits for its thread): it gets a
-// few seconds, looked at this often.
-constexpr uint32_t kAnswerWaitMs = 5000;
-constexpr uint32_t kAnswerLookMs = 100;
 
 desktop::Mark ServedMark(desktop::WindowId player) {
     return desktop::Mark{desktop::MarkKind::Served, player};
