@@ -85,18 +85,21 @@ void Schedule(Desk* d, const Change& change) {
     changes.insert(at, change);
 }
 
-void DestroyAt(Desk* d, WindowId window, uint64_t atMs) {
-    Schedule(d, Change{atMs, [window](Desk* desk) {
-                           if (ModelWindow* w = Find(desk, window)) w->alive = false;
-                       },
-                       window, Happened::PlayerChanged});
-}
+namespace {
 
-void DestroyKeepingProcessAt(Desk* d, WindowId window, uint64_t atMs) {
-    Change change{atMs, [window](Desk* desk) {
+Change Destroyed(WindowId window, uint64_t atMs) {
+    return Change{atMs, [window](Desk* desk) {
                       if (ModelWindow* w = Find(desk, window)) w->alive = false;
                   },
                   window, Happened::PlayerChanged};
+}
+
+}  // namespace
+
+void DestroyAt(Desk* d, WindowId window, uint64_t atMs) { Schedule(d, Destroyed(window, atMs)); }
+
+void DestroyKeepingProcessAt(Desk* d, WindowId window, uint64_t atMs) {
+    Change change = Destroyed(window, atMs);
     change.processLives = true;
     Schedule(d, change);
 }
