@@ -619,8 +619,11 @@ TEST_P(MovieTest, AMonitorThatGoesGivesItsPlaceToMonitorZero) {
     }
     Again();
     fake().SetMonitors({first, second});
-    const std::string path =
-        WriteTestFile("monitors_followed.txt", "a;0;0;1280;1024\nb;1280;0;1920;1080\n");
+    // A file of this fake's own: the test runs on each fake side by side.
+    std::string name = "monitors_followed_";
+    name += std::to_string(int(GetParam()));
+    name += ".txt";
+    const std::string path = WriteTestFile(name, "a;0;0;1280;1024\nb;1280;0;1920;1080\n");
     fake().AddPlayer("MPlayer", Box{50, 50, 640, 360}, 5000);
     fake().ChangeMonitorsAt(3000, {first});
     MovieSettings movie = Movie();
